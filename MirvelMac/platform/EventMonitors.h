@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/InputEvent.h"
+
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace mirvel {
+
+// Identifies one installed monitor, for its removal.
+struct EventMonitorToken {
+    std::uint64_t value = 0;
+
+    auto operator<=>(const EventMonitorToken&) const = default;
+};
+
+// Observes keyboard and mouse events anywhere on the desktop without taking them away from
+// their target. Used for modifier double taps (key-down and flags-changed events) and for
+// clicks outside a floating panel (mouse-down events).
+//
+// Every event belongs to exactly one side: "local" when it goes to one of Mirvel's own windows
+// (for keys: a Mirvel window has the keyboard focus; for clicks: the click lands on a Mirvel
+// window), "global" otherwise. A monitor of one side never sees the other side's events, so a
+// caller that installs both sees each event once.
+//
+// Contract of every form:
+// - All calls, and every handler call, happen on the main thread.
+// - A handler receives only the event types in its mask, in the order they happened, and never
+//   changes or swallows the event.
+// - Flags-changed events are produced once per modifier key that goes down or up (Shift,
+//   Control, Option, Command and Caps Lock, left and right keys apart by key code); their
+//   modifierFlags are the state after the change. Auto-repeated key-downs may be delivered.
+// - Handlers may add and remove monitors, including their own, while being called; a removed
+//   monitor's handler is not called again, not even for an event already being delivered.
+// - Removing an unknown or already removed token does nothing.
+class EventMonitors {
+public:
+    using Handler = std::function<void(const InputEvent&)>;
+
+    virtual ~EventMonitors() = default;
+
+    // Events that go to other applications. Nothing when the platform cannot monitor them (no
+    // display, no input extension).
+    virtual std::optional<EventMonitorToken> addGlobalMonitor(InputEventMask mask, Handler handler) = 0;
+    // Events that go to Mirvel's own windows; the event is delivered to its target afterwards.
+    virtual std::optional<EventMonitorToken> addLocalMonitor(InputEventMask mask, Handler handler) = 0;
+    virtual void removeMonitor(EventMonitorToken token) = 0;
+};
+
+}  // namespace mirvel

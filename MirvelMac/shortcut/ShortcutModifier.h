@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/EnumNames.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace mirvel {
+
+// A modifier key that can be double-tapped or held with a hot key.
+enum class ShortcutModifier { command, shift, option, control };
+
+template <>
+struct EnumNames<ShortcutModifier> {
+    static constexpr std::array<std::pair<ShortcutModifier, std::string_view>, 4> cases{{
+        {ShortcutModifier::command, "command"},
+        {ShortcutModifier::shift, "shift"},
+        {ShortcutModifier::option, "option"},
+        {ShortcutModifier::control, "control"},
+    }};
+};
+
+// "Command", "Shift", "Option" or "Control".
+std::string_view displayName(ShortcutModifier modifier);
+
+// The modifier's bit in an event's modifierFlags.
+std::uint64_t flagBit(ShortcutModifier modifier);
+
+// The modifier that a physical key belongs to (left and right keys alike); nothing for every
+// other key, Caps Lock and the function key included.
+std::optional<ShortcutModifier> shortcutModifierFromKeyCode(std::uint16_t keyCode);
+
+}  // namespace mirvel
