@@ -29,3 +29,10 @@ if ctest --test-dir "$build_dir" -N -L live | grep -q 'Total Tests: [1-9]'; then
   xvfb-run -a -s "-screen 0 1280x800x24" \
     dbus-run-session -- ctest --test-dir "$build_dir" --output-on-failure -L live
 fi
+
+# Replays every fuzzer's corpus once under AddressSanitizer and UndefinedBehaviorSanitizer, so a
+# reader that regresses on an input found before fails the run.
+CC=clang CXX=clang++ cmake -S . -B "$build_dir-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMIRVEL_BUILD_FUZZERS=ON -DMIRVEL_WARNINGS_AS_ERRORS="$warnings_as_errors" >/dev/null
+cmake --build "$build_dir-fuzz" --parallel "$(nproc)" --target fuzzers
+ctest --test-dir "$build_dir-fuzz" --output-on-failure --parallel "$(nproc)" -L fuzz
