@@ -1,0 +1,98 @@
+#include "platform/linux/JsonFilePreferencesStore.h"
+
+#include "core/Error.h"
+#include "core/Json.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace mirvel {
+namespace {
+
+constexpr std::string_view dataMember = "data";
+
+json::Json encodeValue(const PreferenceValue& value) {
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag;
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    const auto& bytes = std::get<PreferenceData>(value).bytes;
+    const QByteArray base64 = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())).toBase64();
+    return json::Json::object({{std::string(dataMember), base64.toStdString()}});
+}
+
+std::optional<PreferenceValue> decodeValue(const json::Json& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_string()) return value.get<std::string>();
+    if (!value.is_object() || value.size() != 1) return std::nullopt;
+    const auto found = value.find(dataMember);
+    if (found == value.end() || !found->is_string()) return std::nullopt;
+    const auto& base64 = found->get_ref<const std::string&>();
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(base64),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    return PreferenceData{decoded.decoded.toStdString()};
+}
+
+}  // namespace
+
+JsonFilePreferencesStore::JsonFilePreferencesStore(std::string path) : path_(std::move(path)) { load(); }
+
+std::string JsonFilePreferencesStore::standardPath() {
+    const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(configHome).filePath(QStringLiteral("mirvel/preferences.json")).toStdString();
+}
+
+std::optional<PreferenceValue> JsonFilePreferencesStore::value(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    const auto found = values_.find(key);
+    if (found == values_.end()) return std::nullopt;
+    return found->second;
+}
+
+void JsonFilePreferencesStore::setValue(std::string_view key, PreferenceValue value) {
+    std::lock_guard lock(mutex_);
+    values_.insert_or_assign(std::string(key), std::move(value));
+    save();
+}
+
+void JsonFilePreferencesStore::load() {
+    const QString filePath = QString::fromStdString(path_);
+    QFile file(filePath);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return;
+    const QByteArray contents = file.readAll();
+    file.close();
+    const auto document = json::parse(std::string_view(contents.constData(), static_cast<std::size_t>(contents.size())));
+    if (!document || !document->is_object()) {
+        // Keep what could not be read for the user to recover rather than writing over it.
+        const QString asidePath = filePath + QStringLiteral(".unreadable");
+        QFile::remove(asidePath);
+        QFile::rename(filePath, asidePath);
+        return;
+    }
+    for (const auto& [key, stored] : document->items()) {
+        if (auto decoded = decodeValue(stored)) values_.emplace(key, std::move(*decoded));
+    }
+}
+
+void JsonFilePreferencesStore::save() const {
+    json::Json document = json::Json::object();
+    for (const auto& [key, value] : values_) document[key] = encodeValue(value);
+    const std::string contents = json::dump(document);
+
+    const QString filePath = QString::fromStdString(path_);
+    const auto fail = [&](const QString& reason) {
+        throw PlatformError("Mirvel could not save its settings to " + path_ + ": " + reason.toStdString());
+    };
+    if (!QDir().mkpath(QFileInfo(filePath).absolutePath())) fail(QStringLiteral("the folder could not be created."));
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
+    if (file.write(contents.data(), static_cast<qint64>(contents.size())) != static_cast<qint64>(contents.size())) {
+        fail(file.errorString());
+    }
+    if (!file.commit()) fail(file.errorString());
+}
+
+}  // namespace mirvel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/PreferencesStore.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace mirvel {
+
+// The standard preferences domain: one JSON file, read once when the store is opened and
+// replaced atomically on every change, so that a crash in the middle of a write leaves either
+// the old or the new file and never a torn one. Booleans and texts are stored as JSON values,
+// data as an object {"data": base64}.
+class JsonFilePreferencesStore final : public PreferencesStore {
+public:
+    // Opens the file at the path. A file that is not a JSON object is moved aside to
+    // "<path>.unreadable" instead of being overwritten, and the store starts empty.
+    explicit JsonFilePreferencesStore(std::string path);
+
+    // $XDG_CONFIG_HOME/mirvel/preferences.json (~/.config when the variable is unset).
+    static std::string standardPath();
+
+    const std::string& path() const { return path_; }
+
+    std::optional<PreferenceValue> value(std::string_view key) const override;
+    void setValue(std::string_view key, PreferenceValue value) override;
+
+private:
+    void load();
+    void save() const;
+
+    const std::string path_;
+    mutable std::mutex mutex_;
+    std::map<std::string, PreferenceValue, std::less<>> values_;
+};
+
+}  // namespace mirvel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/CredentialStore.h"
+
+#include <mutex>
+
+namespace mirvel {
+
+// The API keys in the Secret Service (GNOME Keyring, KWallet) of the session, one item per
+// name in the default collection. There is no fallback to plain files: when no Secret Service
+// answers, every operation fails with a PlatformError.
+class SecretServiceCredentialStore final : public CredentialStore {
+public:
+    std::optional<std::string> read(std::string_view name) const override;
+    void write(std::string_view name, std::string_view secret) override;
+    void remove(std::string_view name) override;
+
+private:
+    // libsecret's synchronous calls each spin a private main loop; one at a time keeps them
+    // from interleaving on the session bus connection.
+    mutable std::mutex mutex_;
+};
+
+}  // namespace mirvel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "settings/MirvelLLMSettings.h"
+
+#include <map>
+#include <string>
+
+namespace mirvel {
+
+using EnvironmentVariables = std::map<std::string, std::string>;
+
+// The variables of this process.
+EnvironmentVariables processEnvironment();
+
+// Settings built from MIRVEL_ENDPOINT, MIRVEL_API_KEY, MIRVEL_MODEL and MIRVEL_ORGANIZATION, so
+// that a provider can be configured before the settings window is ever opened. The endpoint's
+// host decides the provider; without an endpoint a key alone selects OpenAI; with neither the
+// default value comes back.
+MirvelLLMSettings seededLLMSettings(const EnvironmentVariables& environment);
+
+// Turns a selection of the `local` kind into the same endpoint selected as `api`.
+MirvelLLMSettings normalizedLLMSettings(MirvelLLMSettings settings);
+
+}  // namespace mirvel

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/CredentialStore.h"
+#include "platform/Log.h"
+#include "platform/PreferencesStore.h"
+#include "settings/LLMSettingsSeeding.h"
+#include "settings/LLMSettingsStorage.h"
+#include "settings/MirvelLLMSettings.h"
+#include "settings/ReadingTranslationTargetLanguage.h"
+#include "shortcut/ShortcutDescriptor.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace mirvel {
+
+// Every user setting, on the main thread. Loaded completely when created, written through to
+// the preferences (the API keys to the credential store) on every change; each property's
+// signal fires only when its value really changed, except for an in-place change of the
+// language-model settings, which always notifies. The preferences are not observed afterwards:
+// readers on other threads read them directly (promptOptionsFromPreferences,
+// storedLLMSettingsLoader), which is why every change is written at once.
+class MirvelSettingsStore final : public QObject {
+    Q_OBJECT
+
+public:
+    // At start a missing or unreadable shortcut is written at once; missing or unreadable
+    // language-model settings are seeded from the environment (when asked to) or take the
+    // defaults, and are written at once; stored settings are written back only when
+    // normalisation changed them or their JSON still carried a key. An ordinary start writes
+    // nothing. Failures to write are logged and never stop the start.
+    MirvelSettingsStore(std::shared_ptr<PreferencesStore> userDefaults, std::shared_ptr<CredentialStore> credentials,
+                        const EnvironmentVariables& environment, bool seedFromEnvironment, Log& log,
+                        QObject* parent = nullptr);
+
+    const std::shared_ptr<PreferencesStore>& userDefaults() const { return userDefaults_; }
+
+    const ShortcutDescriptor& shortcut() const { return shortcut_; }
+    void setShortcut(ShortcutDescriptor shortcut);
+
+    const MirvelLLMSettings& llm() const { return llm_; }
+    void setLLM(MirvelLLMSettings llm);
+    // Changes the settings in place (a field, or selectProvider): always notifies and writes,
+    // even when nothing changed.
+    void updateLLM(const std::function<void(MirvelLLMSettings&)>& change);
+
+    bool hasCompletedOnboarding() const { return hasCompletedOnboarding_; }
+    void setHasCompletedOnboarding(bool completed);
+
+    bool insertsReadingTranslation() const { return insertsReadingTranslation_; }
+    void setInsertsReadingTranslation(bool inserts);
+
+    ReadingTranslationTargetLanguage readingTranslationTargetLanguage() const {
+        return readingTranslationTargetLanguage_;
+    }
+    void setReadingTranslationTargetLanguage(ReadingTranslationTargetLanguage language);
+
+    bool keepsAssistOpenAfterFocusLoss() const { return keepsAssistOpenAfterFocusLoss_; }
+    void setKeepsAssistOpenAfterFocusLoss(bool keepsOpen);
+
+    // The shortcut stored under "mirvel.shortcut", or nothing when none is stored or it does
+    // not decode.
+    static std::optional<ShortcutDescriptor> loadStoredShortcut(const PreferencesStore& preferences);
+
+signals:
+    void shortcutChanged();
+    void llmChanged();
+    void hasCompletedOnboardingChanged();
+    void insertsReadingTranslationChanged();
+    void readingTranslationTargetLanguageChanged();
+    void keepsAssistOpenAfterFocusLossChanged();
+
+private:
+    template <typename T>
+    void assign(T& field, T value, void (MirvelSettingsStore::*changed)(), const std::function<void()>& writeThrough);
+
+    void persistShortcut();
+    void persistLLMSettings();
+    void writePreference(std::string_view key, PreferenceValue value);
+
+    std::shared_ptr<PreferencesStore> userDefaults_;
+    LLMSettingsPersistence llmPersistence_;
+    Logger logger_;
+
+    ShortcutDescriptor shortcut_;
+    MirvelLLMSettings llm_;
+    bool hasCompletedOnboarding_ = false;
+    bool insertsReadingTranslation_ = false;
+    ReadingTranslationTargetLanguage readingTranslationTargetLanguage_ = ReadingTranslationTargetLanguage::chineseSimplified;
+    bool keepsAssistOpenAfterFocusLoss_ = false;
+};
+
+}  // namespace mirvel

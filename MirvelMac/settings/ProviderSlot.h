@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/EnumNames.h"
+#include "settings/LLMProviderKind.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace mirvel {
+
+// The five provider records that hold an API key. The case name is also the name of the slot's
+// entry in the credential store.
+enum class ProviderSlot { openAI, gemini, local, api, anthropic };
+
+template <>
+struct EnumNames<ProviderSlot> {
+    static constexpr std::array<std::pair<ProviderSlot, std::string_view>, 5> cases{{
+        {ProviderSlot::openAI, "openAI"},
+        {ProviderSlot::gemini, "gemini"},
+        {ProviderSlot::local, "local"},
+        {ProviderSlot::api, "api"},
+        {ProviderSlot::anthropic, "anthropic"},
+    }};
+};
+
+inline constexpr std::array<ProviderSlot, 5> allProviderSlots{
+    ProviderSlot::openAI, ProviderSlot::gemini, ProviderSlot::local, ProviderSlot::api, ProviderSlot::anthropic};
+
+// The slot whose key a provider kind uses; nothing for the kinds that need no key.
+constexpr std::optional<ProviderSlot> slotOf(LLMProviderKind kind) {
+    switch (kind) {
+    case LLMProviderKind::openAI: return ProviderSlot::openAI;
+    case LLMProviderKind::gemini: return ProviderSlot::gemini;
+    case LLMProviderKind::local: return ProviderSlot::local;
+    case LLMProviderKind::api: return ProviderSlot::api;
+    case LLMProviderKind::anthropicCompatible: return ProviderSlot::anthropic;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace mirvel

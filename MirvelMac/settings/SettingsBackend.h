@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/CredentialStore.h"
+#include "platform/PreferencesStore.h"
+
+#include <memory>
+
+namespace mirvel {
+
+// Where the settings store keeps its values: the preferences and the credential store, always
+// chosen together so that throw-away settings never reach the user's real keyring.
+struct SettingsBackend {
+    std::shared_ptr<PreferencesStore> preferences;
+    std::shared_ptr<CredentialStore> credentials;
+
+    // The standard preferences file and the session's Secret Service.
+    static SettingsBackend live();
+
+    // A new in-memory suite named "MirvelPreview-" and a new UUID, with keys of its own in
+    // memory: nothing changed here outlives the process or touches the live entries.
+    static SettingsBackend preview();
+};
+
+}  // namespace mirvel

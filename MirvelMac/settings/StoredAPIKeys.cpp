@@ -1,0 +1,35 @@
+#include "settings/StoredAPIKeys.h"
+
+#include "core/Error.h"
+
+namespace mirvel {
+
+StoredAPIKeys StoredAPIKeys::read(const CredentialStore& credentials) {
+    StoredAPIKeys stored;
+    for (const ProviderSlot slot : allProviderSlots) {
+        try {
+            stored.keys_[index(slot)] = Text(credentials.read(enumName(slot)).value_or(std::string()));
+        } catch (const PlatformError& error) {
+            stored.readFailures_[index(slot)] = error.message();
+        }
+    }
+    return stored;
+}
+
+void StoredAPIKeys::remember(ProviderSlot slot, Text key) {
+    keys_[index(slot)] = std::move(key);
+    readFailures_[index(slot)].clear();
+}
+
+void StoredAPIKeys::fillEmptyKeys(MirvelLLMSettings& settings) const {
+    for (const ProviderSlot slot : allProviderSlots) {
+        Text& apiKey = settings.apiKey(slot);
+        if (apiKey.empty() && key(slot)) apiKey = *key(slot);
+    }
+}
+
+void StoredAPIKeys::throwIfUnreadable(ProviderSlot slot) const {
+    if (!key(slot)) throw PlatformError(readFailures_[index(slot)]);
+}
+
+}  // namespace mirvel

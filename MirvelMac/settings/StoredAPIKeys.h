@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/Text.h"
+#include "platform/CredentialStore.h"
+#include "settings/MirvelLLMSettings.h"
+#include "settings/ProviderSlot.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace mirvel {
+
+// What the credential store holds for each provider slot, as far as it is known: the key (empty
+// for no entry), or unknown when the entry could not be read (a locked or absent keyring).
+class StoredAPIKeys {
+public:
+    // Reads every slot's entry; a failed read leaves that slot unknown.
+    static StoredAPIKeys read(const CredentialStore& credentials);
+
+    // The stored key, or nothing when the slot is unknown.
+    const std::optional<Text>& key(ProviderSlot slot) const { return keys_[index(slot)]; }
+
+    // Records a key the credential store has just accepted.
+    void remember(ProviderSlot slot, Text key);
+
+    // Gives every empty key of the settings its slot's stored key, where that is known.
+    void fillEmptyKeys(MirvelLLMSettings& settings) const;
+
+    // Throws the PlatformError of the slot's failed read; does nothing for a known slot.
+    void throwIfUnreadable(ProviderSlot slot) const;
+
+private:
+    static std::size_t index(ProviderSlot slot) { return static_cast<std::size_t>(slot); }
+
+    std::array<std::optional<Text>, allProviderSlots.size()> keys_;
+    std::array<std::string, allProviderSlots.size()> readFailures_;
+};
+
+}  // namespace mirvel

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/Error.h"
+#include "platform/InMemoryCredentialStore.h"
+#include "platform/InMemoryPreferencesStore.h"
+#include "settings/MirvelLLMSettings.h"
+
+#include <ostream>
+#include <set>
+#include <string>
+
+namespace mirvel {
+
+// Failure messages print settings records; keys are shown only as set or empty, so that no key
+// ever reaches the test output.
+inline json::Json withMaskedKey(json::Json record) {
+    auto& key = record["apiKey"];
+    key = key.get<std::string>().empty() ? "<empty>" : "<key set>";
+    return record;
+}
+
+template <typename Record>
+    requires requires(const Record& record) { record.apiKey; }
+void PrintTo(const Record& record, std::ostream* out) {
+    *out << json::dump(withMaskedKey(record.toJson()));
+}
+
+inline void PrintTo(const MirvelLLMSettings& settings, std::ostream* out) {
+    json::Json shown = settings.toJson();
+    for (const char* record : {"openAI", "gemini", "local", "api", "anthropic"}) shown[record] = withMaskedKey(shown[record]);
+    *out << json::dump(shown);
+}
+
+// An in-memory credential store whose reads and writes can be made to fail per entry, as a
+// locked or absent keyring does.
+class ScriptedCredentialStore final : public CredentialStore {
+public:
+    std::optional<std::string> read(std::string_view name) const override {
+        ++readCount;
+        if (failingReads.contains(std::string(name))) throw PlatformError("The keyring is locked.");
+        return entries.read(name);
+    }
+    void write(std::string_view name, std::string_view secret) override {
+        if (failingWrites.contains(std::string(name))) throw PlatformError("The keyring refused the entry.");
+        ++writeCount;
+        entries.write(name, secret);
+    }
+    void remove(std::string_view name) override {
+        if (failingWrites.contains(std::string(name))) throw PlatformError("The keyring refused the entry.");
+        ++writeCount;
+        entries.remove(name);
+    }
+
+    InMemoryCredentialStore entries;
+    std::set<std::string> failingReads;
+    std::set<std::string> failingWrites;
+    mutable int readCount = 0;
+    int writeCount = 0;
+};
+
+// Preferences whose writes fail, as a full disk or a read-only folder does.
+class FailingPreferencesStore final : public PreferencesStore {
+public:
+    std::optional<PreferenceValue> value(std::string_view key) const override { return values.value(key); }
+    void setValue(std::string_view key, PreferenceValue value) override {
+        values.setValue(key, std::move(value));
+        throw PlatformError("Mirvel could not save its settings: No space left on device");
+    }
+
+    InMemoryPreferencesStore values;
+};
+
+}  // namespace mirvel
