@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/AccessibilityTrust.h"
+#include "platform/EventMonitors.h"
+#include "platform/HotKeyRegistrar.h"
+#include "platform/Log.h"
+#include "runtime/Scheduler.h"
+#include "shortcut/GlobalShortcutService.h"
+#include "shortcut/ModifierTapSequenceTracker.h"
+
+#include <memory>
+#include <optional>
+
+namespace mirvel {
+
+// Arms the shortcut on the desktop: a hot key through the hot-key registrar, or a modifier
+// double tap recognised from the event monitors. Each firing starts a new main-thread task that
+// runs the handler registered at that moment; nothing waits for it or cancels it.
+//
+// A hot key without any of Shift, Control, Option and Command (a bare key, which only a
+// hand-edited or older preference can hold) is never armed: grabbed system-wide it would take
+// that key away from every application. It is logged as a refused registration instead.
+//
+// The platform services and the scheduler must outlive the service. Destroying the service
+// disarms whatever it armed.
+class SystemGlobalShortcutService final : public GlobalShortcutService,
+                                          public std::enable_shared_from_this<SystemGlobalShortcutService> {
+public:
+    struct Platform {
+        HotKeyRegistrar& hotKeys;
+        EventMonitors& eventMonitors;
+        AccessibilityTrust& accessibilityTrust;
+        Scheduler& scheduler;
+        Log& log;
+    };
+
+    // The signature "MRVL" and number 1 under which the hot key is registered.
+    static constexpr HotKeyID hotKeyID{('M' << 24) | ('R' << 16) | ('V' << 8) | 'L', 1};
+    // Logged as the status of a bare hot key that was not armed.
+    static constexpr int bareKeyStatus = -1;
+
+    static std::shared_ptr<SystemGlobalShortcutService> create(ShortcutDescriptor shortcut, Platform platform);
+    ~SystemGlobalShortcutService() override;
+
+    SystemGlobalShortcutService(const SystemGlobalShortcutService&) = delete;
+    SystemGlobalShortcutService& operator=(const SystemGlobalShortcutService&) = delete;
+
+    ShortcutDescriptor shortcut() const override { return shortcut_; }
+    void registerHandler(ShortcutHandler handler) override;
+    void unregister() override;
+    void update(const ShortcutDescriptor& shortcut) override;
+
+private:
+    SystemGlobalShortcutService(ShortcutDescriptor shortcut, Platform platform);
+
+    void registerCurrentShortcut();
+    bool installHotKeyHandler();
+    bool registerHotKey();
+    void unregisterHotKey();
+    void installModifierTapMonitors();
+    void removeModifierTapMonitors();
+    void handleHotKey(HotKeyID id);
+    void handleModifierEvent(const InputEvent& event);
+    void fire();
+    std::optional<ShortcutModifier> tappedModifier() const;
+
+    Platform platform_;
+    Logger logger_;
+    ShortcutDescriptor shortcut_;
+    ShortcutHandler handler_;
+    bool hotKeyHandlerInstalled_ = false;
+    bool hotKeyRegistered_ = false;
+    std::optional<EventMonitorToken> globalMonitor_;
+    std::optional<EventMonitorToken> localMonitor_;
+    std::optional<ModifierTapSequenceTracker> modifierTapTracker_;
+};
+
+}  // namespace mirvel
