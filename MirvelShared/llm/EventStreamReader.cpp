@@ -1,0 +1,114 @@
+#include "llm/EventStreamReader.h"
+
+#include "core/Unicode.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace mirvel {
+
+namespace {
+
+bool isWhitespaceOrNewline(char32_t codePoint) { return unicode::isWhitespaceOrNewline(codePoint); }
+
+// White space that is not a line break: tab and the space separators.
+bool isSpaceOrTab(char32_t codePoint) {
+    return codePoint == '\t' || u_charType(static_cast<UChar32>(codePoint)) == U_SPACE_SEPARATOR;
+}
+
+// Trims without copying: event lines may be megabytes long.
+template <typename Predicate>
+std::string_view trimmedView(std::string_view text, Predicate isTrimmed) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t start = 0;
+    while (start < length) {
+        int32_t next = start;
+        UChar32 c;
+        U8_NEXT(bytes, next, length, c);
+        if (c < 0 || !isTrimmed(static_cast<char32_t>(c))) break;
+        start = next;
+    }
+    int32_t end = length;
+    while (end > start) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(bytes, 0, previous, c);
+        if (c < 0 || !isTrimmed(static_cast<char32_t>(c))) break;
+        end = previous;
+    }
+    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+}  // namespace
+
+EventStreamReader::EventStreamReader(const HostedLLMProtocol& protocol, long statusCode, Deliver deliver)
+    : protocol_(protocol), statusCode_(statusCode), failed_(!isSuccessStatus(statusCode)), deliver_(std::move(deliver)) {}
+
+bool EventStreamReader::feed(std::string_view bytes) {
+    if (ended_) return false;
+    return lines_.feed(bytes, [this](std::string_view line) { return readLine(line); });
+}
+
+void EventStreamReader::finish() {
+    if (!ended_) {
+        if (const auto last = lines_.finish()) readLine(*last);
+    }
+    if (failed_) protocol_.fail(HostedLLMClientError::Kind::requestFailed, errorMessage(protocol_, collected_, statusCode_));
+    if (ended_ || dataLineSeen_) {
+        if (!textDelivered_) protocol_.fail(HostedLLMClientError::Kind::emptyResponse);
+        return;
+    }
+    deliver_(protocol_.readAnswer(collected_));
+}
+
+bool EventStreamReader::readLine(std::string_view line) {
+    if (failed_) {
+        collect(line);
+        return true;
+    }
+    if (!readEventLine(line)) {
+        ended_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool EventStreamReader::readEventLine(std::string_view line) {
+    const std::string_view text = trimmedView(line, isWhitespaceOrNewline);
+    if (text.empty()) return true;
+    if (!text.starts_with("data:")) {
+        // Event names, identifiers and comments mean nothing here; before any event they may be
+        // the lines of an ordinary JSON body.
+        if (!dataLineSeen_) collect(line);
+        return true;
+    }
+    const std::string_view payload = trimmedView(text.substr(5), isSpaceOrTab);
+    if (payload.empty()) {
+        dataLineSeen_ = true;
+        return true;
+    }
+    if (payload == "[DONE]") return false;
+    auto event = protocol_.readEvent(payload);
+    if (!event) protocol_.fail(HostedLLMClientError::Kind::invalidResponse);
+    if (event->stop) return false;
+    for (auto& piece : event->pieces) deliver_(std::move(piece));
+    textDelivered_ = textDelivered_ || !event->pieces.empty();
+    dataLineSeen_ = true;
+    return true;
+}
+
+void EventStreamReader::collect(std::string_view line) {
+    if (collectedAny_) collected_.push_back('\n');
+    collected_.append(line);
+    collectedAny_ = true;
+}
+
+std::string EventStreamReader::errorMessage(const HostedLLMProtocol& protocol, std::string_view body, long statusCode) {
+    if (auto message = protocol.readErrorMessage(body)) return std::move(*message);
+    // A blank body says nothing, so it reads like one that is not text.
+    if (unicode::isValidUtf8(body) && unicode::trimmedOrNil(body)) return std::string(body);
+    return "The server returned HTTP " + std::to_string(statusCode) + ".";
+}
+
+}  // namespace mirvel

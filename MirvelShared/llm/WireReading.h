@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/Json.h"
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Reading rules that the hosted protocols' wire records share.
+namespace mirvel::wire {
+
+// A text field that never fails its record: the value when it is a string, else nothing.
+std::optional<std::string> lenientText(const json::Json& object, std::string_view key);
+
+// The "text" values of a list of objects joined with nothing between them; a part without
+// "text" adds nothing. Nothing when the value is not such a list, or when a part's "text" or
+// one of `alsoTextKeys` holds a value that is not a string.
+std::optional<std::string> joinedPartTexts(const json::Json& list, std::initializer_list<std::string_view> alsoTextKeys = {});
+
+struct ErrorBodyRules {
+    // Whether an "error" given as a plain string is the message.
+    bool acceptsPlainStringError = false;
+    // The field of an "error" object read when its "message" is blank.
+    std::string_view detailFallbackKey;
+};
+
+// The message of an error body: the "error" (string, when the rules accept it, or object), then
+// the top-level "message", then a body that is a single JSON string. Trimmed and never blank.
+std::optional<std::string> errorBodyMessage(std::string_view body, const ErrorBodyRules& rules);
+
+}  // namespace mirvel::wire
