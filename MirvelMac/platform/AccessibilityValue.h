@@ -77,4 +77,6 @@ struct AccessibilityValue {
     }
 };
 
+inline bool operator==(const AccessibilityValue& lhs, const AccessibilityValue& rhs) { return lhs.storage == rhs.storage; }
+
 }  // namespace mirvel

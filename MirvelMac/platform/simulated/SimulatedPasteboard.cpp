@@ -1,0 +1,62 @@
+#include "platform/simulated/SimulatedPasteboard.h"
+
+#include <algorithm>
+
+namespace mirvel {
+
+std::optional<std::vector<PasteboardItem>> SimulatedPasteboard::items() const {
+    if (hidesItemList) return std::nullopt;
+    return items_;
+}
+
+std::optional<std::vector<std::vector<std::string>>> SimulatedPasteboard::itemTypes() const {
+    if (hidesItemList) return std::nullopt;
+    std::vector<std::vector<std::string>> result;
+    for (const auto& item : items_) {
+        auto& types = result.emplace_back();
+        for (const auto& entry : item.entries) types.push_back(entry.type);
+    }
+    return result;
+}
+
+std::vector<std::string> SimulatedPasteboard::types() const {
+    std::vector<std::string> result;
+    for (const auto& item : items_) {
+        for (const auto& entry : item.entries) {
+            if (std::find(result.begin(), result.end(), entry.type) == result.end()) result.push_back(entry.type);
+        }
+    }
+    return result;
+}
+
+std::optional<std::string> SimulatedPasteboard::data(std::string_view type) const {
+    for (const auto& item : items_) {
+        for (const auto& entry : item.entries) {
+            if (entry.type == type) return entry.data;
+        }
+    }
+    return std::nullopt;
+}
+
+std::int64_t SimulatedPasteboard::clearContents() {
+    items_.clear();
+    return ++changeCount_;
+}
+
+bool SimulatedPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
+    if (refusesWrites) return false;
+    items_.insert(items_.end(), items.begin(), items.end());
+    ++changeCount_;
+    return true;
+}
+
+void SimulatedPasteboard::replaceContents(std::vector<PasteboardItem> items) {
+    items_ = std::move(items);
+    changeCount_ += 2;
+}
+
+void SimulatedPasteboard::replaceWithText(std::string text) {
+    replaceContents({PasteboardItem{{PasteboardEntry{std::string(pasteboard_type::plainText), std::move(text)}}}});
+}
+
+}  // namespace mirvel
