@@ -1,0 +1,147 @@
+#include "capture/AccessibilityContextCaptureService.h"
+
+#include "capture/ClipboardSelectionTextReader.h"
+#include "capture/ContextCaptureError.h"
+#include "capture/ElapsedTime.h"
+#include "capture/LiveContextCaptureBackend.h"
+#include "capture/PageHints.h"
+#include "capture/SelectionStabilization.h"
+#include "capture/SelectionTextRules.h"
+
+namespace mirvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto pauseBeforeRecapture = 80ms;
+constexpr std::int64_t recaptureLimit = 2;
+
+std::string roleText(const SelectionContext& context) {
+    return context.focusedElementRole ? context.focusedElementRole->str() : "none";
+}
+
+std::string editabilityText(const SelectionContext& context) { return std::string(enumName(context.editability)); }
+
+std::optional<SelectionContext> sanitized(const std::optional<SelectionContext>& context) {
+    if (!context) return std::nullopt;
+    return selection_stabilization::sanitizedContext(*context);
+}
+
+// A one-line read-only selection in a browser, or one that looks like a flattened list, may
+// have lost the line breaks the page shows.
+bool isSuspicious(const SelectionContext& capture) {
+    if (selection_text::looksLayoutFlattened(capture.selectedText.str())) return true;
+    const std::optional<std::string> appName =
+        capture.sourceAppHint ? std::optional<std::string>(capture.sourceAppHint->str()) : std::nullopt;
+    return capture.selectedText.str().find('\n') == std::string::npos &&
+           capture.editability == SelectionEditability::readOnly && page_hints::isBrowser(appName, std::nullopt);
+}
+
+}  // namespace
+
+struct AccessibilityContextCaptureService::ChosenCapture {
+    SelectionContext context;
+    std::string path;
+};
+
+AccessibilityContextCaptureService::AccessibilityContextCaptureService(const CapturePlatform& platform)
+    : AccessibilityContextCaptureService(std::make_shared<LiveContextCaptureBackend>(platform), platform.scheduler,
+                                         platform.log) {}
+
+AccessibilityContextCaptureService::AccessibilityContextCaptureService(std::shared_ptr<const ContextCaptureBackend> backend,
+                                                                       Scheduler& scheduler, Log& log)
+    : backend_(std::move(backend)), scheduler_(&scheduler), log_(&log) {}
+
+QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelection(
+    std::optional<RunningApplication> requested, CancellationFlag cancellation) const {
+    const ElapsedTime elapsed(*scheduler_);
+    co_await backend_->prepareForCapture();
+
+    const auto application = backend_->resolveSourceApplication(requested);
+    if (!application) {
+        logger().error("Failed to resolve a source application after " + elapsed.text() + " ms.");
+        throw ContextCaptureError(ContextCaptureError::Kind::missingFrontmostApp);
+    }
+    const std::string appName = application->localizedName.value_or("Unknown");
+
+    std::optional<ChosenCapture> current;
+    if (auto accessibilityCapture = sanitized(backend_->captureAccessibilitySelection(*application))) {
+        current = co_await chooseCapture(std::move(*accessibilityCapture), *application, appName);
+    } else {
+        logger().debug("Accessibility capture was unavailable for " + appName + "; trying clipboard fallback.");
+        auto fallback = sanitized(co_await backend_->captureClipboardSelection(*application));
+        if (!fallback) {
+            logger().error("Failed to capture a selection from " + appName + " after " + elapsed.text() + " ms.");
+            throw ContextCaptureError(ContextCaptureError::Kind::missingSelection);
+        }
+        current = ChosenCapture{std::move(*fallback), "clipboard fallback"};
+    }
+
+    auto stabilized = co_await stabilizedContext(current->context, *application, cancellation);
+    SelectionContext result = stabilized ? std::move(*stabilized) : std::move(current->context);
+    logger().info("Captured selection through " + current->path + " from " + appName + " in " + elapsed.text() +
+                  " ms. Editability: " + editabilityText(result) + ". Role: " + roleText(result) + ".");
+    co_return result;
+}
+
+QCoro::Task<AccessibilityContextCaptureService::ChosenCapture> AccessibilityContextCaptureService::chooseCapture(
+    SelectionContext accessibilityCapture, RunningApplication application, std::string appName) const {
+    if (!isSuspicious(accessibilityCapture)) co_return ChosenCapture{std::move(accessibilityCapture), "Accessibility"};
+
+    logger().debug("Accessibility selection from " + appName +
+                   " looked layout-flattened; validating against clipboard fallback.");
+    const auto copy = sanitized(co_await backend_->captureClipboardSelection(application));
+    if (copy) {
+        const std::string& copiedText = copy->selectedText.str();
+        const std::string& accessibilityText = accessibilityCapture.selectedText.str();
+        if (ClipboardSelectionTextReader::hasSameText(copiedText, accessibilityText) &&
+            ClipboardSelectionTextReader::layoutScore(accessibilityText) <
+                ClipboardSelectionTextReader::layoutScore(copiedText)) {
+            co_return ChosenCapture{*copy, "clipboard layout recovery"};
+        }
+    }
+    co_return ChosenCapture{std::move(accessibilityCapture), "Accessibility"};
+}
+
+QCoro::Task<std::optional<SelectionContext>> AccessibilityContextCaptureService::stabilizedContext(
+    SelectionContext initial, RunningApplication application, CancellationFlag cancellation) const {
+    if (!selection_stabilization::shouldStabilize(initial)) co_return std::nullopt;
+    for (std::int64_t retry = 1; retry <= recaptureLimit; ++retry) {
+        co_await scheduler_->sleep(pauseBeforeRecapture);
+        if (cancellation.isCancelled()) co_return std::nullopt;
+        const auto recapture = sanitized(backend_->captureAccessibilitySelection(application));
+        if (!recapture) continue;
+        if (!ClipboardSelectionTextReader::hasSameText(recapture->selectedText.str(), initial.selectedText.str())) {
+            logger().info("Stopped selection stabilization after " + std::to_string(retry) +
+                          " retries because the selection changed.");
+            co_return std::nullopt;
+        }
+        if (!selection_stabilization::prefersRecapture(*recapture, initial)) continue;
+        logger().info("Stabilized selection after " + std::to_string(retry) +
+                      " retries. Initial editability: " + editabilityText(initial) + ". Initial role: " +
+                      roleText(initial) + ". Resolved editability: " + editabilityText(*recapture) +
+                      ". Resolved role: " + roleText(*recapture) + ".");
+        co_return selection_stabilization::mergedContext(initial, *recapture);
+    }
+    logger().info("Selection stabilization exhausted " + std::to_string(recaptureLimit) +
+                  " retries; keeping the original capture.");
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> AccessibilityContextCaptureService::replaceSelection(std::string text,
+                                                                      std::optional<RunningApplication> requested) const {
+    const ElapsedTime elapsed(*scheduler_);
+    const auto application = backend_->resolveSourceApplication(requested);
+    if (!application) {
+        logger().error("Failed to resolve a source application for replacement after " + elapsed.text() + " ms.");
+        throw ContextCaptureError(ContextCaptureError::Kind::missingFrontmostApp);
+    }
+    const std::string appName = application->localizedName.value_or("Unknown");
+    if (!co_await backend_->replaceSelection(std::move(text), *application)) {
+        logger().error("Failed to replace the selection in " + appName + " after " + elapsed.text() + " ms.");
+        throw ContextCaptureError(ContextCaptureError::Kind::replacementFailed);
+    }
+    logger().info("Replaced the selection in " + appName + " in " + elapsed.text() + " ms.");
+}
+
+}  // namespace mirvel

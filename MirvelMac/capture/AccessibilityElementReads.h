@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/AccessibilityElement.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Typed reads of accessibility attributes and the walks over the tree around an element. A read
+// that fails or gives a value of another kind is an absent value; nothing is retried.
+namespace mirvel::element_reads {
+
+using Elements = std::vector<AccessibilityElementRef>;
+
+AccessibilityElementRef elementAttribute(std::string_view name, const AccessibilityElement& element);
+// The attribute when it is text; no trimming.
+std::optional<std::string> stringAttribute(std::string_view name, const AccessibilityElement& element);
+// "AXEditable" as a boolean, or a number read as one.
+std::optional<bool> explicitEditable(const AccessibilityElement& element);
+
+// Drops absent entries and every element whose hash an earlier kept one has; keeps the order.
+Elements uniqueElements(const Elements& elements);
+// The first `limit` elements of a list attribute.
+Elements childElements(const AccessibilityElement& element, std::string_view attribute, std::size_t limit);
+
+// Breadth first from the element (itself first) through its focus, parent, visible children
+// and children, down to depth 4, each element once.
+Elements walkElements(const AccessibilityElementRef& start);
+// The walks of every given element, concatenated, each element once.
+Elements candidateElements(const Elements& focusedElements);
+
+// The element and up to `limit` ancestors through "AXParent".
+Elements ancestorChain(const AccessibilityElementRef& element, std::size_t limit);
+// "AXRole", or "Unknown", with "/" and "AXSubrole" when that is not empty.
+std::vector<std::string> parentChainDescriptions(const Elements& chain);
+
+// "AXValue" as text gives its UTF-16 length; as an attributed string its character count.
+std::optional<std::int64_t> valueLength(const AccessibilityElement& element);
+// "AXFrame", else "AXPosition" with "AXSize".
+std::optional<AccessibilityRect> elementFrame(const AccessibilityElement& element);
+
+}  // namespace mirvel::element_reads

@@ -1,0 +1,141 @@
+#include "capture/AccessibilitySelectionReader.h"
+
+#include "capture/EditabilityInference.h"
+#include "capture/SelectionCandidateScore.h"
+#include "capture/SelectionTextRules.h"
+#include "core/Unicode.h"
+
+namespace mirvel {
+namespace {
+
+constexpr std::size_t ancestorLimit = 4;
+
+std::optional<SelectedTextCapture> selectedTextAttribute(const AccessibilityElement& element) {
+    const auto value = element.attribute(ax::selectedText);
+    if (!value) return std::nullopt;
+    if (const auto* text = value->as<std::string>()) {
+        return SelectedTextCapture{*text, "AXSelectedText", std::nullopt, element_reads::valueLength(element)};
+    }
+    if (const auto* attributed = value->as<AccessibilityAttributedText>()) {
+        return SelectedTextCapture{attributed->plainText, "AXSelectedTextAttributed", std::nullopt,
+                                   element_reads::valueLength(element)};
+    }
+    return std::nullopt;
+}
+
+std::optional<SelectedTextCapture> textMarkerSelection(const AccessibilityElement& element) {
+    const auto markerRange = element.attribute(ax::selectedTextMarkerRange);
+    if (!markerRange) return std::nullopt;
+    if (const auto text = element.parameterizedAttribute(ax::stringForTextMarkerRange, *markerRange)) {
+        if (const auto* plain = text->as<std::string>(); plain && !plain->empty()) {
+            return SelectedTextCapture{*plain, "AXStringForTextMarkerRange", std::nullopt,
+                                       element_reads::valueLength(element)};
+        }
+    }
+    if (const auto text = element.parameterizedAttribute(ax::attributedStringForTextMarkerRange, *markerRange)) {
+        if (const auto* attributed = text->as<AccessibilityAttributedText>(); attributed && !attributed->plainText.empty()) {
+            return SelectedTextCapture{attributed->plainText, "AXAttributedStringForTextMarkerRange", std::nullopt,
+                                       element_reads::valueLength(element)};
+        }
+    }
+    return std::nullopt;
+}
+
+// The UTF-8 text of a range of UTF-16 code units, when the range lies inside the text.
+std::string utf16Substring(const std::string& text, AccessibilityRange range) {
+    std::u32string selected;
+    std::int64_t offset = 0;
+    for (const char32_t codePoint : unicode::codePoints(text)) {
+        const std::int64_t width = codePoint > 0xFFFF ? 2 : 1;
+        if (offset >= range.location && offset + width <= range.location + range.length) selected.push_back(codePoint);
+        offset += width;
+    }
+    return selection_text::utf8(selected);
+}
+
+std::optional<SelectedTextCapture> rangeSelection(const AccessibilityElement& element) {
+    const auto rangeValue = element.attribute(ax::selectedTextRange);
+    if (!rangeValue) return std::nullopt;
+    const auto* range = rangeValue->as<AccessibilityRange>();
+    if (!range) return std::nullopt;
+    const std::string rangeText = "loc " + std::to_string(range->location) + ", len " + std::to_string(range->length);
+    if (const auto text = element.parameterizedAttribute(ax::attributedStringForRange, *rangeValue)) {
+        if (const auto* attributed = text->as<AccessibilityAttributedText>(); attributed && !attributed->plainText.empty()) {
+            return SelectedTextCapture{attributed->plainText, "AXAttributedStringForRange", rangeText,
+                                       element_reads::valueLength(element)};
+        }
+    }
+    const auto value = element_reads::stringAttribute(ax::value, element);
+    if (!value) return std::nullopt;
+    const std::int64_t length = unicode::utf16Length(*value);
+    if (range->location == AccessibilityRange::notFound || range->location < 0 || range->length <= 0 ||
+        range->location + range->length > length) {
+        return std::nullopt;
+    }
+    return SelectedTextCapture{utf16Substring(*value, *range), "AXValueForRange", rangeText, length};
+}
+
+std::optional<Text> optionalText(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return Text(*text);
+}
+
+}  // namespace
+
+element_reads::Elements AccessibilitySelectionReader::focusedElements(const RunningApplication& application) const {
+    const auto systemWide = accessibility_->systemWideElement();
+    const auto applicationElement = accessibility_->applicationElement(application.processIdentifier);
+    return element_reads::uniqueElements({
+        systemWide ? element_reads::elementAttribute(ax::focusedUIElement, *systemWide) : nullptr,
+        applicationElement ? element_reads::elementAttribute(ax::focusedUIElement, *applicationElement) : nullptr,
+        applicationElement ? element_reads::elementAttribute(ax::focusedWindow, *applicationElement) : nullptr,
+    });
+}
+
+std::optional<SelectedTextCapture> AccessibilitySelectionReader::selectedTextCapture(const AccessibilityElement& element) {
+    if (auto capture = selectedTextAttribute(element)) return capture;
+    if (auto capture = textMarkerSelection(element)) return capture;
+    return rangeSelection(element);
+}
+
+std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilitySelection(
+    const element_reads::Elements& focusedElements, const std::optional<std::string>& sourceAppHint,
+    const std::optional<std::string>& sourcePageHint, bool sourceIsBrowser) const {
+    struct Best {
+        SelectionContext context;
+        std::int64_t score;
+    };
+    std::optional<Best> best;
+    const auto candidates = element_reads::candidateElements(focusedElements);
+    for (std::size_t index = 0; index < candidates.size(); ++index) {
+        const auto& candidate = candidates[index];
+        const auto capture = selectedTextCapture(*candidate);
+        if (!capture) continue;
+        const auto text = unicode::trimmedOrNil(capture->text);
+        if (!text) continue;
+        const auto role = element_reads::stringAttribute(ax::role, *candidate);
+        const auto subrole = element_reads::stringAttribute(ax::subrole, *candidate);
+        const auto traversalIndex = static_cast<std::int64_t>(index);
+        const BrowserEditableSelectionRefinementContext refinement{
+            .sourceIsBrowser = sourceIsBrowser,
+            .editability = inferEditability(candidate),
+            .explicitEditable = element_reads::explicitEditable(*candidate),
+            .role = role,
+            .traversalIndex = traversalIndex,
+            .selectedTextLength = unicode::graphemeCount(*text),
+            .valueLength = capture->valueLength ? capture->valueLength : element_reads::valueLength(*candidate),
+            .frame = element_reads::elementFrame(*candidate),
+            .parentChain = element_reads::parentChainDescriptions(element_reads::ancestorChain(candidate, ancestorLimit)),
+        };
+        auto context = SelectionContext::make(*text, optionalText(sourceAppHint), optionalText(sourcePageHint),
+                                              refineBrowserEditability(refinement), std::nullopt,
+                                              selection_text::languageMix(*text), optionalText(role),
+                                              optionalText(subrole), Instant::now());
+        const std::int64_t score = candidate_score::candidateScore(context, traversalIndex, capture->source);
+        if (!best || score > best->score) best = Best{std::move(context), score};
+    }
+    if (!best) return std::nullopt;
+    return std::move(best->context);
+}
+
+}  // namespace mirvel

@@ -1,0 +1,156 @@
+#include "capture/ClipboardSelectionCapture.h"
+
+#include "capture/AccessibilitySelectionReader.h"
+#include "capture/BrowserPageMetadataReader.h"
+#include "capture/ClipboardSelectionTextReader.h"
+#include "capture/EditabilityInference.h"
+#include "capture/ElapsedTime.h"
+#include "capture/PageHints.h"
+#include "capture/PasteboardSnapshot.h"
+#include "capture/SelectionTextRules.h"
+#include "core/Unicode.h"
+
+#include <algorithm>
+#include <array>
+
+namespace mirvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int changeCountReads = 15;
+constexpr auto changePollInterval = 40ms;
+constexpr auto settleAfterChange = 35ms;
+
+constexpr std::array<std::string_view, 3> qtRichEditTypes{
+    "com.trolltech.anymime.WeChat_RichEdit_Format",
+    "com.trolltech.anymime.QQ_Unicode_RichEdit_Format",
+    "com.trolltech.anymime.x-application-mimetype-xwechat",
+};
+
+constexpr std::array<std::string_view, 5> plainTextTypes{
+    "NSStringPboardType", "public.plain-text", "public.text", "public.utf8-plain-text", "public.utf16-plain-text",
+};
+
+template <std::size_t N>
+bool isAmong(const std::string& type, const std::array<std::string_view, N>& set) {
+    return std::find(set.begin(), set.end(), type) != set.end();
+}
+
+std::optional<Text> optionalText(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return Text(*text);
+}
+
+}  // namespace
+
+bool synthesizeCommandShortcut(KeyboardEvents& keyboard, std::uint16_t keyCode) {
+    return keyboard.post({
+        {virtual_key::command, true, modifier_flag::command},
+        {keyCode, true, modifier_flag::command},
+        {keyCode, false, modifier_flag::command},
+        {virtual_key::command, false, 0},
+    });
+}
+
+QCoro::Task<bool> ClipboardSelectionCapture::waitForPasteboardChange(std::int64_t changeCount) const {
+    for (int read = 0; read < changeCountReads; ++read) {
+        if (platform_.pasteboard.changeCount() != changeCount) {
+            co_await platform_.scheduler.sleep(settleAfterChange);
+            co_return true;
+        }
+        co_await platform_.scheduler.sleep(changePollInterval);
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(RunningApplication application) const {
+    const ElapsedTime elapsed(platform_.scheduler);
+    const Logger log(platform_.log, std::string(captureLogCategory));
+    const AccessibilitySelectionReader reader(platform_.accessibility);
+    const auto focused = reader.focusedElements(application);
+    const AccessibilityElementRef focusedElement = focused.empty() ? nullptr : focused.front();
+
+    const auto pageHint =
+        page_hints::pageHint(BrowserPageMetadataReader(platform_.accessibility).pageMetadata(application, focused));
+
+    if (focusedElement && element_reads::stringAttribute(ax::subrole, *focusedElement) == ax::secureTextFieldSubrole) {
+        log.debug("Skipping clipboard fallback because the focused element is secure text entry.");
+        co_return std::nullopt;
+    }
+
+    const auto pass = co_await turnstile_->enter();
+    Pasteboard& pasteboard = platform_.pasteboard;
+    const std::int64_t changeCountBeforeCopy = pasteboard.changeCount();
+    const auto snapshot = PasteboardSnapshot::take(pasteboard);
+
+    if (!synthesizeCommandShortcut(platform_.keyboard, virtual_key::c)) {
+        log.debug("Clipboard fallback could not synthesize the copy shortcut.");
+        co_return std::nullopt;
+    }
+    if (!co_await waitForPasteboardChange(changeCountBeforeCopy)) {
+        log.debug("Clipboard fallback timed out after " + elapsed.text() + " ms waiting for pasteboard changes.");
+        co_return std::nullopt;
+    }
+
+    const auto copied = ClipboardSelectionTextReader::selectedText(pasteboard, platform_.richTextImporter);
+    const auto text = copied ? unicode::trimmedOrNil(*copied) : std::nullopt;
+    if (!text) {
+        log.debug("Clipboard fallback found no textual selection after " + elapsed.text() + " ms.");
+        snapshot.restore(pasteboard);
+        co_return std::nullopt;
+    }
+    log.debug("Clipboard fallback produced a selection in " + elapsed.text() + " ms.");
+
+    const auto baseEditability = focusedElement ? inferEditability(focusedElement) : SelectionEditability::unknown;
+    const auto editability = messagingAppEditability(application.localizedName, pasteboardTypeNames(pasteboard),
+                                                     baseEditability, hasAccessibilitySelection(focused));
+    auto context = SelectionContext::make(
+        *text, optionalText(application.localizedName), optionalText(pageHint), editability, std::nullopt,
+        selection_text::languageMix(*text),
+        focusedElement ? optionalText(element_reads::stringAttribute(ax::role, *focusedElement)) : std::nullopt,
+        focusedElement ? optionalText(element_reads::stringAttribute(ax::subrole, *focusedElement)) : std::nullopt,
+        Instant::now());
+    snapshot.restore(pasteboard);
+    co_return context;
+}
+
+std::vector<std::string> ClipboardSelectionCapture::pasteboardTypeNames(const Pasteboard& pasteboard) {
+    const auto itemTypes = pasteboard.itemTypes();
+    if (!itemTypes) return pasteboard.types();
+    std::vector<std::string> names;
+    for (const auto& types : *itemTypes) names.insert(names.end(), types.begin(), types.end());
+    return names;
+}
+
+SelectionEditability ClipboardSelectionCapture::messagingAppEditability(const std::optional<std::string>& appName,
+                                                                        const std::vector<std::string>& pasteboardTypes,
+                                                                        SelectionEditability editability,
+                                                                        bool hasAccessibilitySelection) {
+    if (!appName) return editability;
+    const std::string lowered = unicode::lowercased(*appName);
+    if (lowered.find("wechat") != std::string::npos || lowered.find("weixin") != std::string::npos ||
+        appName->find("微信") != std::string::npos) {
+        const bool richEdit = std::any_of(pasteboardTypes.begin(), pasteboardTypes.end(),
+                                          [](const std::string& type) { return isAmong(type, qtRichEditTypes); });
+        return richEdit ? SelectionEditability::editable : SelectionEditability::readOnly;
+    }
+    if (lowered.find("whatsapp") != std::string::npos && editability == SelectionEditability::editable &&
+        !hasAccessibilitySelection) {
+        const bool onlyPlainText =
+            !pasteboardTypes.empty() && std::all_of(pasteboardTypes.begin(), pasteboardTypes.end(),
+                                                    [](const std::string& type) { return isAmong(type, plainTextTypes); });
+        return onlyPlainText ? SelectionEditability::readOnly : SelectionEditability::editable;
+    }
+    return editability;
+}
+
+bool ClipboardSelectionCapture::hasAccessibilitySelection(const element_reads::Elements& focusedElements) {
+    const auto candidates = element_reads::candidateElements(focusedElements);
+    return std::any_of(candidates.begin(), candidates.end(), [](const AccessibilityElementRef& element) {
+        const auto capture = AccessibilitySelectionReader::selectedTextCapture(*element);
+        return capture && unicode::trimmedOrNil(capture->text);
+    });
+}
+
+}  // namespace mirvel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "capture/AccessibilityElementReads.h"
+#include "capture/CapturePlatform.h"
+#include "capture/PasteboardTurnstile.h"
+#include "model/SelectionContext.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirvel {
+
+// Posts Command plus the key (8 copies, 9 pastes): Command down, key down, key up, Command up.
+// False when the events could not be made; then nothing was posted.
+bool synthesizeCommandShortcut(KeyboardEvents& keyboard, std::uint16_t keyCode);
+
+// The fallback when the accessibility interface gives no selection, or one to validate: copies
+// the selection on the user's behalf, reads the best text from the pasteboard and puts the
+// user's earlier contents back.
+class ClipboardSelectionCapture {
+public:
+    ClipboardSelectionCapture(CapturePlatform platform, std::shared_ptr<PasteboardTurnstile> turnstile)
+        : platform_(platform), turnstile_(std::move(turnstile)) {}
+
+    QCoro::Task<std::optional<SelectionContext>> capture(RunningApplication application) const;
+
+    // Whether the change count moved away from `changeCount` within 15 reads 40 ms apart.
+    QCoro::Task<bool> waitForPasteboardChange(std::int64_t changeCount) const;
+
+    // Every item's types in item order (duplicates kept), else the pasteboard's own types.
+    static std::vector<std::string> pasteboardTypeNames(const Pasteboard& pasteboard);
+    // Chat applications whose accessibility trees misreport editability, judged by what they copy.
+    static SelectionEditability messagingAppEditability(const std::optional<std::string>& appName,
+                                                        const std::vector<std::string>& pasteboardTypes,
+                                                        SelectionEditability editability,
+                                                        bool hasAccessibilitySelection);
+    // Some element around the focus still reports a non-blank selected text.
+    static bool hasAccessibilitySelection(const element_reads::Elements& focusedElements);
+
+private:
+    CapturePlatform platform_;
+    std::shared_ptr<PasteboardTurnstile> turnstile_;
+};
+
+}  // namespace mirvel

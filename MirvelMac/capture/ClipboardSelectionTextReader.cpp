@@ -1,0 +1,84 @@
+#include "capture/ClipboardSelectionTextReader.h"
+
+#include "capture/SelectionTextRules.h"
+#include "core/Unicode.h"
+
+#include <algorithm>
+
+namespace mirvel::ClipboardSelectionTextReader {
+namespace {
+
+constexpr std::int64_t lineBreakWeight = 20;
+constexpr std::int64_t whitespaceCap = 40;
+constexpr std::int64_t listItemWeight = 4;
+constexpr std::u16string_view listItemPattern = u"(?m)(^|\\n)\\s*(?:[1-9][0-9]*\\.|[-*•◦▪●○])\\s+\\S";
+
+std::optional<std::string> importedText(const Pasteboard& pasteboard, const RichTextImporter& importer,
+                                        std::string_view type, RichTextDocumentType documentType) {
+    const auto data = pasteboard.data(type);
+    if (!data) return std::nullopt;
+    auto text = importer.plainText(*data, documentType);
+    if (!text || !unicode::trimmedOrNil(*text)) return std::nullopt;
+    return text;
+}
+
+void appendUnlessBlank(std::vector<TextCandidate>& candidates, std::optional<std::string> text, std::int64_t priority) {
+    if (text && unicode::trimmedOrNil(*text)) candidates.push_back({std::move(*text), priority});
+}
+
+}  // namespace
+
+std::vector<TextCandidate> candidates(const Pasteboard& pasteboard, const RichTextImporter& importer) {
+    std::vector<TextCandidate> result;
+    appendUnlessBlank(result, pasteboard.data(pasteboard_type::plainText), 0);
+    appendUnlessBlank(result, importedText(pasteboard, importer, pasteboard_type::rtf, RichTextDocumentType::rtf), 1);
+    appendUnlessBlank(result, importedText(pasteboard, importer, pasteboard_type::html, RichTextDocumentType::html), 2);
+    return result;
+}
+
+std::optional<std::string> selectedText(const Pasteboard& pasteboard, const RichTextImporter& importer) {
+    const auto all = candidates(pasteboard, importer);
+    if (all.empty()) return std::nullopt;
+    const std::string reference = compactText(all.front().text);
+    std::vector<const TextCandidate*> sameContent;
+    for (const auto& candidate : all) {
+        const std::string compact = compactText(candidate.text);
+        if (!compact.empty() && compact == reference) sameContent.push_back(&candidate);
+    }
+    if (sameContent.size() <= 1) return all.front().text;
+    const TextCandidate* best = sameContent.front();
+    std::int64_t bestScore = layoutScore(best->text);
+    for (const auto* candidate : sameContent) {
+        const std::int64_t score = layoutScore(candidate->text);
+        if (score > bestScore || (score == bestScore && candidate->sourcePriority < best->sourcePriority)) {
+            best = candidate;
+            bestScore = score;
+        }
+    }
+    return best->text;
+}
+
+std::string compactText(std::string_view text) {
+    std::u32string kept;
+    for (const char32_t codePoint : unicode::codePoints(selection_text::unifiedLineEnds(text))) {
+        if (!unicode::isWhitespaceOrNewline(codePoint)) kept.push_back(codePoint);
+    }
+    return selection_text::utf8(kept);
+}
+
+std::int64_t layoutScore(std::string_view text) {
+    const std::string unified = selection_text::unifiedLineEnds(text);
+    const auto lineBreaks = static_cast<std::int64_t>(std::count(unified.begin(), unified.end(), '\n'));
+    const std::u32string scalars = unicode::codePoints(unified);
+    const auto whitespace = static_cast<std::int64_t>(
+        std::count_if(scalars.begin(), scalars.end(), selection_text::isHorizontalWhitespace));
+    const std::int64_t listItems = std::max<std::int64_t>(0, selection_text::countMatches(listItemPattern, unified));
+    return lineBreakWeight * lineBreaks + std::min(whitespace, whitespaceCap) + listItemWeight * listItems;
+}
+
+bool hasSameText(std::string_view lhs, std::string_view rhs) {
+    const std::string first = compactText(lhs);
+    return !first.empty() && first == compactText(rhs);
+}
+
+}  // namespace mirvel::ClipboardSelectionTextReader

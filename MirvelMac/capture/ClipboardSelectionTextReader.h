@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Pasteboard.h"
+#include "platform/RichTextImporter.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirvel::ClipboardSelectionTextReader {
+
+// One text the pasteboard offers; the lower priority wins a tie (plain, RTF, HTML).
+struct TextCandidate {
+    std::string text;
+    std::int64_t sourcePriority = 0;
+    bool operator==(const TextCandidate&) const = default;
+};
+
+// The plain, RTF and HTML texts of the pasteboard that are not blank, untrimmed.
+std::vector<TextCandidate> candidates(const Pasteboard& pasteboard, const RichTextImporter& importer);
+
+// The text that best represents the pasteboard's content: among the candidates with the same
+// characters as the plain one, the one that kept the most layout.
+std::optional<std::string> selectedText(const Pasteboard& pasteboard, const RichTextImporter& importer);
+
+// The text with unified line ends and without any white space or line break.
+std::string compactText(std::string_view text);
+
+// 20 per line break, horizontal white space up to 40, 4 per list-item start.
+std::int64_t layoutScore(std::string_view text);
+
+// Same characters once line ends are unified and white space removed; never for an empty first.
+bool hasSameText(std::string_view lhs, std::string_view rhs);
+
+}  // namespace mirvel::ClipboardSelectionTextReader

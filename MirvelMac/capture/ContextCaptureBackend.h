@@ -1,0 +1,34 @@
+#pragma once
+
+#include "capture/CapturePermissionRequest.h"
+#include "capture/CaptureReadiness.h"
+#include "model/SelectionContext.h"
+#include "platform/Workspace.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <string>
+
+namespace mirvel {
+
+// The platform steps of a capture or a replacement, one operation each. None throws: a step
+// that fails reports nothing or false, and the service decides what follows. The asynchronous
+// ones run on the main thread and suspend only in their timed pauses.
+class ContextCaptureBackend {
+public:
+    virtual ~ContextCaptureBackend() = default;
+
+    virtual CaptureReadiness captureReadiness() const = 0;
+    virtual CapturePermissionRequest requestCapturePermissions() const = 0;
+    // Returns once the shortcut's modifier keys are released (or the wait timed out) and a
+    // short settling pause has passed.
+    virtual QCoro::Task<void> prepareForCapture() const = 0;
+    virtual std::optional<RunningApplication> resolveSourceApplication(
+        const std::optional<RunningApplication>& application) const = 0;
+    virtual std::optional<SelectionContext> captureAccessibilitySelection(const RunningApplication& application) const = 0;
+    virtual QCoro::Task<std::optional<SelectionContext>> captureClipboardSelection(RunningApplication application) const = 0;
+    virtual QCoro::Task<bool> replaceSelection(std::string text, RunningApplication application) const = 0;
+};
+
+}  // namespace mirvel

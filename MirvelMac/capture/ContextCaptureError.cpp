@@ -1,0 +1,23 @@
+#include "capture/ContextCaptureError.h"
+
+namespace mirvel {
+
+ContextCaptureError::ContextCaptureError(Kind kind) : Error(std::string(userFacingText(kind))), kind_(kind) {}
+
+std::string_view ContextCaptureError::userFacingText(Kind kind) {
+    switch (kind) {
+    case Kind::accessibilityPermissionDenied:
+        return "Mirvel needs Accessibility access in System Settings to read the current selection.";
+    case Kind::unsupportedAppState:
+        return "Live accessibility capture is not wired yet, so Mirvel is using preview scenarios during initialization.";
+    case Kind::missingFrontmostApp:
+        return "Mirvel could not determine which app currently owns the selection.";
+    case Kind::missingSelection:
+        return "Mirvel could not capture any selected text from the current app.";
+    case Kind::replacementFailed:
+        return "Mirvel could not replace the selected text in the original app.";
+    }
+    return {};
+}
+
+}  // namespace mirvel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "capture/CapturePermissionRequest.h"
+#include "capture/CaptureReadiness.h"
+#include "model/SelectionContext.h"
+#include "platform/Workspace.h"
+#include "runtime/CancellationFlag.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <string>
+
+namespace mirvel {
+
+// The only door to the text the user has selected in another application. Every operation
+// runs on the main thread; the asynchronous ones suspend only in timed pauses.
+class ContextCaptureService {
+public:
+    virtual ~ContextCaptureService() = default;
+
+    virtual CaptureReadiness captureReadiness() const = 0;
+    virtual CapturePermissionRequest requestCapturePermissions() const = 0;
+    // The selection of the application (the frontmost one when none is given); throws
+    // ContextCaptureError (missingFrontmostApp, missingSelection). The flag only stops the
+    // re-reading of a selection of doubtful editability.
+    virtual QCoro::Task<SelectionContext> captureSelection(std::optional<RunningApplication> application,
+                                                           CancellationFlag cancellation = {}) const = 0;
+    // Pastes the text over the application's selection; throws ContextCaptureError
+    // (missingFrontmostApp, replacementFailed).
+    virtual QCoro::Task<void> replaceSelection(std::string text, std::optional<RunningApplication> application) const = 0;
+};
+
+}  // namespace mirvel

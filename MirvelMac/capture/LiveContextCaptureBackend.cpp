@@ -1,0 +1,107 @@
+#include "capture/LiveContextCaptureBackend.h"
+
+#include "capture/AccessibilitySelectionReader.h"
+#include "capture/BrowserPageMetadataReader.h"
+#include "capture/ElapsedTime.h"
+#include "capture/PageHints.h"
+
+#include <array>
+
+namespace mirvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto modifierPollInterval = 35ms;
+constexpr std::int64_t modifierPauseLimit = 12;
+constexpr auto settlingPause = 80ms;
+
+constexpr std::array<std::uint16_t, 8> modifierKeys{
+    virtual_key::command, virtual_key::rightCommand, virtual_key::shift,   virtual_key::rightShift,
+    virtual_key::option,  virtual_key::rightOption,  virtual_key::control, virtual_key::rightControl,
+};
+
+}  // namespace
+
+LiveContextCaptureBackend::LiveContextCaptureBackend(CapturePlatform platform)
+    : platform_(platform),
+      turnstile_(PasteboardTurnstile::make()),
+      clipboard_(platform, turnstile_),
+      replacement_(platform, turnstile_) {}
+
+CaptureReadiness LiveContextCaptureBackend::captureReadiness() const {
+    return platform_.trust.isProcessTrusted() ? CaptureReadiness::ready : CaptureReadiness::needsAccessibilityPermission;
+}
+
+CapturePermissionRequest LiveContextCaptureBackend::requestCapturePermissions() const {
+    if (platform_.trust.isProcessTrusted()) return {{}, false};
+    platform_.trust.requestTrustWithPrompt();
+    if (platform_.trust.isProcessTrusted()) return {{}, true};
+    return {{ContextCaptureError::Kind::accessibilityPermissionDenied}, true};
+}
+
+bool LiveContextCaptureBackend::isAnyModifierHeld() const {
+    for (const auto key : modifierKeys) {
+        if (platform_.keyboard.isKeyDown(key)) return true;
+    }
+    return false;
+}
+
+QCoro::Task<LiveContextCaptureBackend::ModifierWait> LiveContextCaptureBackend::waitForModifierRelease() const {
+    if (!isAnyModifierHeld()) co_return ModifierWait{0, false};
+    for (std::int64_t pauses = 1;; ++pauses) {
+        co_await platform_.scheduler.sleep(modifierPollInterval);
+        if (pauses == modifierPauseLimit) co_return ModifierWait{pauses, true};
+        if (!isAnyModifierHeld()) co_return ModifierWait{pauses, false};
+    }
+}
+
+QCoro::Task<void> LiveContextCaptureBackend::prepareForCapture() const {
+    const ElapsedTime elapsed(platform_.scheduler);
+    const auto wait = co_await waitForModifierRelease();
+    co_await platform_.scheduler.sleep(settlingPause);
+    Logger(platform_.log, std::string(captureLogCategory))
+        .debug("Prepared selection capture in " + elapsed.text() + " ms. Modifier wait polls: " +
+               std::to_string(wait.pauses) + ". Modifier wait timed out: " + std::string(boolText(wait.timedOut)) + ".");
+}
+
+std::optional<RunningApplication> LiveContextCaptureBackend::resolveSourceApplication(
+    const std::optional<RunningApplication>& application) const {
+    if (application) return application;
+    const pid_t ownProcess = platform_.workspace.ownProcessIdentifier();
+    if (platform_.trust.isProcessTrusted()) {
+        if (const auto systemWide = platform_.accessibility.systemWideElement()) {
+            if (const auto focused = element_reads::elementAttribute(ax::focusedApplication, *systemWide)) {
+                if (const auto processIdentifier = focused->processIdentifier()) {
+                    auto running = platform_.workspace.runningApplication(*processIdentifier);
+                    if (running && running->processIdentifier != ownProcess) return running;
+                }
+            }
+        }
+    }
+    auto frontmost = platform_.workspace.frontmostApplication();
+    if (!frontmost || frontmost->processIdentifier == ownProcess) return std::nullopt;
+    return frontmost;
+}
+
+std::optional<SelectionContext> LiveContextCaptureBackend::captureAccessibilitySelection(
+    const RunningApplication& application) const {
+    if (!platform_.trust.isProcessTrusted()) return std::nullopt;
+    const AccessibilitySelectionReader reader(platform_.accessibility);
+    const auto focused = reader.focusedElements(application);
+    const auto metadata = BrowserPageMetadataReader(platform_.accessibility).pageMetadata(application, focused);
+    const auto pageHint = page_hints::pageHint(metadata);
+    const bool sourceIsBrowser = page_hints::isBrowser(application.localizedName, application.bundleIdentifier);
+    return reader.readAccessibilitySelection(focused, application.localizedName, pageHint, sourceIsBrowser);
+}
+
+QCoro::Task<std::optional<SelectionContext>> LiveContextCaptureBackend::captureClipboardSelection(
+    RunningApplication application) const {
+    co_return co_await clipboard_.capture(std::move(application));
+}
+
+QCoro::Task<bool> LiveContextCaptureBackend::replaceSelection(std::string text, RunningApplication application) const {
+    co_return co_await replacement_.replace(std::move(text), std::move(application));
+}
+
+}  // namespace mirvel

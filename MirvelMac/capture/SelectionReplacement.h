@@ -1,0 +1,33 @@
+#pragma once
+
+#include "capture/CapturePlatform.h"
+#include "capture/PasteboardTurnstile.h"
+
+#include <memory>
+#include <string>
+
+namespace mirvel {
+
+// Puts a text in place of another application's selection: the text goes on the pasteboard,
+// the application comes to the front, Command+V is posted, and the user's own pasteboard
+// contents come back afterwards unless someone else has written there meanwhile.
+class SelectionReplacement {
+public:
+    SelectionReplacement(CapturePlatform platform, std::shared_ptr<PasteboardTurnstile> turnstile)
+        : platform_(platform), turnstile_(std::move(turnstile)) {}
+
+    // True when the paste was posted (not that the application accepted it).
+    QCoro::Task<bool> replace(std::string text, RunningApplication application) const;
+
+    // One item: the text as plain text plus the transient and auto-generated markers.
+    bool writeReplacementText(const std::string& text) const;
+    QCoro::Task<bool> waitUntilFrontmost(RunningApplication application) const;
+
+private:
+    bool isFrontmost(const RunningApplication& application) const;
+
+    CapturePlatform platform_;
+    std::shared_ptr<PasteboardTurnstile> turnstile_;
+};
+
+}  // namespace mirvel
