@@ -31,7 +31,11 @@ struct EventMonitorToken {
 //   changes or swallows the event.
 // - Flags-changed events are produced once per modifier key that goes down or up (Shift,
 //   Control, Option, Command and Caps Lock, left and right keys apart by key code); their
-//   modifierFlags are the state after the change. Auto-repeated key-downs may be delivered.
+//   modifierFlags are the state after the change. Key-down events are produced for every key
+//   that is no modifier, with unmappedVirtualKeyCode for keys that have no virtual key code;
+//   auto-repeated key-downs may be delivered.
+// - Timestamps come from the event source (on X11 the server time), not from the moment of
+//   delivery, so a busy main thread does not stretch a double tap.
 // - Handlers may add and remove monitors, including their own, while being called; a removed
 //   monitor's handler is not called again, not even for an event already being delivered.
 // - Removing an unknown or already removed token does nothing.

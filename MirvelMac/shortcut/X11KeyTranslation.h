@@ -15,12 +15,9 @@ namespace mirvel {
 // Keysyms are plain numbers here, so that users of this module need no X headers.
 using X11Keysym = std::uint32_t;
 
-// Key-down events of keys that have no virtual key code are delivered with this one: they
-// still break a double tap, and no shortcut can be recorded with them.
-inline constexpr std::uint16_t unmappedVirtualKeyCode = 0xFFFF;
-
 // The keysym to look up (or grab) for a virtual key code: letters as lower case, the left or
 // right keysym of a modifier key. Nothing for a code without an X11 counterpart.
+// Keys that have no virtual key code reach the event monitors as unmappedVirtualKeyCode.
 std::optional<X11Keysym> x11KeysymForKeyCode(std::uint16_t keyCode);
 
 // The virtual key code of a keysym as found in a key event, whatever the level: "a" and "A"
