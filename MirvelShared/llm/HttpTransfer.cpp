@@ -112,7 +112,6 @@ private:
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, allowedProtocols);
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, allowedProtocols);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
         // An idle limit, not a total one: a transfer fails only after receiving nothing for the
         // whole time-out.

@@ -24,9 +24,9 @@ ScriptedServer::~ScriptedServer() {
     thread_.join();
 }
 
-void ScriptedServer::onPost(const std::string& path, Handler handler) { server_.Post(path, recording(std::move(handler))); }
+void ScriptedServer::onPost(const std::string& path, Handler handler) { route("POST", path, std::move(handler)); }
 
-void ScriptedServer::onGet(const std::string& path, Handler handler) { server_.Get(path, recording(std::move(handler))); }
+void ScriptedServer::onGet(const std::string& path, Handler handler) { route("GET", path, std::move(handler)); }
 
 std::string ScriptedServer::url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
@@ -37,14 +37,29 @@ std::vector<RecordedRequest> ScriptedServer::requests() const {
     return requests_;
 }
 
-ScriptedServer::Handler ScriptedServer::recording(Handler handler) {
-    return [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+void ScriptedServer::route(const std::string& method, const std::string& path, Handler handler) {
+    const auto key = std::pair(method, path);
+    bool isNew;
+    {
+        std::lock_guard lock(mutex_);
+        isNew = !handlers_.contains(key);
+        handlers_[key] = std::move(handler);
+    }
+    if (!isNew) return;
+    const auto dispatch = [this, key](const httplib::Request& request, httplib::Response& response) {
+        Handler current;
         {
             std::lock_guard lock(mutex_);
             requests_.push_back({request.method, request.path, request.headers, request.params, request.body});
+            current = handlers_.at(key);
         }
-        handler(request, response);
+        current(request, response);
     };
+    if (method == "POST") {
+        server_.Post(path, dispatch);
+    } else {
+        server_.Get(path, dispatch);
+    }
 }
 
 void ScriptedServer::respondInPieces(httplib::Response& response, std::vector<std::string> pieces,

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@ public:
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
 
+    // A later handler for the same method and path replaces the earlier one.
     void onPost(const std::string& path, Handler handler);
     void onGet(const std::string& path, Handler handler);
 
@@ -43,13 +45,14 @@ public:
                                 const std::string& contentType = "text/event-stream");
 
 private:
-    Handler recording(Handler handler);
+    void route(const std::string& method, const std::string& path, Handler handler);
 
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;
     std::vector<RecordedRequest> requests_;
+    std::map<std::pair<std::string, std::string>, Handler> handlers_;
 };
 
 }  // namespace mirvel::testing

@@ -1,0 +1,189 @@
+#include "llm/HostedModelCatalogClient.h"
+
+#include "core/Cancellation.h"
+#include "core/Error.h"
+#include "core/Json.h"
+#include "core/Unicode.h"
+#include "llm/CurlHandles.h"
+#include "llm/HostedModelCatalogError.h"
+#include "llm/HttpTransfer.h"
+
+#include <unicode/coll.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_set>
+
+namespace mirvel {
+
+namespace {
+
+using json::Json;
+
+constexpr std::chrono::seconds requestTimeout{20};
+constexpr std::array<std::string_view, 11> excludedWords{
+    "audio", "realtime", "transcrib", "tts", "image", "embedding", "live", "codex", "search", "moderation", "omni",
+};
+
+struct ModelEntry {
+    std::optional<std::string> id;
+    std::optional<std::string> name;
+    std::optional<std::vector<std::string>> supportedGenerationMethods;
+};
+
+struct ModelPage {
+    std::optional<std::vector<ModelEntry>> data;
+    std::optional<std::vector<ModelEntry>> models;
+    std::optional<std::string> nextPageToken;
+};
+
+// Every key is optional; a present key of the wrong type makes the whole page unreadable.
+std::optional<std::vector<ModelEntry>> readEntries(const Json* list, bool& ok) {
+    if (list == nullptr || list->is_null()) return std::nullopt;
+    if (!list->is_array()) {
+        ok = false;
+        return std::nullopt;
+    }
+    std::vector<ModelEntry> entries;
+    entries.reserve(list->size());
+    for (const Json& item : *list) {
+        json::ObjectReader reader(item);
+        ModelEntry entry{
+            .id = reader.optional<std::string>("id"),
+            .name = reader.optional<std::string>("name"),
+            .supportedGenerationMethods = reader.optional<std::vector<std::string>>("supportedGenerationMethods"),
+        };
+        ok = ok && reader.ok();
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::optional<ModelPage> readPage(std::string_view body) {
+    const auto document = json::parse(body);
+    if (!document) return std::nullopt;
+    json::ObjectReader reader(*document);
+    bool ok = reader.ok();
+    ModelPage page{
+        .data = readEntries(reader.find("data"), ok),
+        .models = readEntries(reader.find("models"), ok),
+        .nextPageToken = reader.optional<std::string>("nextPageToken"),
+    };
+    if (!ok || !reader.ok()) return std::nullopt;
+    return page;
+}
+
+std::optional<std::string> usableIdentifier(const ModelEntry& entry, HostedLLMProvider provider) {
+    const bool isGemini = provider == HostedLLMProvider::gemini;
+    if (isGemini) {
+        const auto& methods = entry.supportedGenerationMethods;
+        if (!methods || std::find(methods->begin(), methods->end(), "generateContent") == methods->end()) return std::nullopt;
+    }
+    const auto& candidate = isGemini ? entry.name : entry.id;
+    if (!candidate) return std::nullopt;
+    std::string_view identifier = *candidate;
+    if (identifier.starts_with("models/")) identifier.remove_prefix(7);
+    if (!identifier.starts_with(isGemini ? "gemini-" : "gpt-")) return std::nullopt;
+    for (const auto word : excludedWords) {
+        if (identifier.find(word) != std::string_view::npos) return std::nullopt;
+    }
+    return std::string(identifier);
+}
+
+std::string withQuery(const std::string& address, const std::vector<std::string>& queryItems) {
+    const curl::Url url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
+        throw PlatformError(curl_url_strerror(CURLUE_MALFORMED_INPUT));
+    }
+    for (const auto& item : queryItems) {
+        const CURLUcode code = curl_url_set(url.get(), CURLUPART_QUERY, item.c_str(), CURLU_APPENDQUERY | CURLU_URLENCODE);
+        if (code != CURLUE_OK) throw PlatformError(curl_url_strerror(code));
+    }
+    char* text = nullptr;
+    const CURLUcode code = curl_url_get(url.get(), CURLUPART_URL, &text, 0);
+    if (code != CURLUE_OK) throw PlatformError(curl_url_strerror(code));
+    const curl::OwnedText owned(text);
+    return text;
+}
+
+// Case-insensitive at first, digit runs compared by value, in the user's locale.
+class NumericCollation {
+public:
+    NumericCollation() {
+        UErrorCode status = U_ZERO_ERROR;
+        collator_.reset(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+        if (U_FAILURE(status) || !collator_) collator_.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        if (collator_) collator_->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    }
+
+    bool orderedAfter(const std::string& lhs, const std::string& rhs) const {
+        if (!collator_) return lhs > rhs;
+        UErrorCode status = U_ZERO_ERROR;
+        return collator_->compareUTF8(lhs, rhs, status) == UCOL_GREATER;
+    }
+
+private:
+    std::unique_ptr<icu::Collator> collator_;
+};
+
+std::vector<std::string> ordered(std::set<std::string> identifiers, HostedLLMProvider provider) {
+    std::vector<std::string> result;
+    for (const auto& suggested : suggestedModelIDs(provider)) {
+        if (identifiers.erase(suggested) > 0) result.push_back(suggested);
+    }
+    const auto firstOther = static_cast<std::ptrdiff_t>(result.size());
+    result.insert(result.end(), identifiers.begin(), identifiers.end());
+    const NumericCollation collation;
+    std::stable_sort(result.begin() + firstOther, result.end(),
+                     [&](const std::string& lhs, const std::string& rhs) { return collation.orderedAfter(lhs, rhs); });
+    return result;
+}
+
+}  // namespace
+
+std::vector<std::string> HostedModelCatalogClient::fetchModels(HostedLLMProvider provider, const std::string& apiKey,
+                                                               const std::string& organization, std::stop_token stop) const {
+    const bool isGemini = provider == HostedLLMProvider::gemini;
+    const std::string key = unicode::trimmed(apiKey);
+    std::set<std::string> identifiers;
+    std::unordered_set<std::string> seenTokens;
+    std::optional<std::string> token;
+    while (true) {
+        checkCancellation(stop);
+        HttpRequest request{.url = {}, .idleTimeout = requestTimeout};
+        if (isGemini) {
+            std::vector<std::string> query{"pageSize=1000"};
+            if (token) query.push_back("pageToken=" + *token);
+            request.url = withQuery(geminiBaseURL_ + "/v1beta/models", query);
+            request.headers = {{"x-goog-api-key", key, true}};
+        } else {
+            request.url = openAIBaseURL_ + "/v1/models";
+            request.headers = {{"Authorization", "Bearer " + key, true}};
+            if (auto trimmedOrganization = unicode::trimmedOrNil(organization)) {
+                request.headers.push_back({"OpenAI-Organization", std::move(*trimmedOrganization)});
+            }
+        }
+
+        const HttpResponse response = HttpTransfer::fetch(request, stop);
+        if (response.statusCode < 200 || response.statusCode > 299) throw HostedModelCatalogError::requestFailed(response.statusCode);
+        const auto page = readPage(response.body);
+        if (!page) throw HostedModelCatalogError::invalidResponse();
+        const auto& entries = isGemini ? page->models : page->data;
+        if (!entries) throw HostedModelCatalogError::invalidResponse();
+        for (const auto& entry : *entries) {
+            if (auto identifier = usableIdentifier(entry, provider)) identifiers.insert(std::move(*identifier));
+        }
+
+        if (!isGemini || !page->nextPageToken) break;
+        // A server that hands out a token twice would otherwise be paged forever.
+        if (!seenTokens.insert(*page->nextPageToken).second) throw HostedModelCatalogError::invalidResponse();
+        token = page->nextPageToken;
+    }
+    if (identifiers.empty()) throw HostedModelCatalogError::noModels();
+    return ordered(std::move(identifiers), provider);
+}
+
+}  // namespace mirvel
