@@ -1,7 +1,5 @@
 #include "shortcut/ShortcutDescriptor.h"
 
-#include "shortcut/ShortcutModifier.h"
-
 #include <cmath>
 #include <limits>
 
@@ -42,13 +40,6 @@ constexpr std::array<std::pair<std::uint64_t, std::string_view>, 4> hotKeyModifi
     {modifierFlags::control, "\u2303"},
 }};
 
-std::optional<ShortcutModifier> modifierNamedByFlags(std::uint64_t flags) {
-    for (const auto& [modifier, name] : EnumNames<ShortcutModifier>::cases) {
-        if ((flags & modifierFlags::shortcutModifiers) == flagBit(modifier)) return modifier;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 ShortcutDescriptor ShortcutDescriptor::defaultShortcut() {
@@ -70,10 +61,18 @@ const std::map<std::uint32_t, std::string_view>& ShortcutDescriptor::keyNames() 
     return names;
 }
 
+std::optional<ShortcutModifier> ShortcutDescriptor::tappedModifier() const {
+    if (modifierTapRawValue) return enumFromName<ShortcutModifier>(*modifierTapRawValue);
+    const std::uint64_t held = modifierFlagsRawValue & modifierFlags::shortcutModifiers;
+    for (const auto& [modifier, name] : EnumNames<ShortcutModifier>::cases) {
+        if (held == flagBit(modifier)) return modifier;
+    }
+    return std::nullopt;
+}
+
 std::string ShortcutDescriptor::displayText() const {
     if (kind == ShortcutDescriptorKind::doubleTapModifier) {
-        const auto modifier = modifierTapRawValue ? enumFromName<ShortcutModifier>(*modifierTapRawValue)
-                                                  : modifierNamedByFlags(modifierFlagsRawValue);
+        const auto modifier = tappedModifier();
         if (!modifier) return "Double-tap";
         return "Double-tap " + std::string(displayName(*modifier));
     }

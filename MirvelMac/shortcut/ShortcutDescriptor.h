@@ -3,6 +3,7 @@
 #include "core/EnumNames.h"
 #include "core/Json.h"
 #include "platform/InputEvent.h"
+#include "shortcut/ShortcutModifier.h"
 
 #include <array>
 #include <cstdint>
@@ -44,6 +45,10 @@ struct ShortcutDescriptor {
 
     // The keys a hot key can be recorded with, by key code, and the only keys named on screen.
     static const std::map<std::uint32_t, std::string_view>& keyNames();
+
+    // The modifier a double tap names: the tap name when there is one (exact case name),
+    // otherwise the one modifier bit of the flags. Nothing when they name none.
+    std::optional<ShortcutModifier> tappedModifier() const;
 
     // "⌘⇧L", "⌥Space", "Double-tap Option"; "?" or "Double-tap" when the fields name nothing.
     std::string displayText() const;

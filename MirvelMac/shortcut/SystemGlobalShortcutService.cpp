@@ -102,18 +102,9 @@ void SystemGlobalShortcutService::unregisterHotKey() {
     logger_.debug("Unregistered hot key shortcut " + shortcut_.displayText() + ".");
 }
 
-std::optional<ShortcutModifier> SystemGlobalShortcutService::tappedModifier() const {
-    if (shortcut_.modifierTapRawValue) return enumFromName<ShortcutModifier>(*shortcut_.modifierTapRawValue);
-    const std::uint64_t held = shortcut_.modifierFlagsRawValue & modifierFlags::shortcutModifiers;
-    for (const auto& [modifier, name] : EnumNames<ShortcutModifier>::cases) {
-        if (held == flagBit(modifier)) return modifier;
-    }
-    return std::nullopt;
-}
-
 void SystemGlobalShortcutService::installModifierTapMonitors() {
     if (shortcut_.kind != ShortcutDescriptorKind::doubleTapModifier) return;
-    const auto modifier = tappedModifier();
+    const auto modifier = shortcut_.tappedModifier();
     if (!modifier) return;
     modifierTapTracker_.emplace(*modifier);
 

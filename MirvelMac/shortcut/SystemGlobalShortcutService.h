@@ -62,7 +62,6 @@ private:
     void handleHotKey(HotKeyID id);
     void handleModifierEvent(const InputEvent& event);
     void fire();
-    std::optional<ShortcutModifier> tappedModifier() const;
 
     Platform platform_;
     Logger logger_;

@@ -40,8 +40,8 @@ public:
         std::erase_if(registrations_, [&](const Registration& registration) { return registration.id == id; });
     }
 
-    // The user pressing a combination: the handler hears of it only when it is registered.
-    // Whether a registered combination was pressed.
+    // The user pressing a combination; only a registered one reaches the handler, and the
+    // answer tells whether it was registered.
     bool press(std::uint32_t keyCode, std::uint64_t modifierFlags) {
         const auto match = std::find_if(registrations_.begin(), registrations_.end(), [&](const Registration& registration) {
             return registration.keyCode == keyCode && registration.modifierFlags == modifierFlags;
