@@ -1,14 +1,15 @@
 #include "StoreTestSupport.h"
 
-#include "store/CardStoreError.h"
+#include "core/Error.h"
 #include "store/MirvelPersistenceStack.h"
 #include "store/PersistentScenarioCardRepository.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <chrono>
 #include <functional>
-#include <iterator>
+#include <future>
+#include <thread>
 
 namespace mirvel {
 namespace {
@@ -148,6 +149,24 @@ TEST_F(PersistentScenarioCardRepositoryTest, OrphansAmongTheFiftyEarliestShorten
     ASSERT_EQ(due.size(), 49u);
     EXPECT_EQ(due.front().reviewState.dueDate, Instant{1000});
     EXPECT_EQ(due.back().reviewState.dueDate, Instant{1048});
+}
+
+TEST_F(PersistentScenarioCardRepositoryTest, WaitsForAnotherCopyHoldingTheStoreForAMoment) {
+    auto repository = open();
+    std::promise<void> locked;
+    std::thread otherCopy([&, file = storeFile()] {
+        RawDatabase other(file);
+        other.execute("BEGIN IMMEDIATE");
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.execute("COMMIT");
+    });
+    locked.get_future().wait();
+
+    const auto card = makeCard(1);
+    EXPECT_NO_THROW(repository->save(card));
+    otherCopy.join();
+    EXPECT_EQ(repository->card(card.id), card);
 }
 
 }  // namespace
