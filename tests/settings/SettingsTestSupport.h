@@ -5,6 +5,7 @@
 #include "platform/InMemoryPreferencesStore.h"
 #include "settings/MirvelLLMSettings.h"
 
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -68,6 +69,24 @@ public:
     }
 
     InMemoryPreferencesStore values;
+};
+
+// Counts the writes under each key, to tell a start that writes nothing from one that does.
+class CountingPreferencesStore final : public PreferencesStore {
+public:
+    std::optional<PreferenceValue> value(std::string_view key) const override { return values.value(key); }
+    void setValue(std::string_view key, PreferenceValue value) override {
+        ++writes[std::string(key)];
+        values.setValue(key, std::move(value));
+    }
+
+    int writeCount(std::string_view key) const {
+        const auto found = writes.find(std::string(key));
+        return found == writes.end() ? 0 : found->second;
+    }
+
+    InMemoryPreferencesStore values;
+    std::map<std::string, int> writes;
 };
 
 }  // namespace mirvel

@@ -1,0 +1,193 @@
+#include "SettingsTestSupport.h"
+#include "platform/simulated/RecordingLog.h"
+#include "settings/MirvelSettingsStore.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/SettingsBackend.h"
+
+#include <gtest/gtest.h>
+
+namespace mirvel {
+namespace {
+
+namespace keys = preferenceKeys;
+
+struct Keyring {
+    std::shared_ptr<InMemoryPreferencesStore> preferences = std::make_shared<InMemoryPreferencesStore>();
+    std::shared_ptr<ScriptedCredentialStore> credentials = std::make_shared<ScriptedCredentialStore>();
+    RecordingLog log;
+
+    std::unique_ptr<MirvelSettingsStore> start(const EnvironmentVariables& environment = {}) {
+        return std::make_unique<MirvelSettingsStore>(preferences, credentials, environment, true, log);
+    }
+    void storeJson(std::string_view text) { preferences->setValue(keys::llmSettings, PreferenceData{std::string(text)}); }
+    void storeSettings(const MirvelLLMSettings& settings) { storeJson(json::dump(settings.toJson())); }
+    json::Json storedJson() const { return *json::parse(preferences->data(keys::llmSettings)->bytes); }
+    std::optional<std::string> entry(std::string_view name) const { return credentials->entries.read(name); }
+    bool logMentionsAKey() const {
+        for (const auto& message : log.messages()) {
+            for (const char* key : {"sk-one", "g-two", "sk-new", "sk-old"}) {
+                if (message.find(key) != std::string::npos) return true;
+            }
+        }
+        return false;
+    }
+};
+
+MirvelLLMSettings openAISelected(std::string_view key) {
+    MirvelLLMSettings settings;
+    settings.selectProvider(LLMProviderKind::openAI);
+    settings.openAI.apiKey = key;
+    return settings;
+}
+
+void expectNoKeyInJson(const json::Json& stored) {
+    for (const char* record : {"openAI", "gemini", "local", "api", "anthropic"}) {
+        EXPECT_EQ(stored[record]["apiKey"], "") << record;
+    }
+}
+
+TEST(APIKeyStorage, KeysLiveInTheCredentialStoreOnlyOneEntryPerSlot) {
+    Keyring keyring;
+    auto store = keyring.start();
+    auto settings = openAISelected("sk-one");
+    settings.gemini.apiKey = "g-two";
+    settings.api.apiKey = "  spaced  ";
+    store->setLLM(settings);
+
+    expectNoKeyInJson(keyring.storedJson());
+    EXPECT_EQ(keyring.entry("openAI"), "sk-one");
+    EXPECT_EQ(keyring.entry("gemini"), "g-two");
+    EXPECT_EQ(keyring.entry("api"), "  spaced  ");
+    EXPECT_FALSE(keyring.entry("anthropic"));
+
+    const auto restarted = keyring.start();
+    EXPECT_EQ(restarted->llm(), settings);
+    EXPECT_EQ(loadStoredLLMSettings(*keyring.preferences, *keyring.credentials), settings);
+
+    store->updateLLM([](MirvelLLMSettings& llm) { llm.gemini.apiKey = ""; });
+    EXPECT_FALSE(keyring.entry("gemini"));
+    EXPECT_EQ(keyring.entry("openAI"), "sk-one");
+}
+
+TEST(APIKeyStorage, AnOrdinaryStartReadsTheKeysAndWritesNoEntry) {
+    Keyring keyring;
+    keyring.start()->setLLM(openAISelected("sk-one"));
+    keyring.credentials->writeCount = 0;
+    const auto store = keyring.start();
+    EXPECT_EQ(store->llm().openAI.apiKey, Text("sk-one"));
+    EXPECT_EQ(keyring.credentials->writeCount, 0);
+}
+
+TEST(APIKeyStorage, PreviewSettingsKeepTheirKeysInTheirOwnStore) {
+    const auto first = SettingsBackend::preview();
+    const auto second = SettingsBackend::preview();
+    ASSERT_TRUE(std::dynamic_pointer_cast<InMemoryCredentialStore>(first.credentials));
+    const auto firstSuite = std::dynamic_pointer_cast<InMemoryPreferencesStore>(first.preferences);
+    const auto secondSuite = std::dynamic_pointer_cast<InMemoryPreferencesStore>(second.preferences);
+    ASSERT_TRUE(firstSuite && secondSuite);
+    EXPECT_TRUE(firstSuite->suiteName().starts_with("MirvelPreview-"));
+    EXPECT_NE(firstSuite->suiteName(), secondSuite->suiteName());
+
+    RecordingLog log;
+    MirvelSettingsStore preview(first.preferences, first.credentials, {{"MIRVEL_API_KEY", "sk-env"}}, false, log);
+    EXPECT_EQ(preview.llm(), MirvelLLMSettings{});
+    preview.setLLM(openAISelected("sk-one"));
+    EXPECT_EQ(first.credentials->read("openAI"), "sk-one");
+    EXPECT_FALSE(second.credentials->read("openAI"));
+    EXPECT_FALSE(second.preferences->value(keys::llmSettings));
+}
+
+TEST(APIKeyStorage, FallingBackFromUnreadableSettingsKeepsTheStoredKeys) {
+    for (const char* stored : {R"({"selectedProvider":"Preview"})", "not json", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(stored ? stored : "nothing stored");
+        Keyring keyring;
+        keyring.credentials->entries.write("openAI", "sk-one");
+        keyring.credentials->entries.write("gemini", "g-two");
+        if (stored) keyring.storeJson(stored);
+
+        const auto store = keyring.start();
+        EXPECT_EQ(store->llm().selectedProvider, LLMProviderKind::preview);
+        EXPECT_EQ(store->llm().openAI.apiKey, Text("sk-one"));
+        EXPECT_EQ(keyring.entry("openAI"), "sk-one");
+        EXPECT_EQ(keyring.entry("gemini"), "g-two");
+        expectNoKeyInJson(keyring.storedJson());
+    }
+}
+
+TEST(APIKeyStorage, AKeyLeftInOldSettingsMovesOnlyOnceTheCredentialStoreTakesIt) {
+    Keyring keyring;
+    auto legacy = openAISelected("");
+    legacy.gemini.apiKey = "g-two";
+    keyring.storeSettings(legacy);
+    keyring.credentials->failingWrites = {"gemini"};
+
+    auto store = keyring.start();
+    EXPECT_EQ(store->llm().gemini.apiKey, Text("g-two"));
+    EXPECT_EQ(keyring.storedJson()["gemini"]["apiKey"], "g-two");
+    EXPECT_EQ(keyring.log.entries().size(), 1u);
+    EXPECT_FALSE(keyring.logMentionsAKey());
+
+    store->updateLLM([](MirvelLLMSettings& llm) { llm.openAI.apiKey = "sk-new"; });
+    EXPECT_EQ(keyring.storedJson()["gemini"]["apiKey"], "g-two");
+    EXPECT_EQ(keyring.storedJson()["openAI"]["apiKey"], "");
+    EXPECT_EQ(keyring.entry("openAI"), "sk-new");
+
+    keyring.credentials->failingWrites.clear();
+    store = keyring.start();
+    EXPECT_EQ(keyring.entry("gemini"), "g-two");
+    expectNoKeyInJson(keyring.storedJson());
+    EXPECT_EQ(store->llm().gemini.apiKey, Text("g-two"));
+    EXPECT_EQ(store->llm().openAI.apiKey, Text("sk-new"));
+}
+
+TEST(APIKeyStorage, AKeyInOldSettingsWinsOverTheEntryAndReplacesIt) {
+    Keyring keyring;
+    keyring.credentials->entries.write("openAI", "sk-old");
+    keyring.storeSettings(openAISelected("sk-one"));
+    EXPECT_EQ(loadStoredLLMSettings(*keyring.preferences, *keyring.credentials)->openAI.apiKey, Text("sk-one"));
+
+    const auto store = keyring.start();
+    EXPECT_EQ(store->llm().openAI.apiKey, Text("sk-one"));
+    EXPECT_EQ(keyring.entry("openAI"), "sk-one");
+    expectNoKeyInJson(keyring.storedJson());
+}
+
+TEST(APIKeyStorage, ASlotThatCouldNotBeReadIsNeverWrittenBackEmpty) {
+    Keyring keyring;
+    keyring.start()->setLLM(openAISelected("sk-one"));
+    keyring.credentials->failingReads = {"openAI"};
+
+    auto store = keyring.start();
+    EXPECT_EQ(store->llm().openAI.apiKey, Text(""));
+    store->updateLLM([](MirvelLLMSettings& llm) { llm.gemini.apiKey = "g-two"; });
+    store->setLLM(MirvelLLMSettings{});
+    EXPECT_EQ(keyring.entry("openAI"), "sk-one");
+
+    store->updateLLM([](MirvelLLMSettings& llm) { llm.openAI.apiKey = "sk-new"; });
+    EXPECT_EQ(keyring.entry("openAI"), "sk-new");
+    store->updateLLM([](MirvelLLMSettings& llm) { llm.openAI.apiKey = ""; });
+    EXPECT_FALSE(keyring.entry("openAI"));
+    EXPECT_FALSE(keyring.logMentionsAKey());
+}
+
+TEST(APIKeyStorage, ARequestReportsAnUnreadableKeyOnlyWhenItsProviderNeedsIt) {
+    Keyring keyring;
+    keyring.start()->setLLM(openAISelected("sk-one"));
+    keyring.credentials->failingReads = {"openAI"};
+    const auto loader = storedLLMSettingsLoader(keyring.preferences, keyring.credentials);
+    try {
+        loader();
+        FAIL() << "a locked keyring read as a missing key";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(error.message(), "The keyring is locked.");
+    }
+
+    keyring.credentials->failingReads = {"gemini"};
+    EXPECT_EQ(loader().openAI.apiKey, Text("sk-one"));
+
+    keyring.storeJson("[]");
+    EXPECT_EQ(loader(), MirvelLLMSettings{});
+}
+
+}  // namespace
+}  // namespace mirvel

@@ -1,0 +1,101 @@
+#include "core/Error.h"
+#include "platform/linux/JsonFilePreferencesStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace mirvel {
+namespace {
+
+class JsonFilePreferencesStoreTest : public ::testing::Test {
+protected:
+    std::string path() const { return directory.filePath(QStringLiteral("mirvel/preferences.json")).toStdString(); }
+    QByteArray fileContents() const {
+        QFile file(QString::fromStdString(path()));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return file.readAll();
+    }
+    void writeFile(const QByteArray& contents) const {
+        QDir().mkpath(directory.filePath(QStringLiteral("mirvel")));
+        QFile file(QString::fromStdString(path()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    QTemporaryDir directory;
+};
+
+TEST_F(JsonFilePreferencesStoreTest, TypedValuesSurviveReopeningAndTellMissingFromAnotherType) {
+    const std::string binary("{\"a\":\x00\xff}", 8);
+    {
+        JsonFilePreferencesStore store(path());
+        EXPECT_FALSE(store.value("mirvel.flag"));
+        store.setValue("mirvel.flag", true);
+        store.setValue("mirvel.text", std::string("true"));
+        store.setValue("mirvel.data", PreferenceData{binary});
+        store.setValue("mirvel.flag", false);
+    }
+    JsonFilePreferencesStore reopened(path());
+    EXPECT_EQ(reopened.boolean("mirvel.flag"), false);
+    EXPECT_EQ(reopened.text("mirvel.text"), "true");
+    EXPECT_EQ(reopened.data("mirvel.data"), PreferenceData{binary});
+
+    EXPECT_FALSE(reopened.boolean("mirvel.text"));
+    EXPECT_TRUE(reopened.value("mirvel.text"));
+    EXPECT_FALSE(reopened.text("mirvel.data"));
+    EXPECT_FALSE(reopened.value("mirvel.missing"));
+
+    EXPECT_EQ(QDir(directory.filePath(QStringLiteral("mirvel"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("preferences.json")});
+}
+
+TEST_F(JsonFilePreferencesStoreTest, AnUnreadableFileIsKeptAsideAndNotOverwritten) {
+    for (const QByteArray& contents : {QByteArray("{\"mirvel.flag\": tru"), QByteArray("[true]")}) {
+        SCOPED_TRACE(contents.toStdString());
+        writeFile(contents);
+        JsonFilePreferencesStore store(path());
+        EXPECT_FALSE(store.value("mirvel.flag"));
+        store.setValue("mirvel.flag", true);
+
+        QFile aside(QString::fromStdString(path() + ".unreadable"));
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), contents);
+        EXPECT_EQ(JsonFilePreferencesStore(path()).boolean("mirvel.flag"), true);
+    }
+}
+
+TEST_F(JsonFilePreferencesStoreTest, EntriesOfAnUnknownShapeReadAsMissing) {
+    writeFile(R"({"a":1,"b":{"data":"!!"},"c":{"data":"aGk="},"d":null,"e":true})");
+    JsonFilePreferencesStore store(path());
+    for (const char* key : {"a", "b", "d"}) EXPECT_FALSE(store.value(key)) << key;
+    EXPECT_EQ(store.data("c"), PreferenceData{"hi"});
+    EXPECT_EQ(store.boolean("e"), true);
+}
+
+TEST_F(JsonFilePreferencesStoreTest, AFailedWriteIsReportedAndTheValueHoldsInThisProcess) {
+    // A file where the folder should be makes the folder impossible to create.
+    const std::string blockedPath = directory.filePath(QStringLiteral("blocked/preferences.json")).toStdString();
+    QFile blocker(directory.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    JsonFilePreferencesStore blocked(blockedPath);
+    EXPECT_THROW(blocked.setValue("mirvel.flag", true), PlatformError);
+    EXPECT_EQ(blocked.boolean("mirvel.flag"), true);
+}
+
+TEST_F(JsonFilePreferencesStoreTest, ReadsFromOtherThreadsWhileTheMainThreadWrites) {
+    JsonFilePreferencesStore store(path());
+    store.setValue("mirvel.flag", false);
+    std::jthread reader([&] {
+        for (int read = 0; read < 2000; ++read) ASSERT_TRUE(store.boolean("mirvel.flag").has_value());
+    });
+    for (int write = 0; write < 50; ++write) store.setValue("mirvel.flag", write % 2 == 0);
+}
+
+}  // namespace
+}  // namespace mirvel
