@@ -1,0 +1,320 @@
+#include "platform/linux/atspi/AtspiElement.h"
+
+#include "platform/linux/atspi/AtspiFocusFinder.h"
+#include "platform/linux/atspi/AtspiRoleTable.h"
+#include "platform/linux/atspi/AtspiText.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+
+namespace mirvel {
+
+namespace {
+
+// Children read per element. The capture looks at the first dozen; the bound keeps a list of
+// ten thousand rows from costing ten thousand calls.
+constexpr int maximumChildren = 64;
+
+AccessibilityValue textValue(std::string value) { return {std::move(value)}; }
+
+}  // namespace
+
+AtspiElement::AtspiElement(std::shared_ptr<AtspiSession> session, glib::ObjectPtr<AtspiAccessible> accessible)
+    : session_(std::move(session)), accessible_(std::move(accessible)) {}
+
+AccessibilityElementRef AtspiElement::make(const std::shared_ptr<AtspiSession>& session,
+                                           glib::ObjectPtr<AtspiAccessible> accessible) {
+    if (!accessible) return nullptr;
+    return std::make_shared<AtspiElement>(session, std::move(accessible));
+}
+
+AccessibilityValue AtspiElement::element(glib::ObjectPtr<AtspiAccessible> accessible) const {
+    return {AccessibilityElementRef(make(session_, std::move(accessible)))};
+}
+
+std::optional<AccessibilityValue> AtspiElement::attribute(std::string_view name) const {
+    static const std::unordered_map<std::string_view, Read> reads = {
+        {ax::role, &AtspiElement::role},
+        {ax::subrole, &AtspiElement::subrole},
+        {ax::editable, &AtspiElement::editable},
+        {ax::title, &AtspiElement::title},
+        {ax::value, &AtspiElement::value},
+        {ax::selectedText, &AtspiElement::selectedText},
+        {ax::selectedTextRange, &AtspiElement::selectedTextRange},
+        {ax::parent, &AtspiElement::parent},
+        {ax::children, &AtspiElement::children},
+        {ax::visibleChildren, &AtspiElement::visibleChildren},
+        {ax::frame, &AtspiElement::frame},
+        {ax::position, &AtspiElement::position},
+        {ax::size, &AtspiElement::size},
+        {ax::document, &AtspiElement::document},
+        {ax::url, &AtspiElement::url},
+        {ax::focusedUIElement, &AtspiElement::focusedUIElement},
+        {ax::focusedWindow, &AtspiElement::focusedWindow},
+    };
+    const auto found = reads.find(name);
+    if (found == reads.end()) return std::nullopt;
+    return std::invoke(found->second, this);
+}
+
+std::optional<AccessibilityValue> AtspiElement::parameterizedAttribute(std::string_view,
+                                                                       const AccessibilityValue&) const {
+    return std::nullopt;
+}
+
+std::size_t AtspiElement::hash() const {
+    return std::hash<std::string>{}(AtspiSession::busName(accessible_.get()) + '\n' +
+                                    AtspiSession::objectPath(accessible_.get()));
+}
+
+std::optional<pid_t> AtspiElement::processIdentifier() const {
+    return session_->processIdentifier(accessible_.get());
+}
+
+std::optional<AtspiRole> AtspiElement::atspiRole() const {
+    return session_->read(accessible_.get(),
+                          [&](GError** error) { return atspi_accessible_get_role(accessible_.get(), error); });
+}
+
+glib::ObjectPtr<AtspiStateSet> AtspiElement::statesOf(AtspiAccessible* accessible) const {
+    auto states = session_->read(accessible, [&](GError**) {
+        return glib::ObjectPtr<AtspiStateSet>(atspi_accessible_get_state_set(accessible));
+    });
+    return states ? std::move(*states) : nullptr;
+}
+
+bool AtspiElement::implements(std::string_view interfaceName) const {
+    const auto names = session_->read(accessible_.get(), [&](GError**) {
+        return glib::ArrayPtr(atspi_accessible_get_interfaces(accessible_.get()));
+    });
+    if (!names || !*names) return false;
+    bool found = false;
+    for (guint index = 0; index < (*names)->len; ++index) {
+        const glib::StringPtr name(g_array_index(names->get(), gchar*, index));
+        found = found || (name && interfaceName == name.get());
+    }
+    return found;
+}
+
+glib::ObjectPtr<AtspiText> AtspiElement::textInterface() const {
+    if (!implements("Text")) return nullptr;
+    return glib::ObjectPtr<AtspiText>(atspi_accessible_get_text_iface(accessible_.get()));
+}
+
+std::optional<std::string> AtspiElement::text(AtspiText* textInterface, int start, int end) const {
+    auto read = session_->read(accessible_.get(), [&](GError** error) {
+        return glib::takeString(atspi_text_get_text(textInterface, start, end, error));
+    });
+    if (!read || !*read) return std::nullopt;
+    return std::move(**read);
+}
+
+std::optional<AccessibilityValue> AtspiElement::role() const {
+    const auto role = atspiRole();
+    if (!role) return std::nullopt;
+    const auto states = statesOf(accessible_.get());
+    const auto has = [&](AtspiStateType state) { return states && atspi_state_set_contains(states.get(), state); };
+    return textValue(axRoleNames({.role = *role,
+                             .multiLine = has(ATSPI_STATE_MULTI_LINE),
+                             .singleLine = has(ATSPI_STATE_SINGLE_LINE)})
+                    .role);
+}
+
+std::optional<AccessibilityValue> AtspiElement::subrole() const {
+    const auto role = atspiRole();
+    if (!role) return std::nullopt;
+    auto subrole = axRoleNames({.role = *role}).subrole;
+    if (!subrole) return std::nullopt;
+    return textValue(std::move(*subrole));
+}
+
+std::optional<AccessibilityValue> AtspiElement::editable() const {
+    const auto states = statesOf(accessible_.get());
+    if (!states) return std::nullopt;
+    const auto editable = axEditable(atspi_state_set_contains(states.get(), ATSPI_STATE_EDITABLE),
+                                     atspi_state_set_contains(states.get(), ATSPI_STATE_READ_ONLY));
+    if (!editable) return std::nullopt;
+    return AccessibilityValue{*editable};
+}
+
+std::optional<AccessibilityValue> AtspiElement::title() const {
+    auto name = session_->read(accessible_.get(), [&](GError** error) {
+        return glib::takeString(atspi_accessible_get_name(accessible_.get(), error));
+    });
+    if (!name || !*name) return std::nullopt;
+    return textValue(std::move(**name));
+}
+
+std::optional<AccessibilityValue> AtspiElement::value() const {
+    const auto textInterface = this->textInterface();
+    if (!textInterface) return std::nullopt;
+    const auto count = session_->read(accessible_.get(), [&](GError** error) {
+        return atspi_text_get_character_count(textInterface.get(), error);
+    });
+    if (!count || *count < 0) return std::nullopt;
+    auto whole = text(textInterface.get(), 0, *count);
+    if (!whole) return std::nullopt;
+    return textValue(atspi_text::withoutObjectReplacements(*whole));
+}
+
+std::optional<AccessibilityValue> AtspiElement::selectedText() const {
+    const auto textInterface = this->textInterface();
+    if (!textInterface) return std::nullopt;
+    const auto selections = session_->read(accessible_.get(), [&](GError** error) {
+        return atspi_text_get_n_selections(textInterface.get(), error);
+    });
+    if (!selections) return std::nullopt;
+    // A text element without a selection answers with empty text, as a text field does.
+    if (*selections <= 0) return textValue(std::string());
+    const auto range = session_->read(accessible_.get(), [&](GError** error) {
+        return glib::FreePtr<AtspiRange>(atspi_text_get_selection(textInterface.get(), 0, error));
+    });
+    if (!range || !*range) return std::nullopt;
+    auto selected = text(textInterface.get(), (*range)->start_offset, (*range)->end_offset);
+    if (!selected) return std::nullopt;
+    return textValue(atspi_text::withoutObjectReplacements(*selected));
+}
+
+std::optional<AccessibilityValue> AtspiElement::selectedTextRange() const {
+    const auto textInterface = this->textInterface();
+    if (!textInterface) return std::nullopt;
+    const auto selections = session_->read(accessible_.get(), [&](GError** error) {
+        return atspi_text_get_n_selections(textInterface.get(), error);
+    });
+    if (!selections) return std::nullopt;
+    int start = 0;
+    int end = 0;
+    if (*selections > 0) {
+        const auto range = session_->read(accessible_.get(), [&](GError** error) {
+            return glib::FreePtr<AtspiRange>(atspi_text_get_selection(textInterface.get(), 0, error));
+        });
+        if (!range || !*range) return std::nullopt;
+        start = (*range)->start_offset;
+        end = (*range)->end_offset;
+    } else {
+        // No selection: an empty range at the caret.
+        const auto caret = session_->read(accessible_.get(), [&](GError** error) {
+            return atspi_text_get_caret_offset(textInterface.get(), error);
+        });
+        if (!caret || *caret < 0) return std::nullopt;
+        start = end = *caret;
+    }
+    if (start < 0 || end < start) return std::nullopt;
+    const auto before = start == 0 ? std::optional<std::string>("") : text(textInterface.get(), 0, start);
+    const auto selected = end == start ? std::optional<std::string>("") : text(textInterface.get(), start, end);
+    if (!before || !selected) return std::nullopt;
+    return AccessibilityValue{atspi_text::utf16Range(*before, *selected)};
+}
+
+std::optional<AccessibilityValue> AtspiElement::parent() const {
+    // An application is the root of its own tree: above it is the desktop with every other
+    // application, which no walk around a selection should wander into.
+    if (atspiRole() == ATSPI_ROLE_APPLICATION) return std::nullopt;
+    auto parent = session_->read(accessible_.get(), [&](GError** error) {
+        return glib::ObjectPtr<AtspiAccessible>(atspi_accessible_get_parent(accessible_.get(), error));
+    });
+    if (!parent || !*parent) return std::nullopt;
+    return element(std::move(*parent));
+}
+
+std::vector<glib::ObjectPtr<AtspiAccessible>> AtspiElement::childAccessibles() const {
+    std::vector<glib::ObjectPtr<AtspiAccessible>> result;
+    const auto count = session_->read(accessible_.get(), [&](GError** error) {
+        return atspi_accessible_get_child_count(accessible_.get(), error);
+    });
+    for (int index = 0; index < std::min(count.value_or(0), maximumChildren); ++index) {
+        auto child = session_->read(accessible_.get(), [&](GError** error) {
+            return glib::ObjectPtr<AtspiAccessible>(atspi_accessible_get_child_at_index(accessible_.get(), index, error));
+        });
+        if (child && *child) result.push_back(std::move(*child));
+    }
+    return result;
+}
+
+std::optional<AccessibilityValue> AtspiElement::children() const {
+    if (atspiRole() == std::nullopt) return std::nullopt;
+    AccessibilityValueList list;
+    for (auto& child : childAccessibles()) list.push_back(element(std::move(child)));
+    return AccessibilityValue{std::move(list)};
+}
+
+std::optional<AccessibilityValue> AtspiElement::visibleChildren() const {
+    if (atspiRole() == std::nullopt) return std::nullopt;
+    AccessibilityValueList list;
+    for (auto& child : childAccessibles()) {
+        const auto states = statesOf(child.get());
+        if (states && atspi_state_set_contains(states.get(), ATSPI_STATE_SHOWING))
+            list.push_back(element(std::move(child)));
+    }
+    return AccessibilityValue{std::move(list)};
+}
+
+std::optional<AtspiRect> AtspiElement::extents() const {
+    if (!implements("Component")) return std::nullopt;
+    const glib::ObjectPtr<AtspiComponent> component(atspi_accessible_get_component_iface(accessible_.get()));
+    const auto rect = session_->read(accessible_.get(), [&](GError** error) {
+        return glib::FreePtr<AtspiRect>(atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, error));
+    });
+    if (!rect || !*rect) return std::nullopt;
+    return **rect;
+}
+
+std::optional<AccessibilityValue> AtspiElement::frame() const {
+    const auto rect = extents();
+    if (!rect) return std::nullopt;
+    return AccessibilityValue{AccessibilityRect{.origin = {double(rect->x), double(rect->y)},
+                                                .size = {double(rect->width), double(rect->height)}}};
+}
+
+std::optional<AccessibilityValue> AtspiElement::position() const {
+    const auto rect = extents();
+    if (!rect) return std::nullopt;
+    return AccessibilityValue{AccessibilityPoint{double(rect->x), double(rect->y)}};
+}
+
+std::optional<AccessibilityValue> AtspiElement::size() const {
+    const auto rect = extents();
+    if (!rect) return std::nullopt;
+    return AccessibilityValue{AccessibilitySize{double(rect->width), double(rect->height)}};
+}
+
+std::optional<std::string> AtspiElement::documentAttribute(const char* name) const {
+    if (!implements("Document")) return std::nullopt;
+    const glib::ObjectPtr<AtspiDocument> document(atspi_accessible_get_document_iface(accessible_.get()));
+    auto value = session_->read(accessible_.get(), [&](GError** error) {
+        return glib::takeString(
+            atspi_document_get_document_attribute_value(document.get(), const_cast<gchar*>(name), error));
+    });
+    if (!value || !*value || (*value)->empty()) return std::nullopt;
+    return std::move(**value);
+}
+
+// Browsers name the page's address "DocURL"; document viewers name the open file "URI".
+std::optional<AccessibilityValue> AtspiElement::document() const {
+    auto uri = documentAttribute("URI");
+    if (!uri) return std::nullopt;
+    return textValue(std::move(*uri));
+}
+
+std::optional<AccessibilityValue> AtspiElement::url() const {
+    auto address = documentAttribute("DocURL");
+    if (!address) return std::nullopt;
+    return AccessibilityValue{AccessibilityUrl{std::move(*address)}};
+}
+
+std::optional<AccessibilityValue> AtspiElement::focusedUIElement() const {
+    if (atspiRole() != ATSPI_ROLE_APPLICATION) return std::nullopt;
+    auto focused = AtspiFocusFinder(*session_).focusedElement(accessible_.get());
+    if (!focused) return std::nullopt;
+    return element(std::move(focused));
+}
+
+std::optional<AccessibilityValue> AtspiElement::focusedWindow() const {
+    if (atspiRole() != ATSPI_ROLE_APPLICATION) return std::nullopt;
+    auto window = AtspiFocusFinder(*session_).activeWindow(accessible_.get());
+    if (!window) return std::nullopt;
+    return element(std::move(window));
+}
+
+}  // namespace mirvel

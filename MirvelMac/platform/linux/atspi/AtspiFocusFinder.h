@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/linux/atspi/AtspiSession.h"
+
+namespace mirvel {
+
+// Finds where the keyboard focus is. Focus events give the answer at once; when none arrived
+// (Mirvel started after the focus moved, or the application stays silent), the active window of
+// an application and the focused element inside it stand in.
+class AtspiFocusFinder {
+public:
+    explicit AtspiFocusFinder(AtspiSession& session) : session_(session) {}
+
+    // The focused element of the desktop, outside Mirvel's own process.
+    glib::ObjectPtr<AtspiAccessible> focusedElement();
+    // The application that holds the focus, outside Mirvel's own process.
+    glib::ObjectPtr<AtspiAccessible> focusedApplication();
+
+    // The focused element inside the given application.
+    glib::ObjectPtr<AtspiAccessible> focusedElement(AtspiAccessible* application);
+    // The active top-level window of the given application.
+    glib::ObjectPtr<AtspiAccessible> activeWindow(AtspiAccessible* application);
+
+    glib::ObjectPtr<AtspiAccessible> applicationOf(AtspiAccessible* element);
+
+private:
+    bool hasState(AtspiAccessible* element, AtspiStateType state);
+    glib::ObjectPtr<AtspiAccessible> trackedFocusIn(AtspiAccessible* application);
+    glib::ObjectPtr<AtspiAccessible> topLevelWindowOf(AtspiAccessible* element);
+    glib::ObjectPtr<AtspiAccessible> focusedDescendant(AtspiAccessible* window);
+    glib::ObjectPtr<AtspiAccessible> child(AtspiAccessible* element, int index);
+    int childCount(AtspiAccessible* element);
+
+    AtspiSession& session_;
+};
+
+}  // namespace mirvel

@@ -1,0 +1,123 @@
+#include "platform/linux/atspi/AtspiSession.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace mirvel {
+
+namespace {
+
+// A desktop with more applications than this is not one a person works in; the bound keeps a
+// broken registry from making the lookup endless.
+constexpr int maximumApplications = 256;
+
+struct EventFree {
+    void operator()(AtspiEvent* event) const { g_boxed_free(ATSPI_TYPE_EVENT, event); }
+};
+
+}  // namespace
+
+AtspiSession::AtspiSession(AtspiCallTiming timing) : timing_(timing), ownProcess_(getpid()) {
+    // libatspi keeps one bus connection per process and cannot be initialised twice, so the
+    // connection lives as long as the process; a session only adds its listener and its rules.
+    const int initialised = atspi_init();
+    connected_ = (initialised == 0 || initialised == 1) && atspi_get_a11y_bus() != nullptr;
+    atspi_set_timeout(static_cast<gint>(timing_.perCall.count()), static_cast<gint>(timing_.startup.count()));
+    if (!connected_) return;
+
+    focusListener_.reset(atspi_event_listener_new(&AtspiSession::onFocusEvent, this, nullptr));
+    glib::ErrorSlot error;
+    if (!atspi_event_listener_register(focusListener_.get(), "object:state-changed:focused", error.out()))
+        focusListener_.reset();
+}
+
+AtspiSession::~AtspiSession() {
+    if (focusListener_)
+        atspi_event_listener_deregister(focusListener_.get(), "object:state-changed:focused", nullptr);
+}
+
+void AtspiSession::onFocusEvent(AtspiEvent* event, void* session) {
+    const std::unique_ptr<AtspiEvent, EventFree> owned(event);
+    auto& self = *static_cast<AtspiSession*>(session);
+    if (!event->source) return;
+    if (event->detail1 != 0) {
+        self.trackedFocus_ = glib::retained(event->source);
+    } else if (self.trackedFocus_ && busName(self.trackedFocus_.get()) == busName(event->source) &&
+               objectPath(self.trackedFocus_.get()) == objectPath(event->source)) {
+        self.trackedFocus_.reset();
+    }
+}
+
+std::string AtspiSession::busName(AtspiAccessible* accessible) {
+    const auto* object = ATSPI_OBJECT(accessible);
+    return object->app && object->app->bus_name ? object->app->bus_name : std::string();
+}
+
+std::string AtspiSession::objectPath(AtspiAccessible* accessible) {
+    const auto* object = ATSPI_OBJECT(accessible);
+    return object->path ? object->path : std::string();
+}
+
+std::optional<pid_t> AtspiSession::processIdentifier(AtspiAccessible* accessible) {
+    if (!accessible || !connected_) return std::nullopt;
+    const auto bus = busName(accessible);
+    if (bus.empty()) return std::nullopt;
+    if (const auto known = processByBusName_.find(bus); known != processByBusName_.end()) return known->second;
+    glib::ErrorSlot error;
+    const auto process = static_cast<pid_t>(atspi_accessible_get_process_id(accessible, error.out()));
+    if (error || process <= 0) return std::nullopt;
+    // Unique bus names are never reused while the bus lives, so the answer stays true.
+    processByBusName_.emplace(bus, process);
+    return process;
+}
+
+bool AtspiSession::isOwnProcess(AtspiAccessible* accessible) {
+    return processIdentifier(accessible) == ownProcess_;
+}
+
+bool AtspiSession::permitsCallsInto(AtspiAccessible* accessible) {
+    if (!accessible || !connected_) return false;
+    // An element whose owner cannot be told may be our own: calling it could wait on ourselves.
+    const auto process = processIdentifier(accessible);
+    if (!process || *process == ownProcess_) return false;
+    const auto paused = pausedUntil_.find(busName(accessible));
+    if (paused == pausedUntil_.end()) return true;
+    if (std::chrono::steady_clock::now() < paused->second) return false;
+    pausedUntil_.erase(paused);
+    return true;
+}
+
+void AtspiSession::noteCallDuration(AtspiAccessible* accessible, std::chrono::steady_clock::duration duration) {
+    // A call that used up (nearly) its whole time-out met an application that does not answer;
+    // telling that from the error text would depend on wording that libdbus may change.
+    if (duration < timing_.perCall * 9 / 10) return;
+    pausedUntil_[busName(accessible)] = std::chrono::steady_clock::now() + timing_.pauseAfterTimeout;
+}
+
+std::vector<glib::ObjectPtr<AtspiAccessible>> AtspiSession::applications() {
+    std::vector<glib::ObjectPtr<AtspiAccessible>> result;
+    if (!connected_) return result;
+    const glib::ObjectPtr<AtspiAccessible> desktop(atspi_get_desktop(0));
+    if (!desktop) return result;
+    const auto count = read(desktop.get(), [&](GError** error) {
+        return atspi_accessible_get_child_count(desktop.get(), error);
+    });
+    for (int index = 0; index < std::min(count.value_or(0), maximumApplications); ++index) {
+        auto child = read(desktop.get(), [&](GError** error) {
+            return glib::ObjectPtr<AtspiAccessible>(atspi_accessible_get_child_at_index(desktop.get(), index, error));
+        });
+        if (child && *child) result.push_back(std::move(*child));
+    }
+    return result;
+}
+
+glib::ObjectPtr<AtspiAccessible> AtspiSession::application(pid_t processIdentifier) {
+    for (auto& candidate : applications()) {
+        if (this->processIdentifier(candidate.get()) == processIdentifier) return std::move(candidate);
+    }
+    return nullptr;
+}
+
+}  // namespace mirvel

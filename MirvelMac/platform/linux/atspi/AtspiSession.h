@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/linux/atspi/GLibPointers.h"
+
+#include <atspi/atspi.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace mirvel {
+
+// The time bounds of calls into other applications.
+struct AtspiCallTiming {
+    // How long one call may take before it counts as failed.
+    std::chrono::milliseconds perCall{500};
+    // The same bound for an application in its first moments on the bus.
+    std::chrono::milliseconds startup{1500};
+    // How long calls into an application are skipped after one of them timed out.
+    std::chrono::milliseconds pauseAfterTimeout{3000};
+};
+
+// The connection to the accessibility bus and the rules every call into another application
+// obeys: a time-out of its own, no synchronous call into Mirvel's own process (its main thread
+// would be the one waiting for the answer), and a short pause for an application that has just
+// let a call time out, so that one hung application costs one time-out rather than one per
+// element of a walk. Main thread only, like libatspi itself.
+class AtspiSession {
+public:
+    explicit AtspiSession(AtspiCallTiming timing = {});
+    AtspiSession(const AtspiSession&) = delete;
+    AtspiSession& operator=(const AtspiSession&) = delete;
+    ~AtspiSession();
+
+    // Whether the accessibility bus could be reached when the session started.
+    bool isConnected() const { return connected_; }
+
+    // Runs one libatspi call into the application that owns `accessible`. `call` receives the
+    // GError slot and returns an owning value; a failed, skipped or timed-out call gives nothing.
+    template <typename Call>
+    auto read(AtspiAccessible* accessible, Call&& call) -> std::optional<std::invoke_result_t<Call, GError**>> {
+        if (!permitsCallsInto(accessible)) return std::nullopt;
+        glib::ErrorSlot error;
+        const auto started = std::chrono::steady_clock::now();
+        auto result = std::forward<Call>(call)(error.out());
+        noteCallDuration(accessible, std::chrono::steady_clock::now() - started);
+        if (error) return std::nullopt;
+        return result;
+    }
+
+    // The process that owns the element, asked of the bus daemon (never of the application).
+    std::optional<pid_t> processIdentifier(AtspiAccessible* accessible);
+    bool isOwnProcess(AtspiAccessible* accessible);
+
+    // The applications registered on the bus, Mirvel's own included.
+    std::vector<glib::ObjectPtr<AtspiAccessible>> applications();
+    glib::ObjectPtr<AtspiAccessible> application(pid_t processIdentifier);
+
+    // The element that last gained focus anywhere on the desktop, while it keeps it.
+    glib::ObjectPtr<AtspiAccessible> trackedFocus() const { return glib::retained(trackedFocus_.get()); }
+
+    static std::string busName(AtspiAccessible* accessible);
+    static std::string objectPath(AtspiAccessible* accessible);
+
+private:
+    bool permitsCallsInto(AtspiAccessible* accessible);
+    void noteCallDuration(AtspiAccessible* accessible, std::chrono::steady_clock::duration duration);
+    static void onFocusEvent(AtspiEvent* event, void* session);
+
+    AtspiCallTiming timing_;
+    bool connected_ = false;
+    pid_t ownProcess_;
+    std::unordered_map<std::string, pid_t> processByBusName_;
+    std::unordered_map<std::string, std::chrono::steady_clock::time_point> pausedUntil_;
+    glib::ObjectPtr<AtspiEventListener> focusListener_;
+    glib::ObjectPtr<AtspiAccessible> trackedFocus_;
+};
+
+}  // namespace mirvel

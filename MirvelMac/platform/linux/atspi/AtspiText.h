@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/AccessibilityValue.h"
+
+#include <string>
+#include <string_view>
+
+// Text as AT-SPI gives it, turned into what the capture reads.
+namespace mirvel::atspi_text {
+
+// The text without U+FFFC OBJECT REPLACEMENT CHARACTER. Web content and rich editors put one
+// where an embedded child (a paragraph, a link, an image) stands; it is a placeholder for the
+// child, never part of what the user selected.
+std::string withoutObjectReplacements(std::string_view text);
+
+// The UTF-16 range of a selection, from the text before it and the selected text, both as the
+// application gave them. AT-SPI counts offsets in characters (code points), accessibility ranges
+// count UTF-16 code units; placeholders are removed first, so that the range stays an index
+// into the value that the capture reads.
+AccessibilityRange utf16Range(std::string_view textBefore, std::string_view selected);
+
+}  // namespace mirvel::atspi_text

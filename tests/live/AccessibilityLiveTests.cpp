@@ -1,0 +1,227 @@
+// The AT-SPI form against a real Qt application on a private display and accessibility bus.
+#include "AccessibleTextHelperProcess.h"
+#include "LiveAccessibilityBus.h"
+#include "helpers/AccessibleTextHelperContent.h"
+#include "platform/linux/atspi/AtspiAccessibility.h"
+#include "platform/linux/atspi/AtspiAccessibilityTrust.h"
+#include "platform/linux/atspi/AtspiSession.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace mirvel {
+namespace {
+
+using namespace std::chrono_literals;
+using live::AccessibleTextHelperProcess;
+using live::LiveAccessibilityBus;
+using live::waitUntil;
+namespace content = test_helper;
+
+const auto* const bus = ::testing::AddGlobalTestEnvironment(new LiveAccessibilityBus);
+
+std::optional<std::string> textOf(const AccessibilityElementRef& element, std::string_view name) {
+    const auto value = element->attribute(name);
+    if (!value) return std::nullopt;
+    if (const auto* text = value->as<std::string>()) return *text;
+    return std::nullopt;
+}
+
+std::optional<bool> flagOf(const AccessibilityElementRef& element, std::string_view name) {
+    const auto value = element->attribute(name);
+    if (!value) return std::nullopt;
+    if (const auto* flag = value->as<bool>()) return *flag;
+    return std::nullopt;
+}
+
+AccessibilityElementRef elementOf(const AccessibilityElementRef& element, std::string_view name) {
+    const auto value = element->attribute(name);
+    if (!value) return nullptr;
+    if (const auto* found = value->as<AccessibilityElementRef>()) return *found;
+    return nullptr;
+}
+
+// The desktop's focused element once it is the helper's and carries the expected selection.
+AccessibilityElementRef focusedSelection(const Accessibility& accessibility, const AccessibleTextHelperProcess& helper,
+                                         std::string_view selection) {
+    AccessibilityElementRef focused;
+    const bool found = waitUntil([&] {
+        focused = elementOf(accessibility.systemWideElement(), ax::focusedUIElement);
+        return focused && focused->processIdentifier() == helper.processIdentifier() &&
+               textOf(focused, ax::selectedText) == selection;
+    });
+    if (!found && focused)
+        ADD_FAILURE() << "focused: " << textOf(focused, ax::role).value_or("no role") << ", selection \""
+                      << textOf(focused, ax::selectedText).value_or("none") << "\"";
+    return found ? focused : nullptr;
+}
+
+class LiveAccessibility : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!LiveAccessibilityBus::available()) GTEST_SKIP() << LiveAccessibilityBus::unavailableReason();
+    }
+};
+
+TEST_F(LiveAccessibility, ReadsTheSelectionOfAMultiLineEditorWithItsApplicationAndWindow) {
+    AccessibleTextHelperProcess helper(QStringLiteral("editor"));
+    ASSERT_TRUE(helper.isReady());
+    const AtspiAccessibility accessibility;
+
+    const auto focused = focusedSelection(accessibility, helper, content::editorSelection);
+    ASSERT_TRUE(focused) << "the editor's selection never reached the accessibility bus";
+    EXPECT_EQ(textOf(focused, ax::role), std::string(ax::textAreaRole));
+    EXPECT_EQ(flagOf(focused, ax::editable), true);
+    EXPECT_EQ(textOf(focused, ax::value), std::string(content::editorText));
+    const auto range = focused->attribute(ax::selectedTextRange);
+    ASSERT_TRUE(range && range->as<AccessibilityRange>());
+    EXPECT_EQ(*range->as<AccessibilityRange>(),
+              (AccessibilityRange{content::editorSelectionUtf16Location, content::editorSelectionUtf16Length}));
+    EXPECT_FALSE(focused->attribute(ax::selectedTextMarkerRange));
+    const auto frame = focused->attribute(ax::frame);
+    ASSERT_TRUE(frame && frame->as<AccessibilityRect>());
+    EXPECT_GT(frame->as<AccessibilityRect>()->size.width, 1);
+
+    const auto application = elementOf(accessibility.systemWideElement(), ax::focusedApplication);
+    ASSERT_TRUE(application);
+    EXPECT_EQ(textOf(application, ax::title), std::string(content::applicationName));
+    EXPECT_EQ(application->processIdentifier(), helper.processIdentifier());
+    EXPECT_EQ(textOf(application, ax::role), "AXApplication");
+    // The application is the top of the walk: the desktop above it holds other applications.
+    EXPECT_FALSE(application->attribute(ax::parent));
+
+    const auto byProcess = accessibility.applicationElement(helper.processIdentifier());
+    EXPECT_EQ(byProcess->hash(), application->hash());
+    const auto focusedInApplication = elementOf(byProcess, ax::focusedUIElement);
+    ASSERT_TRUE(focusedInApplication);
+    EXPECT_EQ(focusedInApplication->hash(), focused->hash());
+    const auto window = elementOf(byProcess, ax::focusedWindow);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(textOf(window, ax::role), "AXWindow");
+    EXPECT_EQ(textOf(window, ax::title), std::string(content::windowTitle));
+
+    // Climbing from the editor reaches that same window, then the application.
+    auto ancestor = focused;
+    for (int step = 0; step < 8 && ancestor && ancestor->hash() != window->hash(); ++step)
+        ancestor = elementOf(ancestor, ax::parent);
+    ASSERT_TRUE(ancestor);
+    EXPECT_EQ(elementOf(ancestor, ax::parent)->hash(), application->hash());
+
+    const auto children = window->attribute(ax::children);
+    ASSERT_TRUE(children && children->as<AccessibilityValueList>());
+    EXPECT_FALSE(children->as<AccessibilityValueList>()->empty());
+}
+
+TEST_F(LiveAccessibility, ReadsTheSelectionOfAOneLineFieldAsAnEditableTextField) {
+    AccessibleTextHelperProcess helper(QStringLiteral("field"));
+    ASSERT_TRUE(helper.isReady());
+    const AtspiAccessibility accessibility;
+
+    const auto focused = focusedSelection(accessibility, helper, content::fieldSelection);
+    ASSERT_TRUE(focused) << "the field's selection never reached the accessibility bus";
+    EXPECT_EQ(textOf(focused, ax::role), std::string(ax::textFieldRole));
+    EXPECT_EQ(flagOf(focused, ax::editable), true);
+    EXPECT_FALSE(focused->attribute(ax::subrole));
+}
+
+// The first element under `root` (breadth first, a few levels deep) with this title.
+AccessibilityElementRef descendantTitled(const AccessibilityElementRef& root, std::string_view title) {
+    std::vector<AccessibilityElementRef> level{root};
+    for (int depth = 0; depth < 5 && !level.empty(); ++depth) {
+        std::vector<AccessibilityElementRef> next;
+        for (const auto& element : level) {
+            if (textOf(element, ax::title) == title) return element;
+            const auto children = element->attribute(ax::children);
+            if (!children || !children->as<AccessibilityValueList>()) continue;
+            for (const auto& child : *children->as<AccessibilityValueList>())
+                if (const auto* found = child.as<AccessibilityElementRef>()) next.push_back(*found);
+        }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+TEST_F(LiveAccessibility, ReadsReadOnlyTextAsReadOnly) {
+    AccessibleTextHelperProcess helper(QStringLiteral("viewer"));
+    ASSERT_TRUE(helper.isReady());
+    const AtspiAccessibility accessibility;
+
+    const auto focused = focusedSelection(accessibility, helper, content::viewerSelection);
+    ASSERT_TRUE(focused) << "the text view's selection never reached the accessibility bus";
+    // Qt publishes a read-only text view as static text.
+    EXPECT_EQ(textOf(focused, ax::role), std::string(ax::staticTextRole));
+    EXPECT_EQ(flagOf(focused, ax::editable), false);
+
+    const auto window = elementOf(accessibility.applicationElement(helper.processIdentifier()), ax::focusedWindow);
+    ASSERT_TRUE(window);
+    const auto label = descendantTitled(window, content::labelText);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(textOf(label, ax::role), std::string(ax::staticTextRole));
+    EXPECT_EQ(flagOf(label, ax::editable), false);
+}
+
+TEST_F(LiveAccessibility, FollowsFocusEventsOfApplicationsStartedAfterIt) {
+    AtspiSession session;
+    ASSERT_TRUE(session.isConnected());
+    AccessibleTextHelperProcess helper(QStringLiteral("field"));
+    ASSERT_TRUE(helper.isReady());
+
+    EXPECT_TRUE(waitUntil([&] {
+        const auto focus = session.trackedFocus();
+        return focus && session.processIdentifier(focus.get()) == helper.processIdentifier() &&
+               session.read(focus.get(), [&](GError** error) { return atspi_accessible_get_role(focus.get(), error); }) ==
+                   ATSPI_ROLE_TEXT;
+    })) << "no focus event from the helper arrived";
+}
+
+TEST_F(LiveAccessibility, NeverCallsIntoItsOwnProcess) {
+    const AtspiAccessibility accessibility;
+    const auto own = accessibility.applicationElement(getpid());
+    EXPECT_FALSE(own->attribute(ax::role));
+    EXPECT_FALSE(own->attribute(ax::focusedUIElement));
+    EXPECT_EQ(own->processIdentifier(), getpid());
+}
+
+TEST_F(LiveAccessibility, LeavesAnApplicationThatStoppedAnsweringAloneAfterOneTimeOut) {
+    AccessibleTextHelperProcess helper(QStringLiteral("field"));
+    ASSERT_TRUE(helper.isReady());
+    const AtspiAccessibility accessibility({.perCall = 300ms, .startup = 300ms, .pauseAfterTimeout = 1h});
+    const auto focused = focusedSelection(accessibility, helper, content::fieldSelection);
+    ASSERT_TRUE(focused);
+
+    helper.pause();
+    EXPECT_FALSE(focused->attribute(ax::role));
+    helper.resume();
+    // Answering again is not enough: the session keeps away from it for its pause.
+    EXPECT_FALSE(focused->attribute(ax::selectedText));
+
+    const AtspiAccessibility fresh;
+    const auto again = focusedSelection(fresh, helper, content::fieldSelection);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(textOf(again, ax::role), std::string(ax::textFieldRole));
+}
+
+void setAccessibilityBusEnabled(bool enabled) {
+    auto set = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                              QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(enabled));
+    const auto reply = QDBusConnection::sessionBus().call(set);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+}
+
+TEST_F(LiveAccessibility, TrustFollowsTheAccessibilityBusAndThePromptTurnsItOn) {
+    setAccessibilityBusEnabled(false);
+    AtspiAccessibilityTrust trust;
+    EXPECT_FALSE(trust.isProcessTrusted());
+
+    trust.requestTrustWithPrompt();
+    EXPECT_TRUE(trust.isProcessTrusted());
+    EXPECT_TRUE(AtspiAccessibilityTrust().isProcessTrusted());
+}
+
+}  // namespace
+}  // namespace mirvel

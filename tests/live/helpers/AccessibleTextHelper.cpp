@@ -1,0 +1,75 @@
+// A small application for the live accessibility tests: a multi-line editor, a one-line field,
+// a read-only text view and a label; the editor, the field or the view holds the focus and a
+// selection. It prints "ready" once the window is shown and the selection is made.
+//
+// Usage: mirvel_accessible_text_helper editor|field|viewer
+#include "AccessibleTextHelperContent.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+
+using namespace mirvel::test_helper;
+
+namespace {
+
+template <typename TextView>
+void select(TextView& view, const char* selection) {
+    const auto start = view.toPlainText().indexOf(QString::fromUtf8(selection));
+    QTextCursor cursor(view.document());
+    cursor.setPosition(start);
+    cursor.setPosition(start + QString::fromUtf8(selection).size(), QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(applicationName));
+    const auto target = argc > 1 ? QString::fromUtf8(argv[1]) : QStringLiteral("editor");
+
+    QMainWindow window;
+    window.setWindowTitle(QString::fromUtf8(windowTitle));
+    auto* central = new QWidget(&window);
+    window.setCentralWidget(central);
+    auto* layout = new QVBoxLayout(central);
+    auto* editor = new QPlainTextEdit(QString::fromUtf8(editorText), central);
+    auto* field = new QLineEdit(QString::fromUtf8(fieldText), central);
+    auto* viewer = new QTextBrowser(central);
+    viewer->setPlainText(QString::fromUtf8(viewerText));
+    auto* label = new QLabel(QString::fromUtf8(labelText), central);
+    layout->addWidget(editor);
+    layout->addWidget(field);
+    layout->addWidget(viewer);
+    layout->addWidget(label);
+    window.resize(480, 320);
+    window.show();
+    window.activateWindow();
+
+    QTimer::singleShot(200, &window, [&] {
+        if (target == QLatin1String("field")) {
+            field->setFocus();
+            field->setSelection(QString::fromUtf8(fieldText).indexOf(QString::fromUtf8(fieldSelection)),
+                                QString::fromUtf8(fieldSelection).size());
+        } else if (target == QLatin1String("viewer")) {
+            viewer->setFocus();
+            select(*viewer, viewerSelection);
+        } else {
+            editor->setFocus();
+            select(*editor, editorSelection);
+        }
+        std::puts("ready");
+        std::fflush(stdout);
+    });
+    return QApplication::exec();
+}
