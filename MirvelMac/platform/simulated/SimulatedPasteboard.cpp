@@ -44,7 +44,10 @@ std::int64_t SimulatedPasteboard::clearContents() {
 }
 
 bool SimulatedPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
-    if (refusesWrites) return false;
+    if (writesToRefuse > 0) {
+        --writesToRefuse;
+        return false;
+    }
     items_.insert(items_.end(), items.begin(), items.end());
     ++changeCount_;
     return true;

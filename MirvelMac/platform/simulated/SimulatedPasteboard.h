@@ -23,8 +23,8 @@ public:
     // The plain text of the first item that has one.
     std::optional<std::string> plainText() const { return data(pasteboard_type::plainText); }
 
-    // Scripted faults.
-    bool refusesWrites = false;
+    // Scripted faults: the next writes refused, and an owner that offers no item list.
+    int writesToRefuse = 0;
     bool hidesItemList = false;
 
 private:

@@ -1,0 +1,296 @@
+#include "CaptureTestSupport.h"
+
+#include "capture/LiveContextCaptureBackend.h"
+
+#include <gtest/gtest.h>
+
+namespace mirvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::CaptureDesktop;
+using testing::errorKind;
+using testing::start;
+using testing::textItem;
+
+// The user's own clipboard: two items, one of them with two representations.
+const std::vector<PasteboardItem> userClipboard{
+    PasteboardItem{{{std::string(pasteboard_type::plainText), "user text"},
+                    {std::string(pasteboard_type::html), "<b>user text</b>"}}},
+    textItem("second item"),
+};
+
+class PasteboardPaths : public ::testing::Test {
+public:
+    PasteboardPaths() : backend(fixture.platform()), service(fixture.platform()) {
+        fixture.desktop.pasteboard.replaceContents(userClipboard);
+        countBefore = fixture.desktop.pasteboard.changeCount();
+        auto field = fixture.element("AXTextArea");
+        fixture.focus(field);
+    }
+
+    SimulatedPasteboard& pasteboard() { return fixture.desktop.pasteboard; }
+    const std::vector<KeyEvent>& posted() { return fixture.desktop.keyboard.posted; }
+    std::vector<std::string> log() { return fixture.desktop.log.messages(); }
+    std::int64_t elapsedMs() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(fixture.desktop.scheduler.now().time_since_epoch())
+            .count();
+    }
+
+    CaptureDesktop fixture;
+    LiveContextCaptureBackend backend;
+    AccessibilityContextCaptureService service;
+    std::int64_t countBefore = 0;
+};
+
+TEST_F(PasteboardPaths, SecureFieldIsNeverCopied) {
+    auto secure = fixture.element("AXTextField");
+    secure->setText(ax::subrole, "AXSecureTextField");
+    fixture.focus(secure);
+    fixture.copiesText("secret");
+
+    const auto outcome = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    ASSERT_TRUE(outcome->finished);
+    EXPECT_EQ(*outcome->value, std::nullopt);
+    EXPECT_TRUE(posted().empty());
+    EXPECT_EQ(pasteboard().contents(), userClipboard);
+    EXPECT_EQ(pasteboard().changeCount(), countBefore);
+    EXPECT_EQ(log(), std::vector<std::string>{"Skipping clipboard fallback because the focused element is secure text entry."});
+}
+
+TEST_F(PasteboardPaths, CopyThatNeverArrivesLeavesThePasteboardAlone) {
+    const auto outcome = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    EXPECT_EQ(*outcome->value, std::nullopt);
+    EXPECT_EQ(elapsedMs(), 600);
+    EXPECT_EQ(posted(), fixture.commandShortcut(virtual_key::c));
+    EXPECT_EQ(pasteboard().contents(), userClipboard);
+    EXPECT_EQ(pasteboard().changeCount(), countBefore);
+    EXPECT_EQ(log(), std::vector<std::string>{"Clipboard fallback timed out after 600 ms waiting for pasteboard changes."});
+}
+
+TEST_F(PasteboardPaths, SuccessfulCopyIsReadThenTheUserContentsComeBack) {
+    fixture.copiesText("  hi \n", 90ms);
+    fixture.source.info.localizedName = "Notes";
+
+    const auto outcome = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    ASSERT_TRUE(*outcome->value);
+    const auto& context = **outcome->value;
+    EXPECT_EQ(context.selectedText.str(), "hi");
+    EXPECT_EQ(context.selectionLength, 2);
+    EXPECT_EQ(context.editability, SelectionEditability::editable);
+    EXPECT_EQ(context.focusedElementRole, Text("AXTextArea"));
+    EXPECT_EQ(context.sourceAppHint, Text("Notes"));
+    // The change is seen at the read after 120 ms, then 35 ms settle.
+    EXPECT_EQ(elapsedMs(), 155);
+    EXPECT_EQ(posted(), fixture.commandShortcut(virtual_key::c));
+    EXPECT_EQ(pasteboard().contents(), userClipboard);
+    EXPECT_EQ(pasteboard().changeCount(), countBefore + 4);  // the copy, then the clear and write of the restore
+    EXPECT_EQ(log(), std::vector<std::string>{"Clipboard fallback produced a selection in 155 ms."});
+}
+
+TEST_F(PasteboardPaths, CopyWithoutTextRestoresAndReportsNothing) {
+    fixture.source.copyDelay = 10ms;
+    fixture.source.copiedItems = {PasteboardItem{{{"public.png", "\x89PNG"}}}};
+
+    const auto outcome = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    EXPECT_EQ(*outcome->value, std::nullopt);
+    EXPECT_EQ(pasteboard().contents(), userClipboard);
+    EXPECT_EQ(log(), std::vector<std::string>{"Clipboard fallback found no textual selection after 75 ms."});
+}
+
+TEST_F(PasteboardPaths, EmptyPasteboardStaysEmptyAfterCopyOrPaste) {
+    pasteboard().clearContents();
+    fixture.copiesText("picked");
+    const auto captured = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+    ASSERT_TRUE(*captured->value);
+    EXPECT_TRUE(pasteboard().contents().empty());
+
+    const auto replaced = start(backend.replaceSelection("rewrite", fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+    EXPECT_EQ(replaced->value, true);
+    EXPECT_EQ(fixture.source.pastedTexts, (std::vector<std::optional<std::string>>{"rewrite"}));
+    EXPECT_TRUE(pasteboard().contents().empty());
+}
+
+TEST_F(PasteboardPaths, CopyShortcutThatCannotBePostedTouchesNothing) {
+    fixture.desktop.keyboard.refusesEvents = true;
+    const auto outcome = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+    EXPECT_EQ(*outcome->value, std::nullopt);
+    EXPECT_EQ(pasteboard().contents(), userClipboard);
+    EXPECT_EQ(pasteboard().changeCount(), countBefore);
+    EXPECT_EQ(log(), std::vector<std::string>{"Clipboard fallback could not synthesize the copy shortcut."});
+}
+
+// Every way a replacement can end, with the user's clipboard, the change count and the keys
+// afterwards.
+struct ReplacementCase {
+    std::string name;
+    std::function<void(PasteboardPaths&)> script;
+    bool succeeds;
+    std::vector<PasteboardItem> finalContents;
+    std::int64_t changeCountDelta;
+    bool pastePosted;
+    std::vector<std::string> backendLog;
+};
+
+class ReplacementPaths : public PasteboardPaths, public ::testing::WithParamInterface<ReplacementCase> {};
+
+TEST_P(ReplacementPaths, LeaveThePasteboardAsTheUserExpects) {
+    const auto& testCase = GetParam();
+    fixture.desktop.workspace.frontmost = std::nullopt;  // Mirvel's panel was in front
+    testCase.script(*this);
+
+    const auto outcome = start(service.replaceSelection("rewrite", fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    ASSERT_TRUE(outcome->finished);
+    if (testCase.succeeds) {
+        EXPECT_EQ(outcome->value, true);
+    } else {
+        EXPECT_EQ(errorKind(*outcome), ContextCaptureError::Kind::replacementFailed);
+    }
+    EXPECT_EQ(pasteboard().contents(), testCase.finalContents);
+    EXPECT_EQ(pasteboard().changeCount(), countBefore + testCase.changeCountDelta);
+    EXPECT_EQ(posted(), testCase.pastePosted ? fixture.commandShortcut(virtual_key::v) : std::vector<KeyEvent>{});
+    auto lines = log();
+    lines.pop_back();  // the service's own final line
+    EXPECT_EQ(lines, testCase.backendLog);
+}
+
+const std::string activationLine =
+    "Requested source app activation for selection replacement. NSRunningApplication.activate returned true.";
+
+INSTANTIATE_TEST_SUITE_P(
+    AllPaths, ReplacementPaths,
+    ::testing::Values(
+        ReplacementCase{"untrusted", [](PasteboardPaths& t) { t.fixture.desktop.trust.trusted = false; }, false,
+                        userClipboard, 0, false,
+                        {"Skipping selection replacement because Accessibility access is unavailable."}},
+        ReplacementCase{"write refused", [](PasteboardPaths& t) { t.pasteboard().writesToRefuse = 1; }, false,
+                        userClipboard, 3, false,
+                        {"Selection replacement could not write the rewrite to the pasteboard."}},
+        ReplacementCase{"never frontmost", [](PasteboardPaths& t) { t.fixture.source.activationDelay = std::nullopt; },
+                        false, userClipboard, 4, false,
+                        {activationLine,
+                         "Selection replacement timed out while waiting for the source app to become frontmost."}},
+        ReplacementCase{"paste refused", [](PasteboardPaths& t) { t.fixture.desktop.keyboard.refusesEvents = true; },
+                        false, userClipboard, 4, false,
+                        {activationLine, "Selection replacement could not synthesize the paste shortcut."}},
+        ReplacementCase{"success", [](PasteboardPaths&) {}, true, userClipboard, 4, true, {activationLine}},
+        ReplacementCase{"foreign write after the paste",
+                        [](PasteboardPaths& t) {
+                            t.fixture.desktop.after(700ms, [&t] { t.pasteboard().replaceWithText("user copied"); });
+                        },
+                        true, {textItem("user copied")}, 4, true, {activationLine}}),
+    [](const ::testing::TestParamInfo<ReplacementCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(PasteboardPaths, ReplacementPastesTheRewriteWithMarkersAndRestoresAfterASecond) {
+    fixture.desktop.workspace.frontmost = std::nullopt;
+    fixture.source.activationDelay = 100ms;
+    std::optional<std::vector<PasteboardItem>> atPaste;
+    fixture.desktop.keyboard.onPost = [&, deliver = fixture.desktop.keyboard.onPost](const std::vector<KeyEvent>& events) {
+        atPaste = pasteboard().contents();
+        deliver(events);
+    };
+    const auto outcome = start(service.replaceSelection("rewrite", fixture.sourceInfo()));
+
+    fixture.desktop.scheduler.advance(199ms);  // frontmost seen at the 120 ms test, paste 80 ms later
+    EXPECT_FALSE(atPaste);
+    fixture.desktop.scheduler.advance(1ms);
+    ASSERT_TRUE(atPaste);
+    EXPECT_EQ(*atPaste, (std::vector<PasteboardItem>{PasteboardItem{{{"public.utf8-plain-text", "rewrite"},
+                                                                       {"org.nspasteboard.TransientType", ""},
+                                                                       {"org.nspasteboard.AutoGeneratedType", ""}}}}));
+    fixture.desktop.scheduler.advance(1039ms);
+    EXPECT_NE(pasteboard().contents(), userClipboard);
+    fixture.desktop.scheduler.advance(1ms);
+    EXPECT_EQ(pasteboard().contents(), userClipboard);
+    EXPECT_EQ(outcome->value, true);
+    EXPECT_EQ(fixture.source.pastedTexts, (std::vector<std::optional<std::string>>{"rewrite"}));
+    EXPECT_EQ(log().back(), "Replaced the selection in Notes in 1240 ms.");
+}
+
+TEST_F(PasteboardPaths, ReplacementIntoTheFrontmostAppPastesAfterEightyMilliseconds) {
+    fixture.source.reportsActive = true;
+    fixture.desktop.workspace.frontmost = std::nullopt;
+    const auto outcome = start(service.replaceSelection("rewrite", fixture.sourceInfo()));
+    fixture.desktop.scheduler.advance(79ms);
+    EXPECT_TRUE(posted().empty());
+    fixture.desktop.scheduler.advance(1ms);
+    EXPECT_EQ(posted(), fixture.commandShortcut(virtual_key::v));
+    fixture.desktop.scheduler.runUntilIdle();
+    EXPECT_EQ(outcome->value, true);
+}
+
+TEST_F(PasteboardPaths, ReplacementWithoutAnyApplicationTouchesNothing) {
+    fixture.desktop.workspace.frontmost = std::nullopt;
+    const auto outcome = start(service.replaceSelection("rewrite", std::nullopt));
+    fixture.desktop.scheduler.runUntilIdle();
+    EXPECT_EQ(errorKind(*outcome), ContextCaptureError::Kind::missingFrontmostApp);
+    EXPECT_EQ(pasteboard().changeCount(), countBefore);
+    EXPECT_EQ(log(), std::vector<std::string>{"Failed to resolve a source application for replacement after 0 ms."});
+}
+
+// A second shortcut press while the first one's copy is still waiting must not take the first
+// one's temporary contents for the user's.
+TEST_F(PasteboardPaths, OverlappingCopiesTakeTurnsAndGiveBackTheUserClipboard) {
+    fixture.copiesText("selection", 100ms);
+    const auto first = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.advance(130ms);  // the first copy has landed, its restore is still ahead
+    const auto second = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    ASSERT_TRUE(*first->value);
+    ASSERT_TRUE(*second->value);
+    EXPECT_EQ((*first->value)->selectedText.str(), "selection");
+    EXPECT_EQ((*second->value)->selectedText.str(), "selection");
+    EXPECT_EQ(pasteboard().contents(), userClipboard);
+    EXPECT_EQ(pasteboard().changeCount(), countBefore + 8);
+    auto twice = fixture.commandShortcut(virtual_key::c);
+    twice.insert(twice.end(), twice.begin(), twice.end());
+    EXPECT_EQ(posted(), twice);
+}
+
+TEST_F(PasteboardPaths, CaptureDuringAReplacementWaitsForItsRestore) {
+    fixture.copiesText("selection", 50ms);
+    const auto replaced = start(backend.replaceSelection("rewrite", fixture.sourceInfo()));
+    fixture.desktop.scheduler.advance(300ms);  // pasted, the restore is still 900 ms ahead
+    const auto captured = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    EXPECT_EQ(replaced->value, true);
+    ASSERT_TRUE(*captured->value);
+    EXPECT_EQ((*captured->value)->selectedText.str(), "selection");
+    EXPECT_EQ(pasteboard().contents(), userClipboard);
+    EXPECT_EQ(fixture.source.pastedTexts, (std::vector<std::optional<std::string>>{"rewrite"}));
+}
+
+TEST_F(PasteboardPaths, ReplacementDuringACaptureWaitsForItsRestore) {
+    fixture.copiesText("selection", 100ms);
+    const auto captured = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.advance(130ms);
+    const auto replaced = start(backend.replaceSelection("rewrite", fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    ASSERT_TRUE(*captured->value);
+    EXPECT_EQ(replaced->value, true);
+    EXPECT_EQ(fixture.source.pastedTexts, (std::vector<std::optional<std::string>>{"rewrite"}));
+    EXPECT_EQ(pasteboard().contents(), userClipboard);
+}
+
+}  // namespace
+}  // namespace mirvel
