@@ -1,0 +1,357 @@
+#include "platform/linux/x11/X11Clipboard.h"
+
+#include "core/Error.h"
+#include "platform/linux/x11/X11ErrorTrap.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <QSocketNotifier>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+
+namespace mirvel {
+namespace {
+
+// Targets that describe the conversion rather than the content; a snapshot leaves them out
+// and the owner answers them itself.
+constexpr std::array protocolTargets{"TARGETS",  "TIMESTAMP",        "MULTIPLE",
+                                     "SAVE_TARGETS", "DELETE",       "INSERT_SELECTION",
+                                     "INSERT_PROPERTY"};
+
+bool isProtocolTarget(const std::string& name) {
+    return std::find(protocolTargets.begin(), protocolTargets.end(), name) != protocolTargets.end();
+}
+
+constexpr const char* transferProperty = "MIRVEL_SELECTION";
+
+}  // namespace
+
+X11Clipboard::X11Clipboard(ClipboardLimits limits, QObject* parent) : QObject(parent), limits_(limits) {
+    Display* display = connection_.display();
+    int errorBase = 0;
+    if (!XFixesQueryExtension(display, &fixesEventBase_, &errorBase))
+        throw PlatformError("The X server does not offer the XFixes extension.");
+    clipboard_ = connection_.atom("CLIPBOARD");
+
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    window_ = XCreateWindow(display, connection_.root(), -10, -10, 1, 1, 0, CopyFromParent,
+                            InputOnly, CopyFromParent, CWEventMask, &attributes);
+    XFixesSelectSelectionInput(display, window_, clipboard_,
+                               XFixesSetSelectionOwnerNotifyMask
+                                   | XFixesSelectionWindowDestroyNotifyMask
+                                   | XFixesSelectionClientCloseNotifyMask);
+    XSync(display, False);
+
+    notifier_ = new QSocketNotifier(connection_.fileDescriptor(), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &X11Clipboard::processPendingEvents);
+}
+
+X11Clipboard::~X11Clipboard() {
+    handOverToClipboardManager();
+    XDestroyWindow(connection_.display(), window_);
+    XSync(connection_.display(), False);
+}
+
+long X11Clipboard::changeCount() {
+    // A round trip brings every owner change made before this call into the queue.
+    XSync(connection_.display(), False);
+    processPendingEvents();
+    return changeCount_;
+}
+
+bool X11Clipboard::ownsSelection() const {
+    return owned_ && XGetSelectionOwner(connection_.display(), clipboard_) == window_;
+}
+
+std::optional<std::vector<std::string>> X11Clipboard::targetNames() {
+    std::vector<std::string> names;
+    if (ownsSelection()) {
+        for (const auto& target : content_) names.push_back(target.name);
+        return names;
+    }
+    if (XGetSelectionOwner(connection_.display(), clipboard_) == None) return names;
+    const auto list = convertFromOwner(clipboard_, connection_.atom("TARGETS"),
+                                       connection_.atom(transferProperty));
+    if (!list) return std::nullopt;
+    for (const unsigned long atom : list->items32()) {
+        std::string name = connection_.atomName(atom);
+        const bool seen = std::find(names.begin(), names.end(), name) != names.end();
+        if (!name.empty() && !seen && !isProtocolTarget(name)) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::optional<X11Property> X11Clipboard::read(const std::string& targetName) {
+    if (ownsSelection()) {
+        const Target* target = ownedTarget(targetName);
+        if (!target) return std::nullopt;
+        return target->value;
+    }
+    if (XGetSelectionOwner(connection_.display(), clipboard_) == None) return std::nullopt;
+    return convertFromOwner(clipboard_, connection_.atom(targetName.c_str()),
+                            connection_.atom(transferProperty));
+}
+
+std::vector<X11Clipboard::Target> X11Clipboard::snapshot() {
+    if (ownsSelection()) return content_;
+    std::vector<Target> targets;
+    const auto names = targetNames();
+    if (!names) return targets;
+    for (const auto& name : *names) {
+        if (auto value = read(name)) targets.push_back({name, std::move(*value)});
+    }
+    return targets;
+}
+
+bool X11Clipboard::write(std::vector<Target> targets) {
+    Display* display = connection_.display();
+    const Time time = connection_.serverTime(window_);
+    content_ = std::move(targets);
+    ++pendingOwnChanges_;
+    XSetSelectionOwner(display, clipboard_, window_, time);
+    if (XGetSelectionOwner(display, clipboard_) != window_) {
+        --pendingOwnChanges_;
+        owned_ = false;
+        content_.clear();
+        return false;
+    }
+    owned_ = true;
+    ownedSince_ = time;
+    ++changeCount_;
+    processPendingEvents();
+    return true;
+}
+
+void X11Clipboard::handOverToClipboardManager() {
+    if (!ownsSelection() || content_.empty()) return;
+    Display* display = connection_.display();
+    const Atom manager = connection_.atom("CLIPBOARD_MANAGER");
+    if (XGetSelectionOwner(display, manager) == None) return;
+
+    std::vector<unsigned long> saved;
+    for (const auto& target : content_) saved.push_back(connection_.atom(target.name.c_str()));
+    const Atom property = connection_.atom("MIRVEL_SAVE_TARGETS");
+    X11Property::fromItems32(XA_ATOM, saved).write(display, window_, property);
+
+    const Atom saveTargets = connection_.atom("SAVE_TARGETS");
+    XConvertSelection(display, manager, saveTargets, property, window_,
+                      connection_.serverTime(window_));
+    // The manager asks for each target while we wait; dispatching serves those requests.
+    awaitEvent(
+        [&](const XEvent& event) {
+            return event.type == SelectionNotify && event.xselection.selection == manager;
+        },
+        std::chrono::steady_clock::now() + limits_.handOverTimeout);
+}
+
+void X11Clipboard::processPendingEvents() {
+    Display* display = connection_.display();
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        dispatch(event);
+    }
+}
+
+std::optional<XEvent> X11Clipboard::awaitEvent(const std::function<bool(const XEvent&)>& matches,
+                                               std::chrono::steady_clock::time_point deadline) {
+    Display* display = connection_.display();
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (matches(event)) return event;
+            dispatch(event);
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        pollfd descriptor{connection_.fileDescriptor(), POLLIN, 0};
+        poll(&descriptor, 1, static_cast<int>(left.count()));
+    }
+}
+
+void X11Clipboard::dispatch(const XEvent& event) {
+    if (event.type == fixesEventBase_ + XFixesSelectionNotify) {
+        noteOwnerChange(event);
+        return;
+    }
+    switch (event.type) {
+    case SelectionRequest:
+        serve(event.xselectionrequest);
+        break;
+    case SelectionClear:
+        if (event.xselectionclear.selection == clipboard_ && event.xselectionclear.window == window_) {
+            owned_ = false;
+            content_.clear();
+        }
+        break;
+    case PropertyNotify:
+        if (event.xproperty.state == PropertyDelete) continueTransfer(event.xproperty);
+        break;
+    default:
+        break;
+    }
+}
+
+void X11Clipboard::noteOwnerChange(const XEvent& event) {
+    const auto& change = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+    if (change.selection != clipboard_) return;
+    // Our own takeovers were counted when they were made; their late notifications must not
+    // count again, or a restore would look like another program's write.
+    if (change.subtype == XFixesSetSelectionOwnerNotify && change.owner == window_
+        && pendingOwnChanges_ > 0) {
+        --pendingOwnChanges_;
+        return;
+    }
+    ++changeCount_;
+}
+
+void X11Clipboard::serve(const XSelectionRequestEvent& request) {
+    Display* display = connection_.display();
+    // Requestors from before ICCCM name no property and expect the target's name to be used.
+    const Atom property = request.property == None ? request.target : request.property;
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.display = display;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.time = request.time;
+    reply.xselection.property = None;
+
+    // The requestor may vanish at any moment; its errors must not reach anyone else.
+    X11ErrorTrap trap(display);
+    if (request.selection == clipboard_ && ownsSelection()
+        && convert(request.requestor, request.target, property))
+        reply.xselection.property = property;
+    XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+    trap.firstError();
+}
+
+bool X11Clipboard::convert(Window requestor, Atom target, Atom property) {
+    Display* display = connection_.display();
+    const std::string name = connection_.atomName(target);
+    if (name == "TARGETS") {
+        ownedTargetList().write(display, requestor, property);
+        return true;
+    }
+    if (name == "TIMESTAMP") {
+        X11Property::fromItems32(XA_INTEGER, {ownedSince_}).write(display, requestor, property);
+        return true;
+    }
+    if (name == "MULTIPLE") return convertMultiple(requestor, property);
+
+    const Target* owned = ownedTarget(name);
+    if (!owned) return false;
+    if (owned->value.bytes.size() <= chunkSize()) {
+        owned->value.write(display, requestor, property);
+        return true;
+    }
+    XSelectInput(display, requestor, PropertyChangeMask);
+    transfers_[{requestor, property}] = OutgoingTransfer{owned->value, 0};
+    X11Property::fromItems32(connection_.atom("INCR"), {owned->value.bytes.size()})
+        .write(display, requestor, property);
+    return true;
+}
+
+bool X11Clipboard::convertMultiple(Window requestor, Atom property) {
+    Display* display = connection_.display();
+    auto pairs = X11Property::read(display, requestor, property, false);
+    if (!pairs || pairs->format != 32) return false;
+    auto items = pairs->items32();
+    for (std::size_t index = 0; index + 1 < items.size(); index += 2) {
+        const bool converted = items[index] != connection_.atom("MULTIPLE")
+            && convert(requestor, items[index], items[index + 1]);
+        if (!converted) items[index + 1] = None;
+    }
+    X11Property::fromItems32(pairs->type, items).write(display, requestor, property);
+    return true;
+}
+
+void X11Clipboard::continueTransfer(const XPropertyEvent& event) {
+    const auto found = transfers_.find({event.window, event.atom});
+    if (found == transfers_.end()) return;
+    Display* display = connection_.display();
+    auto& transfer = found->second;
+    X11ErrorTrap trap(display);
+    const std::size_t length = std::min(chunkSize(), transfer.value.bytes.size() - transfer.offset);
+    // The last write has no data: it tells the requestor that the transfer is complete.
+    transfer.value.writeRange(display, event.window, event.atom, transfer.offset, length);
+    transfer.offset += length;
+    if (length == 0) {
+        XSelectInput(display, event.window, NoEventMask);
+        transfers_.erase(found);
+    }
+    if (trap.firstError()) transfers_.erase({event.window, event.atom});
+}
+
+std::optional<X11Property> X11Clipboard::convertFromOwner(Atom selection, Atom target,
+                                                          Atom property) {
+    Display* display = connection_.display();
+    XDeleteProperty(display, window_, property);
+    XConvertSelection(display, selection, target, property, window_,
+                      connection_.serverTime(window_));
+    const auto notification = awaitEvent(
+        [&](const XEvent& event) {
+            return event.type == SelectionNotify && event.xselection.requestor == window_
+                && event.xselection.selection == selection && event.xselection.target == target;
+        },
+        std::chrono::steady_clock::now() + limits_.timeout);
+    if (!notification || notification->xselection.property == None) return std::nullopt;
+
+    auto value = X11Property::read(display, window_, property, true);
+    if (!value) return std::nullopt;
+    if (value->type == connection_.atom("INCR")) return readIncrementally(property);
+    if (value->bytes.size() > limits_.maximumBytes) return std::nullopt;
+    return value;
+}
+
+std::optional<X11Property> X11Clipboard::readIncrementally(Atom property) {
+    Display* display = connection_.display();
+    X11Property result;
+    for (;;) {
+        // Deleting the property (done by every read) asks the owner for the next piece.
+        const auto piece = awaitEvent(
+            [&](const XEvent& event) {
+                return event.type == PropertyNotify && event.xproperty.window == window_
+                    && event.xproperty.atom == property
+                    && event.xproperty.state == PropertyNewValue;
+            },
+            std::chrono::steady_clock::now() + limits_.timeout);
+        if (!piece) return std::nullopt;
+        auto chunk = X11Property::read(display, window_, property, true);
+        if (!chunk) return std::nullopt;
+        result.type = chunk->type;
+        result.format = chunk->format;
+        if (chunk->bytes.empty()) return result;
+        if (result.bytes.size() + chunk->bytes.size() > limits_.maximumBytes) return std::nullopt;
+        result.bytes += chunk->bytes;
+    }
+}
+
+const X11Clipboard::Target* X11Clipboard::ownedTarget(const std::string& name) const {
+    const auto found = std::find_if(content_.begin(), content_.end(),
+                                    [&](const Target& target) { return target.name == name; });
+    return found == content_.end() ? nullptr : &*found;
+}
+
+X11Property X11Clipboard::ownedTargetList() const {
+    std::vector<unsigned long> atoms{connection_.atom("TARGETS"), connection_.atom("TIMESTAMP"),
+                                     connection_.atom("MULTIPLE")};
+    for (const auto& target : content_) atoms.push_back(connection_.atom(target.name.c_str()));
+    return X11Property::fromItems32(XA_ATOM, atoms);
+}
+
+std::size_t X11Clipboard::chunkSize() const {
+    // Stays well inside the largest request the server accepts, in whole 32-bit items.
+    const auto requestBytes = static_cast<std::size_t>(XMaxRequestSize(connection_.display())) * 4;
+    return std::min<std::size_t>(requestBytes - 1024, 256 * 1024) / 4 * 4;
+}
+
+}  // namespace mirvel

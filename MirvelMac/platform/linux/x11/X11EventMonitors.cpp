@@ -1,0 +1,252 @@
+#include "platform/linux/x11/X11EventMonitors.h"
+
+#include <QSocketNotifier>
+
+#include "platform/KeyboardEvents.h"
+#include "platform/linux/x11/VirtualKeyTable.h"
+#include "platform/linux/x11/X11Connection.h"
+#include "platform/linux/x11/X11ErrorTrap.h"
+#include "platform/linux/x11/X11Property.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XInput2.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <vector>
+
+namespace mirvel {
+namespace {
+
+// The key code of keys that the reference layout has no code for; no shortcut names it.
+constexpr std::uint16_t unknownVirtualKey = 0xffff;
+constexpr std::uint16_t capsLockVirtualKey = 57;
+constexpr unsigned int firstScrollButton = 4;
+constexpr unsigned int lastScrollButton = 7;
+
+std::optional<std::uint64_t> modifierFlagOfKey(std::uint16_t keyCode) {
+    switch (keyCode) {
+    case virtual_key::command:
+    case virtual_key::rightCommand: return modifierFlags::command;
+    case virtual_key::shift:
+    case virtual_key::rightShift: return modifierFlags::shift;
+    case virtual_key::option:
+    case virtual_key::rightOption: return modifierFlags::option;
+    case virtual_key::control:
+    case virtual_key::rightControl: return modifierFlags::control;
+    case capsLockVirtualKey: return modifierFlags::capsLock;
+    default: return std::nullopt;
+    }
+}
+
+InputEventType buttonEventType(unsigned int button) {
+    if (button == Button1) return InputEventType::leftMouseDown;
+    if (button == Button3) return InputEventType::rightMouseDown;
+    return InputEventType::otherMouseDown;
+}
+
+}  // namespace
+
+X11EventMonitors::X11EventMonitors(QObject* parent)
+    : QObject(parent), connection_(std::make_unique<X11Connection>()) {
+    Display* display = connection_->display();
+    int eventBase = 0, errorBase = 0;
+    int major = 2, minor = 0;
+    if (XQueryExtension(display, "XInputExtension", &inputOpcode_, &eventBase, &errorBase)
+        && XIQueryVersion(display, &major, &minor) == Success) {
+        notifier_ = new QSocketNotifier(connection_->fileDescriptor(), QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, &X11EventMonitors::processPendingEvents);
+    } else {
+        inputOpcode_ = -1;
+    }
+}
+
+X11EventMonitors::~X11EventMonitors() { selectRawEvents(false); }
+
+std::optional<EventMonitorToken> X11EventMonitors::addGlobalMonitor(InputEventMask mask, Handler handler) {
+    return add(mask, Side::global, std::move(handler));
+}
+
+std::optional<EventMonitorToken> X11EventMonitors::addLocalMonitor(InputEventMask mask, Handler handler) {
+    return add(mask, Side::local, std::move(handler));
+}
+
+void X11EventMonitors::removeMonitor(EventMonitorToken token) {
+    monitors_.erase(token);
+    if (monitors_.empty()) selectRawEvents(false);
+}
+
+std::optional<EventMonitorToken> X11EventMonitors::add(InputEventMask mask, Side side, Handler handler) {
+    if (inputOpcode_ < 0) return std::nullopt;
+    const EventMonitorToken token{nextToken_++};
+    monitors_[token] = Monitor{mask, side, std::move(handler)};
+    selectRawEvents(true);
+    return token;
+}
+
+void X11EventMonitors::selectRawEvents(bool selected) {
+    if (inputOpcode_ < 0 || selected == selected_) return;
+    Display* display = connection_->display();
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
+    if (selected) {
+        XISetMask(bits.data(), XI_RawKeyPress);
+        XISetMask(bits.data(), XI_RawKeyRelease);
+        XISetMask(bits.data(), XI_RawButtonPress);
+    }
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
+    XISelectEvents(display, connection_->root(), &mask, 1);
+    XSync(display, False);
+    selected_ = selected;
+    // A modifier held since before the monitors started still counts as held.
+    if (selected) takeInitialModifierState();
+}
+
+void X11EventMonitors::takeInitialModifierState() {
+    Display* display = connection_->display();
+    heldModifiers_.clear();
+    std::array<char, 32> keys{};
+    XQueryKeymap(display, keys.data());
+    for (int code = 0; code < 256; ++code) {
+        if (!(keys[static_cast<std::size_t>(code / 8)] & (1 << (code % 8)))) continue;
+        const auto virtualKey = virtualKeyForKeysym(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0));
+        if (virtualKey && *virtualKey != capsLockVirtualKey && modifierFlagOfKey(*virtualKey))
+            heldModifiers_.insert(*virtualKey);
+    }
+    XkbStateRec state{};
+    XkbGetState(display, XkbUseCoreKbd, &state);
+    capsLocked_ = state.locked_mods & LockMask;
+}
+
+void X11EventMonitors::processPendingEvents() {
+    Display* display = connection_->display();
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        XGenericEventCookie* cookie = &event.xcookie;
+        if (cookie->type != GenericEvent || cookie->extension != inputOpcode_
+            || !XGetEventData(display, cookie))
+            continue;
+        const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+        const auto detail = static_cast<unsigned int>(raw->detail);
+        const unsigned long time = raw->time;
+        const int type = cookie->evtype;
+        XFreeEventData(display, cookie);
+        // Handlers run after the event data is released: they may remove this very monitor.
+        if (type == XI_RawKeyPress) handleKey(detail, true, time);
+        else if (type == XI_RawKeyRelease) handleKey(detail, false, time);
+        else if (type == XI_RawButtonPress) handleButton(detail, time);
+    }
+}
+
+void X11EventMonitors::handleKey(unsigned int x11KeyCode, bool pressed, unsigned long serverTime) {
+    const double seconds = timestamp(serverTime);
+    const KeySym keysym = XkbKeycodeToKeysym(connection_->display(), static_cast<KeyCode>(x11KeyCode), 0, 0);
+    const std::uint16_t keyCode = virtualKeyForKeysym(keysym).value_or(unknownVirtualKey);
+    const auto flag = modifierFlagOfKey(keyCode);
+    if (!flag) {
+        if (pressed) deliver({InputEventType::keyDown, keyCode, heldFlags(), seconds, std::nullopt}, false);
+        return;
+    }
+    if (keyCode == capsLockVirtualKey) {
+        if (pressed) capsLocked_ = !capsLocked_;
+    } else if (pressed) {
+        // A modifier that repeats while held changes nothing.
+        if (!heldModifiers_.insert(keyCode).second) return;
+    } else {
+        heldModifiers_.erase(keyCode);
+    }
+    deliver({InputEventType::flagsChanged, keyCode, heldFlags(), seconds, std::nullopt}, false);
+}
+
+void X11EventMonitors::handleButton(unsigned int button, unsigned long serverTime) {
+    // Wheel steps arrive as presses of buttons 4 to 7; they are not clicks.
+    if (button >= firstScrollButton && button <= lastScrollButton) return;
+    deliver({buttonEventType(button), 0, heldFlags(), timestamp(serverTime), std::nullopt}, true);
+}
+
+void X11EventMonitors::deliver(InputEvent event, bool isClick) {
+    if (!wanted(event.type)) return;
+    event.windowId = isClick ? ownWindowUnderPointer() : ownWindowWithFocus();
+    const Side side = event.windowId ? Side::local : Side::global;
+    std::vector<EventMonitorToken> tokens;
+    for (const auto& [token, monitor] : monitors_) tokens.push_back(token);
+    for (const auto& token : tokens) {
+        // Looked up again for each call: an earlier handler may have removed this monitor.
+        const auto found = monitors_.find(token);
+        if (found == monitors_.end() || found->second.side != side) continue;
+        if (!(found->second.mask & eventMask(event.type))) continue;
+        const Handler handler = found->second.handler;
+        handler(event);
+    }
+}
+
+bool X11EventMonitors::wanted(InputEventType type) const {
+    for (const auto& [token, monitor] : monitors_) {
+        if (monitor.mask & eventMask(type)) return true;
+    }
+    return false;
+}
+
+std::optional<std::uintptr_t> X11EventMonitors::ownWindowWithFocus() const {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(connection_->display(), &focus, &revert);
+    // While the focus follows the pointer, the keys go where the pointer is.
+    if (focus == PointerRoot) return ownWindowUnderPointer();
+    if (focus == None) return std::nullopt;
+    return ownWindowAmongAncestors(focus);
+}
+
+std::optional<std::uintptr_t> X11EventMonitors::ownWindowUnderPointer() const {
+    Display* display = connection_->display();
+    X11ErrorTrap trap(display);
+    Window window = connection_->root();
+    for (;;) {
+        Window root = None, child = None;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask) || child == None)
+            return std::nullopt;
+        if (isOwnWindow(child)) return child;
+        window = child;
+    }
+}
+
+std::optional<std::uintptr_t> X11EventMonitors::ownWindowAmongAncestors(unsigned long window) const {
+    Display* display = connection_->display();
+    X11ErrorTrap trap(display);
+    while (window != None && window != connection_->root()) {
+        if (isOwnWindow(window)) return window;
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return std::nullopt;
+        if (children) XFree(children);
+        window = parent;
+    }
+    return std::nullopt;
+}
+
+bool X11EventMonitors::isOwnWindow(unsigned long window) const {
+    const auto property = X11Property::read(connection_->display(), window,
+                                            connection_->atom("_NET_WM_PID"), false);
+    if (!property) return false;
+    const auto items = property->items32();
+    return !items.empty() && static_cast<pid_t>(items.front()) == getpid();
+}
+
+std::uint64_t X11EventMonitors::heldFlags() const {
+    std::uint64_t flags = capsLocked_ ? modifierFlags::capsLock : 0;
+    for (const auto keyCode : heldModifiers_) flags |= modifierFlagOfKey(keyCode).value_or(0);
+    return flags;
+}
+
+double X11EventMonitors::timestamp(unsigned long serverTime) {
+    if (serverTime < lastServerTime_ && lastServerTime_ - serverTime > 0x80000000ul) ++serverTimeWraps_;
+    lastServerTime_ = serverTime;
+    const std::uint64_t milliseconds = (serverTimeWraps_ << 32) + serverTime;
+    return static_cast<double>(milliseconds) / 1000.0;
+}
+
+}  // namespace mirvel

@@ -1,0 +1,150 @@
+#include "platform/linux/x11/X11HotKeyRegistrar.h"
+
+#include <QSocketNotifier>
+
+#include "platform/linux/x11/VirtualKeyTable.h"
+#include "platform/linux/x11/X11Connection.h"
+#include "platform/linux/x11/X11ErrorTrap.h"
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+#include <array>
+
+namespace mirvel {
+namespace {
+
+// Statuses of registrations that never reached the server.
+constexpr int keyNotOnKeyboard = -1;
+
+}  // namespace
+
+X11HotKeyRegistrar::X11HotKeyRegistrar(QObject* parent)
+    : QObject(parent), connection_(std::make_unique<X11Connection>()) {
+    Display* display = connection_->display();
+    // Held keys then repeat as presses without releases, which tells repeats from new presses.
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(display, True, &supported);
+    XFlush(display);
+    notifier_ = new QSocketNotifier(connection_->fileDescriptor(), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &X11HotKeyRegistrar::processPendingEvents);
+}
+
+X11HotKeyRegistrar::~X11HotKeyRegistrar() {
+    for (const auto& [id, registration] : registrations_) ungrab(registration);
+    XSync(connection_->display(), False);
+}
+
+int X11HotKeyRegistrar::installPressedHandler(PressedHandler handler) {
+    handler_ = std::move(handler);
+    return 0;
+}
+
+void X11HotKeyRegistrar::removePressedHandler() { handler_ = nullptr; }
+
+int X11HotKeyRegistrar::registerHotKey(std::uint32_t keyCode, std::uint64_t modifierFlags, HotKeyID id) {
+    unregisterHotKey(id);
+    const auto keysym = keysymForVirtualKey(keyCode);
+    if (!keysym) return keyNotOnKeyboard;
+    Registration registration{*keysym, x11ModifierMask(modifierFlags), 0};
+    const int status = grab(registration);
+    if (status == 0) registrations_[id] = registration;
+    return status;
+}
+
+void X11HotKeyRegistrar::unregisterHotKey(HotKeyID id) {
+    const auto found = registrations_.find(id);
+    if (found == registrations_.end()) return;
+    ungrab(found->second);
+    registrations_.erase(found);
+    XFlush(connection_->display());
+}
+
+int X11HotKeyRegistrar::grab(Registration& registration) const {
+    Display* display = connection_->display();
+    registration.keyCode = XKeysymToKeycode(display, registration.keysym);
+    if (registration.keyCode == 0) return keyNotOnKeyboard;
+    const unsigned int numLock = numLockMask();
+    X11ErrorTrap trap(display);
+    for (const unsigned int locks : {0u, unsigned(LockMask), numLock, LockMask | numLock}) {
+        XGrabKey(display, static_cast<int>(registration.keyCode), registration.modifiers | locks,
+                 connection_->root(), False, GrabModeAsync, GrabModeAsync);
+    }
+    const auto error = trap.firstError();
+    if (!error) return 0;
+    // Half a registration would fire only in some lock states: take back what was granted.
+    ungrab(registration);
+    registration.keyCode = 0;
+    return *error;
+}
+
+void X11HotKeyRegistrar::ungrab(const Registration& registration) const {
+    if (registration.keyCode == 0) return;
+    Display* display = connection_->display();
+    const unsigned int numLock = numLockMask();
+    X11ErrorTrap trap(display);
+    for (const unsigned int locks : {0u, unsigned(LockMask), numLock, LockMask | numLock}) {
+        XUngrabKey(display, static_cast<int>(registration.keyCode), registration.modifiers | locks,
+                   connection_->root());
+    }
+}
+
+unsigned int X11HotKeyRegistrar::numLockMask() const {
+    Display* display = connection_->display();
+    const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
+    XModifierKeymap* map = XGetModifierMapping(display);
+    unsigned int mask = 0;
+    for (int modifier = 0; map && modifier < 8; ++modifier) {
+        for (int key = 0; key < map->max_keypermod; ++key) {
+            if (numLock != 0 && map->modifiermap[modifier * map->max_keypermod + key] == numLock)
+                mask = 1u << modifier;
+        }
+    }
+    if (map) XFreeModifiermap(map);
+    return mask == 0 ? Mod2Mask : mask;
+}
+
+void X11HotKeyRegistrar::processPendingEvents() {
+    Display* display = connection_->display();
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        handle(event);
+    }
+}
+
+void X11HotKeyRegistrar::handle(XEvent& event) {
+    switch (event.type) {
+    case MappingNotify:
+        XRefreshKeyboardMapping(&event.xmapping);
+        if (event.xmapping.request != MappingPointer) grabAgainAfterMappingChange();
+        return;
+    case KeyRelease:
+        heldKeys_.erase(event.xkey.keycode);
+        return;
+    case KeyPress:
+        break;
+    default:
+        return;
+    }
+    if (!heldKeys_.insert(event.xkey.keycode).second) return;
+    const unsigned int ignored = LockMask | numLockMask();
+    const unsigned int modifiers = event.xkey.state & ~ignored & 0xff;
+    for (const auto& [id, registration] : registrations_) {
+        if (registration.keyCode != event.xkey.keycode || registration.modifiers != modifiers) continue;
+        // The handler may unregister keys; the id is copied out before it runs.
+        const HotKeyID pressed = id;
+        if (handler_) handler_(pressed);
+        return;
+    }
+}
+
+void X11HotKeyRegistrar::grabAgainAfterMappingChange() {
+    for (auto& [id, registration] : registrations_) {
+        ungrab(registration);
+        grab(registration);
+    }
+    XFlush(connection_->display());
+}
+
+}  // namespace mirvel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+
+#include "platform/HotKeyRegistrar.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+class QSocketNotifier;
+union _XEvent;
+
+namespace mirvel {
+
+class X11Connection;
+
+// Hot keys as passive grabs of the root window on Mirvel's own connection. Each combination is
+// grabbed four times, with and without Caps Lock and Num Lock, so that lock states do not stop
+// it; a grab that another client holds is reported with its X error code (BadAccess). After a
+// keyboard mapping change every combination is grabbed again on the key that now produces it.
+class X11HotKeyRegistrar final : public QObject, public HotKeyRegistrar {
+    Q_OBJECT
+
+public:
+    // Throws PlatformError when no display is reachable.
+    explicit X11HotKeyRegistrar(QObject* parent = nullptr);
+    ~X11HotKeyRegistrar() override;
+
+    int installPressedHandler(PressedHandler handler) override;
+    void removePressedHandler() override;
+    int registerHotKey(std::uint32_t keyCode, std::uint64_t modifierFlags, HotKeyID id) override;
+    void unregisterHotKey(HotKeyID id) override;
+
+private:
+    struct Registration {
+        unsigned long keysym = 0;
+        unsigned int modifiers = 0;
+        unsigned int keyCode = 0;
+    };
+
+    struct IdOrder {
+        bool operator()(const HotKeyID& left, const HotKeyID& right) const {
+            return std::pair(left.signature, left.id) < std::pair(right.signature, right.id);
+        }
+    };
+
+    int grab(Registration& registration) const;
+    void ungrab(const Registration& registration) const;
+    unsigned int numLockMask() const;
+    void processPendingEvents();
+    void handle(_XEvent& event);
+    void grabAgainAfterMappingChange();
+
+    std::unique_ptr<X11Connection> connection_;
+    QSocketNotifier* notifier_ = nullptr;
+    PressedHandler handler_;
+    std::map<HotKeyID, Registration, IdOrder> registrations_;
+    // Keys held down, so that auto-repeated presses are not reported again.
+    std::set<unsigned int> heldKeys_;
+};
+
+}  // namespace mirvel

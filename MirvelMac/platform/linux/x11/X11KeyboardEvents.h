@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/KeyboardEvents.h"
+
+#include <memory>
+
+namespace mirvel {
+
+class X11Connection;
+
+// Key presses synthesized with XTest. Command stands for the desktop's shortcut modifier,
+// Control; when a terminal window is active Shift is added, since a plain Control+C would
+// interrupt the program running in the terminal instead of copying.
+class X11KeyboardEvents final : public KeyboardEvents {
+public:
+    // Throws PlatformError when no display is reachable.
+    X11KeyboardEvents();
+    ~X11KeyboardEvents() override;
+
+    bool isKeyDown(std::uint16_t keyCode) const override;
+    bool post(const std::vector<KeyEvent>& events) override;
+
+private:
+    bool activeWindowIsTerminal() const;
+
+    std::unique_ptr<X11Connection> connection_;
+    bool hasXTest_ = false;
+};
+
+}  // namespace mirvel

@@ -1,0 +1,97 @@
+#include "platform/linux/x11/X11Pasteboard.h"
+
+#include "platform/linux/x11/ClipboardTypeNames.h"
+#include "platform/linux/x11/X11Clipboard.h"
+
+#include <algorithm>
+
+namespace mirvel {
+
+X11Pasteboard::X11Pasteboard(ClipboardLimits limits)
+    : clipboard_(std::make_unique<X11Clipboard>(limits)) {}
+
+X11Pasteboard::~X11Pasteboard() = default;
+
+std::int64_t X11Pasteboard::changeCount() const { return clipboard_->changeCount(); }
+
+std::optional<std::vector<PasteboardItem>> X11Pasteboard::items() const {
+    const auto names = clipboard_->targetNames();
+    if (!names) return std::nullopt;
+    const auto types = pasteboardTypesForTargets(*names);
+    PasteboardItem item;
+    for (std::size_t index = 0; index < names->size(); ++index) {
+        if (auto bytes = readTarget((*names)[index]))
+            item.entries.push_back({types[index], std::move(*bytes)});
+    }
+    if (item.entries.empty()) return std::vector<PasteboardItem>{};
+    return std::vector<PasteboardItem>{std::move(item)};
+}
+
+std::optional<std::vector<std::vector<std::string>>> X11Pasteboard::itemTypes() const {
+    const auto names = clipboard_->targetNames();
+    if (!names) return std::nullopt;
+    if (names->empty()) return std::vector<std::vector<std::string>>{};
+    return std::vector<std::vector<std::string>>{pasteboardTypesForTargets(*names)};
+}
+
+std::vector<std::string> X11Pasteboard::types() const {
+    const auto names = clipboard_->targetNames();
+    if (!names) return {};
+    return pasteboardTypesForTargets(*names);
+}
+
+std::optional<std::string> X11Pasteboard::data(std::string_view type) const {
+    const auto names = clipboard_->targetNames();
+    if (!names) return std::nullopt;
+    const auto types = pasteboardTypesForTargets(*names);
+    const auto found = std::find(types.begin(), types.end(), type);
+    if (found == types.end()) return std::nullopt;
+    return readTarget((*names)[static_cast<std::size_t>(found - types.begin())]);
+}
+
+std::int64_t X11Pasteboard::clearContents() {
+    clipboard_->clear();
+    return clipboard_->changeCount();
+}
+
+bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
+    std::vector<X11Clipboard::Target> targets;
+    const auto isServed = [&](const std::string& name) {
+        return std::any_of(targets.begin(), targets.end(),
+                           [&](const X11Clipboard::Target& target) { return target.name == name; });
+    };
+    const auto serve = [&](const std::string& name, const std::string& bytes) {
+        const auto remembered = forms_.find(name);
+        X11Property value{clipboard_->atom(name), 8, bytes};
+        if (remembered != forms_.end()
+            && bytes.size() % static_cast<std::size_t>(remembered->second.format / 8) == 0)
+            value = {remembered->second.type, remembered->second.format, bytes};
+        targets.push_back({name, std::move(value)});
+    };
+    // The selection holds one item: the first entry of a type wins.
+    std::vector<const PasteboardEntry*> entries;
+    for (const auto& item : items) {
+        for (const auto& entry : item.entries) entries.push_back(&entry);
+    }
+    for (const auto* entry : entries) {
+        const auto name = targetsForPasteboardType(entry->type).front();
+        if (!isServed(name)) serve(name, entry->data);
+    }
+    // Requestors that ask for another name of a type get the same bytes, unless an entry of
+    // its own was written under that name.
+    for (const auto* entry : entries) {
+        for (const auto& alias : targetsForPasteboardType(entry->type)) {
+            if (!isServed(alias)) serve(alias, entry->data);
+        }
+    }
+    return clipboard_->write(std::move(targets));
+}
+
+std::optional<std::string> X11Pasteboard::readTarget(const std::string& target) const {
+    auto value = clipboard_->read(target);
+    if (!value) return std::nullopt;
+    forms_[target] = {value->type, value->format};
+    return std::move(value->bytes);
+}
+
+}  // namespace mirvel

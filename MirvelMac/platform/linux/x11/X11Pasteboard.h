@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Pasteboard.h"
+#include "platform/linux/x11/ClipboardLimits.h"
+
+#include <map>
+#include <memory>
+
+namespace mirvel {
+
+class X11Clipboard;
+
+// The pasteboard as the X11 CLIPBOARD selection: one item whose representations are the
+// owner's targets under the pasteboard's type names.
+class X11Pasteboard final : public Pasteboard {
+public:
+    // Throws PlatformError when no display is reachable.
+    explicit X11Pasteboard(ClipboardLimits limits = {});
+    ~X11Pasteboard() override;
+
+    std::int64_t changeCount() const override;
+    std::optional<std::vector<PasteboardItem>> items() const override;
+    std::optional<std::vector<std::vector<std::string>>> itemTypes() const override;
+    std::vector<std::string> types() const override;
+    std::optional<std::string> data(std::string_view type) const override;
+    std::int64_t clearContents() override;
+    bool writeItems(const std::vector<PasteboardItem>& items) override;
+
+private:
+    // How a target was last delivered: its property type (an atom) and item size.
+    struct PropertyForm {
+        unsigned long type = 0;
+        int format = 8;
+    };
+
+    std::optional<std::string> readTarget(const std::string& target) const;
+
+    std::unique_ptr<X11Clipboard> clipboard_;
+    // Data read from one owner is served again with the same property type and item size.
+    mutable std::map<std::string, PropertyForm> forms_;
+};
+
+}  // namespace mirvel

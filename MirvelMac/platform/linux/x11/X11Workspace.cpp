@@ -1,0 +1,100 @@
+#include "platform/linux/x11/X11Workspace.h"
+
+#include "core/Unicode.h"
+#include "platform/linux/x11/DesktopEntryName.h"
+#include "platform/linux/x11/X11Connection.h"
+#include "platform/linux/x11/X11DesktopWindows.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+
+namespace mirvel {
+namespace {
+
+bool processExists(pid_t processIdentifier) {
+    return processIdentifier > 0 && (kill(processIdentifier, 0) == 0 || errno == EPERM);
+}
+
+std::optional<std::string> commandName(pid_t processIdentifier) {
+    std::ifstream stream("/proc/" + std::to_string(processIdentifier) + "/comm");
+    std::string name;
+    if (!std::getline(stream, name) || name.empty()) return std::nullopt;
+    return name;
+}
+
+std::optional<RunningApplication> applicationOf(const X11DesktopWindows& windows, Window window) {
+    const auto processIdentifier = windows.processIdentifier(window);
+    if (!processIdentifier) return std::nullopt;
+    RunningApplication application{*processIdentifier, std::nullopt, std::nullopt};
+
+    const auto windowClass = windows.windowClass(window);
+    std::vector<std::string> desktopFileIds;
+    if (auto applicationId = windows.applicationIdentifier(window))
+        desktopFileIds.push_back(std::move(*applicationId));
+    if (windowClass) {
+        desktopFileIds.push_back(windowClass->className);
+        desktopFileIds.push_back(unicode::lowercased(windowClass->className));
+        desktopFileIds.push_back(windowClass->instance);
+    }
+    for (const auto& id : desktopFileIds) {
+        if (auto name = desktopEntryName(id)) {
+            application.localizedName = std::move(name);
+            application.bundleIdentifier = id;
+            return application;
+        }
+    }
+    if (!desktopFileIds.empty() && !desktopFileIds.front().empty())
+        application.bundleIdentifier = desktopFileIds.front();
+    if (windowClass && !windowClass->className.empty())
+        application.localizedName = windowClass->className;
+    else
+        application.localizedName = commandName(*processIdentifier);
+    return application;
+}
+
+std::optional<Window> topWindowOf(const X11DesktopWindows& windows, pid_t processIdentifier) {
+    const auto clients = windows.clientWindows();
+    for (auto window = clients.rbegin(); window != clients.rend(); ++window) {
+        if (windows.processIdentifier(*window) == processIdentifier) return *window;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+X11Workspace::X11Workspace()
+    : connection_(std::make_unique<X11Connection>()),
+      windows_(std::make_unique<X11DesktopWindows>(*connection_)) {}
+
+X11Workspace::~X11Workspace() = default;
+
+std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
+    const auto window = windows_->activeWindow();
+    if (!window) return std::nullopt;
+    return applicationOf(*windows_, *window);
+}
+
+std::optional<RunningApplication> X11Workspace::runningApplication(pid_t processIdentifier) const {
+    if (!processExists(processIdentifier)) return std::nullopt;
+    if (const auto window = topWindowOf(*windows_, processIdentifier)) {
+        if (auto application = applicationOf(*windows_, *window)) return application;
+    }
+    return RunningApplication{processIdentifier, commandName(processIdentifier), std::nullopt};
+}
+
+bool X11Workspace::isActive(const RunningApplication& application) const {
+    const auto frontmost = frontmostApplication();
+    return frontmost && frontmost->processIdentifier == application.processIdentifier;
+}
+
+bool X11Workspace::activate(const RunningApplication& application) {
+    const auto window = topWindowOf(*windows_, application.processIdentifier);
+    return window && windows_->requestActivation(*window);
+}
+
+pid_t X11Workspace::ownProcessIdentifier() const { return getpid(); }
+
+}  // namespace mirvel

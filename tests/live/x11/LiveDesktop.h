@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace mirvel::testing {
+
+// The Qt application of a live test process, made on first use on the test display.
+void ensureApplication();
+
+// Runs the event loop until the condition holds or the limit passes; the condition's last
+// value. Mirvel's X11 forms serve their connections from this loop.
+bool runEventsUntil(const std::function<bool()>& condition,
+                    std::chrono::milliseconds limit = std::chrono::seconds(5));
+void runEventsFor(std::chrono::milliseconds duration);
+
+// A helper program that the test starts and stops itself.
+class HelperProcess {
+public:
+    HelperProcess(const QString& program, const QStringList& arguments);
+    ~HelperProcess();
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+
+    // Waits, with the event loop running, for the helper to print the line.
+    bool waitForLine(const QByteArray& line);
+    // Waits for the helper to end by itself; its standard output.
+    QByteArray waitForOutput();
+    qint64 processId() const { return process_->processId(); }
+    void stop();
+
+private:
+    std::unique_ptr<QProcess> process_;
+    QByteArray output_;
+};
+
+// Openbox on the test display, for the tests that need a window manager.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+
+private:
+    HelperProcess process_;
+};
+
+// A file in a fresh temporary folder that the test removes.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    QString path(const QString& name) const;
+    QString write(const QString& name, const QByteArray& content) const;
+
+private:
+    QString root_;
+};
+
+QByteArray readWholeFile(const QString& path);
+
+}  // namespace mirvel::testing

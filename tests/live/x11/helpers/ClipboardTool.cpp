@@ -1,0 +1,233 @@
+// A clipboard client of its own for the live tests, written against Xlib alone so that it
+// checks Mirvel's clipboard from outside:
+//   clipboard-tool own [--silent] NAME=FILE...  owns CLIPBOARD and serves each target with the
+//       file's bytes (INCR above 64 KiB); --silent never answers. Prints "owned" when ready.
+//   clipboard-tool dump  prints each target the owner offers as NAME<TAB>HEX, one a line.
+//   clipboard-tool manager  owns CLIPBOARD_MANAGER, prints "managing", and on the first
+//       SAVE_TARGETS request prints each listed target like dump, answers and ends.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t incrementalThreshold = 64 * 1024;
+
+struct Transfer {
+    std::string data;
+    Atom type;
+    std::size_t offset = 0;
+};
+
+Display* display = nullptr;
+Window window = None;
+
+Atom atom(const char* name) { return XInternAtom(display, name, False); }
+
+std::string readFile(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+int own(int argc, char** argv) {
+    bool silent = false;
+    std::vector<std::pair<std::string, std::string>> targets;
+    for (int index = 2; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--silent") {
+            silent = true;
+            continue;
+        }
+        const auto equals = argument.find('=');
+        targets.emplace_back(argument.substr(0, equals), readFile(argument.substr(equals + 1)));
+    }
+    const Atom clipboard = atom("CLIPBOARD");
+    XSetSelectionOwner(display, clipboard, window, CurrentTime);
+    XSync(display, False);
+    if (XGetSelectionOwner(display, clipboard) != window) return 1;
+    std::puts("owned");
+    std::fflush(stdout);
+
+    std::map<std::pair<Window, Atom>, Transfer> transfers;
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete) {
+            auto found = transfers.find({event.xproperty.window, event.xproperty.atom});
+            if (found == transfers.end()) continue;
+            Transfer& transfer = found->second;
+            const std::size_t length = std::min(incrementalThreshold, transfer.data.size() - transfer.offset);
+            XChangeProperty(display, event.xproperty.window, event.xproperty.atom, transfer.type, 8,
+                            PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(transfer.data.data() + transfer.offset),
+                            static_cast<int>(length));
+            transfer.offset += length;
+            if (length == 0) transfers.erase(found);
+            XFlush(display);
+            continue;
+        }
+        if (event.type != SelectionRequest || silent) continue;
+        const XSelectionRequestEvent& request = event.xselectionrequest;
+        XEvent reply{};
+        reply.xselection = {SelectionNotify, 0, True, display, request.requestor, request.selection,
+                            request.target, None, request.time};
+        if (request.target == atom("TARGETS")) {
+            std::vector<Atom> list{atom("TARGETS")};
+            for (const auto& [name, data] : targets) list.push_back(atom(name.c_str()));
+            XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
+            reply.xselection.property = request.property;
+        }
+        for (const auto& [name, data] : targets) {
+            if (request.target != atom(name.c_str())) continue;
+            if (data.size() > incrementalThreshold) {
+                XSelectInput(display, request.requestor, PropertyChangeMask);
+                const long size = static_cast<long>(data.size());
+                XChangeProperty(display, request.requestor, request.property, atom("INCR"), 32,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
+                transfers[{request.requestor, request.property}] = Transfer{data, request.target, 0};
+            } else {
+                XChangeProperty(display, request.requestor, request.property, request.target, 8,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()),
+                                static_cast<int>(data.size()));
+            }
+            reply.xselection.property = request.property;
+        }
+        XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+        XFlush(display);
+    }
+}
+
+bool waitFor(int type, Atom property, XEvent& event) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        while (XPending(display)) {
+            XNextEvent(display, &event);
+            if (event.type == type && (type != PropertyNotify
+                                       || (event.xproperty.atom == property
+                                           && event.xproperty.state == PropertyNewValue)))
+                return true;
+        }
+        XSync(display, False);
+    }
+    return false;
+}
+
+bool readProperty(Atom property, Atom& type, int& format, std::string& bytes) {
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 24, True, AnyPropertyType, &type,
+                           &format, &count, &remaining, &data) != Success)
+        return false;
+    const std::size_t itemSize = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+    bytes.assign(reinterpret_cast<const char*>(data), count * itemSize);
+    XFree(data);
+    return true;
+}
+
+bool convert(Atom target, Atom& type, int& format, std::string& bytes) {
+    const Atom property = atom("CLIPBOARD_TOOL");
+    XConvertSelection(display, atom("CLIPBOARD"), target, property, window, CurrentTime);
+    XEvent event;
+    if (!waitFor(SelectionNotify, None, event) || event.xselection.property == None) return false;
+    if (!readProperty(property, type, format, bytes)) return false;
+    if (type != atom("INCR")) return true;
+    std::string whole;
+    for (;;) {
+        if (!waitFor(PropertyNotify, property, event)) return false;
+        std::string piece;
+        if (!readProperty(property, type, format, piece)) return false;
+        if (piece.empty()) break;
+        whole += piece;
+    }
+    bytes = whole;
+    return true;
+}
+
+std::string targetLine(Atom target, const std::string& bytes) {
+    char* name = XGetAtomName(display, target);
+    std::string line = name;
+    XFree(name);
+    line += '\t';
+    constexpr char digits[] = "0123456789abcdef";
+    for (const unsigned char byte : bytes) {
+        line += digits[byte >> 4];
+        line += digits[byte & 0xf];
+    }
+    return line + '\n';
+}
+
+int manage() {
+    const Atom manager = atom("CLIPBOARD_MANAGER");
+    XSetSelectionOwner(display, manager, window, CurrentTime);
+    XSync(display, False);
+    if (XGetSelectionOwner(display, manager) != window) return 1;
+    std::puts("managing");
+    std::fflush(stdout);
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != SelectionRequest || event.xselectionrequest.target != atom("SAVE_TARGETS")) continue;
+        const XSelectionRequestEvent request = event.xselectionrequest;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, request.requestor, request.property, 0, 1024, False, XA_ATOM,
+                           &type, &format, &count, &remaining, &data);
+        const std::vector<Atom> targets(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
+        if (data) XFree(data);
+        // Printed only after the answer: the requestor waits for it, not for our output.
+        std::string saved;
+        for (const Atom target : targets) {
+            std::string bytes;
+            if (convert(target, type, format, bytes)) saved += targetLine(target, bytes);
+        }
+        XEvent reply{};
+        reply.xselection = {SelectionNotify, 0, True, display, request.requestor, request.selection,
+                            request.target, request.property, request.time};
+        XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+        XSync(display, False);
+        std::fputs(saved.c_str(), stdout);
+        return 0;
+    }
+}
+
+int dump() {
+    Atom type = None;
+    int format = 0;
+    std::string list;
+    if (!convert(atom("TARGETS"), type, format, list)) return 1;
+    const auto* atoms = reinterpret_cast<const Atom*>(list.data());
+    for (std::size_t index = 0; index < list.size() / sizeof(Atom); ++index) {
+        char* name = XGetAtomName(display, atoms[index]);
+        const std::string targetName = name;
+        XFree(name);
+        std::string bytes;
+        if (targetName == "TARGETS" || targetName == "TIMESTAMP" || targetName == "MULTIPLE") continue;
+        if (convert(atoms[index], type, format, bytes)) std::fputs(targetLine(atoms[index], bytes).c_str(), stdout);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    display = XOpenDisplay(nullptr);
+    if (!display) return 3;
+    window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, window, PropertyChangeMask);
+    if (std::strcmp(argv[1], "own") == 0) return own(argc, argv);
+    if (std::strcmp(argv[1], "dump") == 0) return dump();
+    if (std::strcmp(argv[1], "manager") == 0) return manage();
+    return 2;
+}

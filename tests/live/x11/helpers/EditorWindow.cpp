@@ -1,0 +1,86 @@
+// A small editor for the live tests: it shows a text with all of it selected, takes the
+// keyboard focus and prints "ready" once it has it. --out FILE receives the text after every
+// change; --keys FILE receives one line per key press with its modifiers ("Ctrl+Shift+C").
+// Qt's own -name argument sets the window class instance.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(content);
+    file.commit();
+}
+
+class KeyRecorder : public QObject {
+public:
+    explicit KeyRecorder(QString path) : path_(std::move(path)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool isModifier = key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift
+                || key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta;
+            if (!isModifier) {
+                lines_ += QKeySequence(key->keyCombination()).toString(QKeySequence::PortableText).toUtf8() + '\n';
+                writeFile(path_, lines_);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString path_;
+    QByteArray lines_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption text("text", "Initial text.", "text");
+    const QCommandLineOption out("out", "File that receives the text.", "file");
+    const QCommandLineOption keys("keys", "File that receives the key presses.", "file");
+    parser.addOptions({text, out, keys});
+    parser.process(application);
+
+    QPlainTextEdit editor;
+    editor.setPlainText(parser.value(text));
+    editor.selectAll();
+    KeyRecorder recorder(parser.value(keys));
+    if (parser.isSet(keys)) editor.installEventFilter(&recorder);
+    if (parser.isSet(out)) {
+        QObject::connect(&editor, &QPlainTextEdit::textChanged, &editor, [&] {
+            writeFile(parser.value(out), editor.toPlainText().toUtf8());
+        });
+    }
+    editor.resize(320, 160);
+    editor.show();
+    editor.raise();
+    editor.activateWindow();
+
+    QTimer readiness;
+    QObject::connect(&readiness, &QTimer::timeout, &editor, [&] {
+        if (!editor.isActiveWindow() || !editor.hasFocus()) {
+            editor.activateWindow();
+            return;
+        }
+        readiness.stop();
+        std::puts("ready");
+        std::fflush(stdout);
+    });
+    readiness.start(20);
+    return application.exec();
+}
