@@ -1,0 +1,429 @@
+#include "CaptureTestSupport.h"
+
+#include "capture/LiveContextCaptureBackend.h"
+#include "capture/SelectionStabilization.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace mirvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::CaptureDesktop;
+using testing::errorKind;
+using testing::start;
+using E = SelectionEditability;
+
+std::int64_t elapsedMs(const SimulatedDesktop& desktop) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(desktop.scheduler.now().time_since_epoch()).count();
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The line that names the path a capture took, or "" when there is none.
+std::string capturedLine(const std::vector<std::string>& lines) {
+    const auto found = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& line) { return line.starts_with("Captured selection"); });
+    return found == lines.end() ? "" : *found;
+}
+
+struct DecisionCase {
+    std::string name;
+    std::string appName;
+    std::optional<std::string> role;
+    std::optional<std::string> accessibilityText;
+    std::optional<std::string> copiedText;
+    std::optional<std::string> expectedText;  // nothing: missingSelection
+    std::string expectedLine;
+    bool copyPosted;
+    bool trusted = true;
+};
+
+class CaptureDecisions : public ::testing::TestWithParam<DecisionCase> {};
+
+TEST_P(CaptureDecisions, ChooseBetweenAccessibilityAndThePasteboard) {
+    const auto& c = GetParam();
+    CaptureDesktop fixture(c.appName);
+    fixture.desktop.trust.trusted = c.trusted;
+    auto element = fixture.element(c.role);
+    if (c.accessibilityText) element->setText(ax::selectedText, *c.accessibilityText);
+    fixture.focus(element);
+    if (c.copiedText) fixture.copiesText(*c.copiedText);
+    const AccessibilityContextCaptureService service(fixture.platform());
+
+    const auto outcome = start(service.captureSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    ASSERT_TRUE(outcome->finished);
+    const auto lines = fixture.desktop.log.messages();
+    if (c.expectedText) {
+        ASSERT_TRUE(outcome->value) << describeError(outcome->error);
+        EXPECT_EQ(outcome->value->selectedText.str(), *c.expectedText);
+        EXPECT_EQ(capturedLine(lines), c.expectedLine);
+    } else {
+        EXPECT_EQ(errorKind(*outcome), ContextCaptureError::Kind::missingSelection);
+        EXPECT_EQ(lines.back(), c.expectedLine);
+    }
+    EXPECT_EQ(!fixture.desktop.keyboard.posted.empty(), c.copyPosted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CaptureDecisions,
+    ::testing::Values(
+        DecisionCase{"plain_accessibility_text", "Notes", "AXTextArea", "Hello there", std::nullopt, "Hello there",
+                     "Captured selection through Accessibility from Notes in 80 ms. Editability: editable. Role: AXTextArea.",
+                     false},
+        DecisionCase{"cleaned_accessibility_text", "Notes", "AXTextArea", "first\r\nsecond  ", std::nullopt,
+                     "first\nsecond",
+                     "Captured selection through Accessibility from Notes in 80 ms. Editability: editable. Role: AXTextArea.",
+                     false},
+        DecisionCase{"blank_accessibility_text", "Notes", "AXTextArea", " \n ", "copied words", "copied words",
+                     "Captured selection through clipboard fallback from Notes in 195 ms. Editability: editable. Role: "
+                     "AXTextArea.",
+                     true},
+        DecisionCase{"undefined_accessibility_text", "Notes", "AXTextArea", "  UnDefined ", "copied words",
+                     "copied words",
+                     "Captured selection through clipboard fallback from Notes in 195 ms. Editability: editable. Role: "
+                     "AXTextArea.",
+                     true},
+        DecisionCase{"untrusted_reads_nothing", "Notes", "AXTextArea", "Hello there", "copied words", "copied words",
+                     "Captured selection through clipboard fallback from Notes in 195 ms. Editability: editable. Role: "
+                     "AXTextArea.",
+                     true, false},
+        DecisionCase{"flattened_list_recovered", "Safari", "AXStaticText", "1. one 2. two", "1. one\n2. two",
+                     "1. one\n2. two",
+                     "Captured selection through clipboard layout recovery from Safari in 195 ms. Editability: "
+                     "readOnly. Role: AXStaticText.",
+                     true},
+        DecisionCase{"suspicious_kept_on_other_text", "Safari", "AXStaticText", "one line", "another line",
+                     "one line",
+                     "Captured selection through Accessibility from Safari in 195 ms. Editability: readOnly. Role: "
+                     "AXStaticText.",
+                     true},
+        DecisionCase{"suspicious_kept_on_equal_layout", "Safari", "AXStaticText", "one line", "one\tline", "one line",
+                     "Captured selection through Accessibility from Safari in 195 ms. Editability: readOnly. Role: "
+                     "AXStaticText.",
+                     true},
+        DecisionCase{"validation_copy_fails", "Safari", "AXStaticText", "one line", std::nullopt, "one line",
+                     "Captured selection through Accessibility from Safari in 680 ms. Editability: readOnly. Role: "
+                     "AXStaticText.",
+                     true},
+        DecisionCase{"multi_line_browser_text_not_validated", "Safari", "AXStaticText", "line one\nline two",
+                     std::nullopt, "line one\nline two",
+                     "Captured selection through Accessibility from Safari in 80 ms. Editability: readOnly. Role: "
+                     "AXStaticText.",
+                     false},
+        DecisionCase{"read_only_outside_browsers_not_validated", "Preview", "AXStaticText", "one line", std::nullopt,
+                     "one line",
+                     "Captured selection through Accessibility from Preview in 80 ms. Editability: readOnly. Role: "
+                     "AXStaticText.",
+                     false},
+        DecisionCase{"both_fail", "Notes", "AXTextArea", std::nullopt, std::nullopt, std::nullopt,
+                     "Failed to capture a selection from Notes after 680 ms.", true}),
+    [](const ::testing::TestParamInfo<DecisionCase>& info) { return info.param.name; });
+
+TEST(CaptureFlow, FailsWithoutASourceApplication) {
+    CaptureDesktop fixture;
+    fixture.desktop.workspace.frontmost = fixture.desktop.workspace.ownProcessIdentifier();
+    fixture.desktop.addApplication(fixture.desktop.workspace.ownProcessIdentifier(), "Mirvel");
+    const AccessibilityContextCaptureService service(fixture.platform());
+
+    const auto outcome = start(service.captureSelection(std::nullopt));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    EXPECT_EQ(errorKind(*outcome), ContextCaptureError::Kind::missingFrontmostApp);
+    EXPECT_EQ(fixture.desktop.log.messages().back(), "Failed to resolve a source application after 80 ms.");
+    EXPECT_TRUE(fixture.desktop.keyboard.posted.empty());
+}
+
+TEST(CaptureFlow, LogsTheFallbackDecisionWithoutTheSelectedText) {
+    CaptureDesktop fixture("Notes");
+    auto element = fixture.element("AXTextArea");
+    element->setText(ax::selectedText, "undefined");
+    fixture.focus(element);
+    fixture.copiesText("private words");
+    const AccessibilityContextCaptureService service(fixture.platform());
+
+    start(service.captureSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    const auto lines = fixture.desktop.log.messages();
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Prepared selection capture in 80 ms. Modifier wait polls: 0. Modifier wait timed out: false.",
+                         "Accessibility capture was unavailable for Notes; trying clipboard fallback.",
+                         "Clipboard fallback produced a selection in 115 ms.",
+                         "Captured selection through clipboard fallback from Notes in 195 ms. Editability: editable. "
+                         "Role: AXTextArea.",
+                     }));
+    for (const auto& entry : fixture.desktop.log.entries()) {
+        EXPECT_EQ(entry.category, "ContextCapture");
+        EXPECT_EQ(entry.message.find("private"), std::string::npos);
+    }
+}
+
+TEST(CaptureFlow, ACancelledCaptureStillWaitsForItsCopyAndRestores) {
+    CaptureDesktop fixture("Notes");
+    fixture.desktop.pasteboard.replaceWithText("user text");
+    fixture.copiesText("late copy", 500ms);
+    const AccessibilityContextCaptureService service(fixture.platform());
+    CancellationFlag cancellation;
+    cancellation.cancel();
+
+    const auto outcome = start(service.captureSelection(fixture.sourceInfo(), cancellation));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    ASSERT_TRUE(outcome->value);
+    EXPECT_EQ(outcome->value->selectedText.str(), "late copy");
+    EXPECT_EQ(fixture.desktop.pasteboard.plainText(), "user text");
+}
+
+struct ModifierCase {
+    std::string name;
+    std::optional<std::chrono::milliseconds> releasedAfter;  // nothing: never held
+    std::string line;
+};
+
+class ModifierWait : public ::testing::TestWithParam<ModifierCase> {};
+
+TEST_P(ModifierWait, WaitsForTheShortcutKeysThenSettles) {
+    const auto& c = GetParam();
+    CaptureDesktop fixture;
+    if (c.releasedAfter) {
+        fixture.desktop.keyboard.heldKeys = {virtual_key::rightOption};
+        fixture.desktop.after(*c.releasedAfter, [&] { fixture.desktop.keyboard.heldKeys.clear(); });
+    }
+    const LiveContextCaptureBackend backend(fixture.platform());
+    start(backend.prepareForCapture());
+    fixture.desktop.scheduler.runUntilIdle();
+    EXPECT_EQ(fixture.desktop.log.messages(), std::vector<std::string>{c.line});
+    EXPECT_LE(fixture.desktop.keyboard.keyStateQueries, 12 * 8 + 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ModifierWait,
+    ::testing::Values(
+        ModifierCase{"released", std::nullopt,
+                     "Prepared selection capture in 80 ms. Modifier wait polls: 0. Modifier wait timed out: false."},
+        ModifierCase{"released_after_100_ms", 100ms,
+                     "Prepared selection capture in 185 ms. Modifier wait polls: 3. Modifier wait timed out: false."},
+        ModifierCase{"held_throughout", 10s,
+                     "Prepared selection capture in 500 ms. Modifier wait polls: 12. Modifier wait timed out: true."}),
+    [](const ::testing::TestParamInfo<ModifierCase>& info) { return info.param.name; });
+
+// A capture of doubtful editability in a group, with neutral hints: routed ambiguous, so it is
+// read again up to twice.
+class Stabilization : public ::testing::Test {
+public:
+    Stabilization() : fixture("Reader"), element(fixture.element("AXGroup")), service(fixture.platform()) {
+        element->setText(ax::selectedText, "plain words");
+        fixture.focus(element);
+    }
+
+    QCoro::Task<SelectionContext> capture(CancellationFlag cancellation = {}) {
+        return service.captureSelection(fixture.sourceInfo(), cancellation);
+    }
+    std::vector<std::string> stabilizationLines() const {
+        std::vector<std::string> lines;
+        for (const auto& line : fixture.desktop.log.messages()) {
+            if (line.find("tabiliz") != std::string::npos) lines.push_back(line);
+        }
+        return lines;
+    }
+
+    CaptureDesktop fixture;
+    std::shared_ptr<SimulatedElement> element;
+    AccessibilityContextCaptureService service;
+};
+
+TEST_F(Stabilization, KeepsARecaptureThatTurnedEditable) {
+    fixture.desktop.after(120ms, [&] { element->set(ax::editable, {true}); });
+    const auto outcome = start(capture());
+    fixture.desktop.scheduler.runUntilIdle();
+
+    ASSERT_TRUE(outcome->value);
+    EXPECT_EQ(outcome->value->editability, E::editable);
+    EXPECT_EQ(elapsedMs(fixture.desktop), 160);
+    EXPECT_EQ(stabilizationLines(),
+              std::vector<std::string>{"Stabilized selection after 1 retries. Initial editability: unknown. Initial role: "
+                                       "AXGroup. Resolved editability: editable. Resolved role: AXGroup."});
+}
+
+TEST_F(Stabilization, StopsWhenTheSelectionChanged) {
+    fixture.desktop.after(120ms, [&] { element->setText(ax::selectedText, "other words"); });
+    const auto outcome = start(capture());
+    fixture.desktop.scheduler.runUntilIdle();
+
+    EXPECT_EQ(outcome->value->selectedText.str(), "plain words");
+    EXPECT_EQ(stabilizationLines(),
+              std::vector<std::string>{"Stopped selection stabilization after 1 retries because the selection changed."});
+}
+
+TEST_F(Stabilization, GivesUpAfterTwoRecapturesThatAreNotBetter) {
+    const auto outcome = start(capture());
+    fixture.desktop.scheduler.runUntilIdle();
+
+    EXPECT_EQ(outcome->value->editability, E::unknown);
+    EXPECT_EQ(elapsedMs(fixture.desktop), 240);
+    EXPECT_EQ(stabilizationLines(), std::vector<std::string>{
+                                        "Selection stabilization exhausted 2 retries; keeping the original capture."});
+}
+
+TEST_F(Stabilization, RetriesAfterARecaptureThatFoundNothing) {
+    fixture.desktop.after(100ms, [&] { element->setText(ax::selectedText, " "); });
+    fixture.desktop.after(200ms, [&] {
+        element->setText(ax::selectedText, "plain words");
+        element->set(ax::editable, {true});
+    });
+    const auto outcome = start(capture());
+    fixture.desktop.scheduler.runUntilIdle();
+
+    EXPECT_EQ(outcome->value->editability, E::editable);
+    EXPECT_EQ(elapsedMs(fixture.desktop), 240);
+    ASSERT_EQ(stabilizationLines().size(), 1u);
+    EXPECT_TRUE(stabilizationLines().front().starts_with("Stabilized selection after 2 retries."));
+}
+
+TEST_F(Stabilization, KeepsTheInitialTextWhenItKeptMoreLayout) {
+    element->setText(ax::selectedText, "plain\nwords");
+    fixture.desktop.after(120ms, [&] {
+        element->setText(ax::selectedText, "plain words");
+        element->set(ax::editable, {true});
+    });
+    const auto outcome = start(capture());
+    fixture.desktop.scheduler.runUntilIdle();
+
+    EXPECT_EQ(outcome->value->selectedText.str(), "plain\nwords");
+    EXPECT_EQ(outcome->value->selectionLength, 11);
+    EXPECT_EQ(outcome->value->editability, E::editable);
+}
+
+TEST_F(Stabilization, ACancelledTaskKeepsItsCaptureWithoutRecapturing) {
+    fixture.desktop.after(120ms, [&] { element->set(ax::editable, {true}); });
+    CancellationFlag cancellation;
+    cancellation.cancel();
+    const auto outcome = start(capture(cancellation));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    EXPECT_EQ(outcome->value->editability, E::unknown);
+    EXPECT_TRUE(stabilizationLines().empty());
+}
+
+SelectionContext routed(E editability, std::optional<std::string> role, std::string text = "plain words",
+                        std::optional<std::string> subrole = std::nullopt, std::optional<std::string> app = std::nullopt) {
+    auto optionalText = [](const std::optional<std::string>& value) {
+        return value ? std::optional<Text>(*value) : std::nullopt;
+    };
+    return SelectionContext::make(std::move(text), optionalText(app), std::nullopt, editability, std::nullopt,
+                                  LanguageMix::english, optionalText(role), optionalText(subrole), Instant{});
+}
+
+TEST(StabilizationDecision, OnlyDoubtfulReadingCapturesAreReadAgain) {
+    using selection_stabilization::shouldStabilize;
+    EXPECT_FALSE(shouldStabilize(routed(E::editable, "AXGroup")));
+    EXPECT_FALSE(shouldStabilize(routed(E::readOnly, "AXGroup")));
+    EXPECT_FALSE(shouldStabilize(routed(E::unknown, "AXTextArea")));   // routes to writing
+    EXPECT_FALSE(shouldStabilize(routed(E::unknown, "AXStaticText")));  // reading, not ambiguous, no container
+    EXPECT_TRUE(shouldStabilize(routed(E::unknown, "AXWebArea")));      // reading through a container role
+    EXPECT_TRUE(shouldStabilize(routed(E::unknown, std::nullopt)));
+    EXPECT_TRUE(shouldStabilize(routed(E::unknown, "AXButton")));  // ambiguous hints
+    EXPECT_FALSE(shouldStabilize(routed(E::unknown, "AXList", "see https://example.com", std::nullopt, "Safari")));
+    EXPECT_TRUE(shouldStabilize(routed(E::unknown, "AXList", "see https://example.com", "AXContentList", "Safari")));
+}
+
+TEST(StabilizationDecision, ContainerRoles) {
+    using selection_stabilization::hasContainerRole;
+    for (const std::string role : {"AXApplication", "axwindow", "AXGroup", "AXScrollArea", "AXSplitGroup", "AXWebArea"}) {
+        EXPECT_TRUE(hasContainerRole(routed(E::unknown, role))) << role;
+    }
+    EXPECT_TRUE(hasContainerRole(routed(E::unknown, std::nullopt)));
+    EXPECT_TRUE(hasContainerRole(routed(E::unknown, "AXList", "x", "axcontentlist")));
+    EXPECT_FALSE(hasContainerRole(routed(E::unknown, "AXList")));
+    EXPECT_FALSE(hasContainerRole(routed(E::unknown, "AXTextArea")));
+}
+
+TEST(StabilizationDecision, PrefersARecaptureThatKnowsMore) {
+    using selection_stabilization::prefersRecapture;
+    const auto doubtful = routed(E::unknown, "AXGroup");
+    EXPECT_TRUE(prefersRecapture(routed(E::editable, "AXGroup"), doubtful));
+    EXPECT_FALSE(prefersRecapture(routed(E::editable, "AXGroup", "other words"), doubtful));
+    EXPECT_TRUE(prefersRecapture(routed(E::unknown, "AXStaticText"), doubtful));  // no longer ambiguous
+    EXPECT_FALSE(prefersRecapture(routed(E::unknown, "AXGroup"), doubtful));
+    EXPECT_TRUE(prefersRecapture(routed(E::editable, "AXGroup"), routed(E::readOnly, "AXGroup")));  // reading to writing
+    EXPECT_FALSE(prefersRecapture(routed(E::readOnly, "AXGroup"), routed(E::readOnly, "AXStaticText")));
+}
+
+TEST(Readiness, FollowsTrustAndPromptsOnlyWhenUntrusted) {
+    struct Case {
+        bool trusted;
+        bool promptGrants;
+        CaptureReadiness readiness;
+        CapturePermissionRequest request;
+        int prompts;
+    };
+    const std::vector<Case> cases{
+        {true, false, CaptureReadiness::ready, {{}, false}, 0},
+        {false, false, CaptureReadiness::needsAccessibilityPermission,
+         {{ContextCaptureError::Kind::accessibilityPermissionDenied}, true}, 1},
+        {false, true, CaptureReadiness::needsAccessibilityPermission, {{}, true}, 1},
+    };
+    for (const auto& c : cases) {
+        CaptureDesktop fixture;
+        fixture.desktop.trust.trusted = c.trusted;
+        fixture.desktop.trust.promptGrantsTrust = c.promptGrants;
+        const AccessibilityContextCaptureService service(fixture.platform());
+        EXPECT_EQ(service.captureReadiness(), c.readiness);
+        EXPECT_EQ(service.requestCapturePermissions(), c.request);
+        EXPECT_EQ(fixture.desktop.trust.promptCount, c.prompts);
+    }
+}
+
+TEST(SourceApplication, GivenThenAccessibilityFocusThenFrontmostButNeverMirvel) {
+    CaptureDesktop fixture;
+    const pid_t own = fixture.desktop.workspace.ownProcessIdentifier();
+    const auto& mirvel = fixture.desktop.addApplication(own, "Mirvel").info;
+    const auto& mail = fixture.desktop.addApplication(300, "Mail").info;
+    auto& systemWide = fixture.desktop.accessibility.systemWide();
+    const LiveContextCaptureBackend backend(fixture.platform());
+
+    EXPECT_EQ(backend.resolveSourceApplication(mirvel), mirvel);  // a given application is never second-guessed
+
+    systemWide.setElement(ax::focusedApplication, fixture.desktop.accessibility.makeElement(300));
+    EXPECT_EQ(backend.resolveSourceApplication(std::nullopt), mail);
+
+    fixture.desktop.trust.trusted = false;
+    EXPECT_EQ(backend.resolveSourceApplication(std::nullopt), fixture.sourceInfo());
+
+    fixture.desktop.trust.trusted = true;
+    const auto mirvelFocus = fixture.desktop.accessibility.makeElement(own);
+    systemWide.setElement(ax::focusedApplication, mirvelFocus);
+    EXPECT_EQ(backend.resolveSourceApplication(std::nullopt), fixture.sourceInfo());
+
+    fixture.desktop.workspace.frontmost = own;
+    EXPECT_EQ(backend.resolveSourceApplication(std::nullopt), std::nullopt);
+    fixture.desktop.workspace.frontmost = std::nullopt;
+    EXPECT_EQ(backend.resolveSourceApplication(std::nullopt), std::nullopt);
+}
+
+TEST(ContextCaptureErrors, CarryTheirUserFacingTexts) {
+    using K = ContextCaptureError::Kind;
+    const std::vector<std::pair<K, std::string>> cases{
+        {K::accessibilityPermissionDenied,
+         "Mirvel needs Accessibility access in System Settings to read the current selection."},
+        {K::unsupportedAppState,
+         "Live accessibility capture is not wired yet, so Mirvel is using preview scenarios during initialization."},
+        {K::missingFrontmostApp, "Mirvel could not determine which app currently owns the selection."},
+        {K::missingSelection, "Mirvel could not capture any selected text from the current app."},
+        {K::replacementFailed, "Mirvel could not replace the selected text in the original app."},
+    };
+    for (const auto& [kind, text] : cases) {
+        EXPECT_STREQ(ContextCaptureError(kind).what(), text.c_str());
+        EXPECT_EQ(describeError(std::make_exception_ptr(ContextCaptureError(kind))), text);
+    }
+}
+
+}  // namespace
+}  // namespace mirvel
