@@ -43,7 +43,7 @@ std::map<std::string, std::string> dumpClipboardFromOutside() {
 
 class ClipboardLive : public ::testing::Test {
 protected:
-    void SetUp() override { testing::ensureApplication(); }
+    static void SetUpTestSuite() { testing::ensureApplication(); }
 
     QStringList ownArguments(bool withImage = true) const {
         QStringList arguments{"own",

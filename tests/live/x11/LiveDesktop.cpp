@@ -8,6 +8,9 @@
 #include <QThread>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <vector>
 
 namespace mirvel::testing {
 
@@ -107,6 +110,80 @@ QByteArray readWholeFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
+}
+
+struct FakeInput::Impl {
+    Display* display = XOpenDisplay(nullptr);
+    // Key maps changed by the test, with what to put back.
+    std::vector<std::pair<KeyCode, std::vector<KeySym>>> changedKeys;
+
+    std::vector<KeySym> symbolsOf(KeyCode keyCode, int& perKey) const {
+        KeySym* symbols = XGetKeyboardMapping(display, keyCode, 1, &perKey);
+        std::vector<KeySym> result(symbols, symbols + perKey);
+        XFree(symbols);
+        return result;
+    }
+
+    void setSymbols(KeyCode keyCode, std::vector<KeySym> symbols) {
+        XChangeKeyboardMapping(display, keyCode, static_cast<int>(symbols.size()), symbols.data(), 1);
+        XSync(display, False);
+    }
+};
+
+FakeInput::FakeInput() : impl_(std::make_unique<Impl>()) {}
+
+FakeInput::~FakeInput() {
+    for (auto change = impl_->changedKeys.rbegin(); change != impl_->changedKeys.rend(); ++change)
+        impl_->setSymbols(change->first, change->second);
+    XCloseDisplay(impl_->display);
+}
+
+void FakeInput::press(const char* keysymName) { pressKeyCode(keyCodeOf(keysymName), true); }
+
+void FakeInput::release(const char* keysymName) { pressKeyCode(keyCodeOf(keysymName), false); }
+
+void FakeInput::tap(std::initializer_list<const char*> keysymNames) {
+    for (const char* name : keysymNames) press(name);
+    for (auto name = std::rbegin(keysymNames); name != std::rend(keysymNames); ++name) release(*name);
+}
+
+void FakeInput::pressKeyCode(unsigned int keyCode, bool down) {
+    XTestFakeKeyEvent(impl_->display, keyCode, down, CurrentTime);
+    XSync(impl_->display, False);
+}
+
+void FakeInput::click(int x, int y, unsigned int button) {
+    XTestFakeMotionEvent(impl_->display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(impl_->display, button, True, CurrentTime);
+    XTestFakeButtonEvent(impl_->display, button, False, CurrentTime);
+    XSync(impl_->display, False);
+}
+
+unsigned int FakeInput::keyCodeOf(const char* keysymName) const {
+    return XKeysymToKeycode(impl_->display, XStringToKeysym(keysymName));
+}
+
+void FakeInput::moveSymbolToSpareKey(const char* keysymName, unsigned int& spareKeyCode) {
+    Display* display = impl_->display;
+    int minimum = 0, maximum = 0;
+    XDisplayKeycodes(display, &minimum, &maximum);
+    const KeyCode original = XKeysymToKeycode(display, XStringToKeysym(keysymName));
+    spareKeyCode = 0;
+    for (int code = maximum; code >= minimum && spareKeyCode == 0; --code) {
+        int perKey = 0;
+        const auto symbols = impl_->symbolsOf(static_cast<KeyCode>(code), perKey);
+        bool empty = true;
+        for (const KeySym symbol : symbols) empty = empty && symbol == NoSymbol;
+        if (empty) spareKeyCode = static_cast<unsigned int>(code);
+    }
+    if (spareKeyCode == 0 || original == 0) return;
+    int perKey = 0;
+    const auto originalSymbols = impl_->symbolsOf(original, perKey);
+    const auto spareSymbols = impl_->symbolsOf(static_cast<KeyCode>(spareKeyCode), perKey);
+    impl_->changedKeys.emplace_back(original, originalSymbols);
+    impl_->changedKeys.emplace_back(static_cast<KeyCode>(spareKeyCode), spareSymbols);
+    impl_->setSymbols(static_cast<KeyCode>(spareKeyCode), originalSymbols);
+    impl_->setSymbols(original, std::vector<KeySym>(originalSymbols.size(), NoSymbol));
 }
 
 }  // namespace mirvel::testing

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace mirvel::testing {
@@ -62,5 +63,31 @@ private:
 };
 
 QByteArray readWholeFile(const QString& path);
+
+// Keys and pointer driven through XTest on a connection of the test's own, as a person at the
+// keyboard would: key symbols by name ("Alt_L", "k"), buttons by number.
+class FakeInput {
+public:
+    FakeInput();
+    ~FakeInput();
+    FakeInput(const FakeInput&) = delete;
+    FakeInput& operator=(const FakeInput&) = delete;
+
+    void press(const char* keysymName);
+    void release(const char* keysymName);
+    // Presses the keys in order and releases them in reverse.
+    void tap(std::initializer_list<const char*> keysymNames);
+    void pressKeyCode(unsigned int keyCode, bool down);
+    void click(int x, int y, unsigned int button);
+
+    // The key that produces the symbol now.
+    unsigned int keyCodeOf(const char* keysymName) const;
+    // Puts the symbol on another key and takes it off the one it was on; undone on destruction.
+    void moveSymbolToSpareKey(const char* keysymName, unsigned int& spareKeyCode);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace mirvel::testing

@@ -3,7 +3,7 @@
 #include <QSocketNotifier>
 
 #include "platform/KeyboardEvents.h"
-#include "platform/linux/x11/VirtualKeyTable.h"
+#include "shortcut/X11KeyTranslation.h"
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11ErrorTrap.h"
 #include "platform/linux/x11/X11Property.h"
@@ -19,8 +19,6 @@
 namespace mirvel {
 namespace {
 
-// The key code of keys that the reference layout has no code for; no shortcut names it.
-constexpr std::uint16_t unknownVirtualKey = 0xffff;
 constexpr std::uint16_t capsLockVirtualKey = 57;
 constexpr unsigned int firstScrollButton = 4;
 constexpr unsigned int lastScrollButton = 7;
@@ -109,7 +107,7 @@ void X11EventMonitors::takeInitialModifierState() {
     XQueryKeymap(display, keys.data());
     for (int code = 0; code < 256; ++code) {
         if (!(keys[static_cast<std::size_t>(code / 8)] & (1 << (code % 8)))) continue;
-        const auto virtualKey = virtualKeyForKeysym(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0));
+        const auto virtualKey = keyCodeForX11Keysym(static_cast<X11Keysym>(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0)));
         if (virtualKey && *virtualKey != capsLockVirtualKey && modifierFlagOfKey(*virtualKey))
             heldModifiers_.insert(*virtualKey);
     }
@@ -142,7 +140,7 @@ void X11EventMonitors::processPendingEvents() {
 void X11EventMonitors::handleKey(unsigned int x11KeyCode, bool pressed, unsigned long serverTime) {
     const double seconds = timestamp(serverTime);
     const KeySym keysym = XkbKeycodeToKeysym(connection_->display(), static_cast<KeyCode>(x11KeyCode), 0, 0);
-    const std::uint16_t keyCode = virtualKeyForKeysym(keysym).value_or(unknownVirtualKey);
+    const std::uint16_t keyCode = keyCodeForX11Keysym(static_cast<X11Keysym>(keysym)).value_or(unmappedVirtualKeyCode);
     const auto flag = modifierFlagOfKey(keyCode);
     if (!flag) {
         if (pressed) deliver({InputEventType::keyDown, keyCode, heldFlags(), seconds, std::nullopt}, false);

@@ -2,7 +2,7 @@
 
 #include <QSocketNotifier>
 
-#include "platform/linux/x11/VirtualKeyTable.h"
+#include "shortcut/X11KeyTranslation.h"
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11ErrorTrap.h"
 
@@ -44,7 +44,8 @@ void X11HotKeyRegistrar::removePressedHandler() { handler_ = nullptr; }
 
 int X11HotKeyRegistrar::registerHotKey(std::uint32_t keyCode, std::uint64_t modifierFlags, HotKeyID id) {
     unregisterHotKey(id);
-    const auto keysym = keysymForVirtualKey(keyCode);
+    if (keyCode > 0xffff) return keyNotOnKeyboard;
+    const auto keysym = x11KeysymForKeyCode(static_cast<std::uint16_t>(keyCode));
     if (!keysym) return keyNotOnKeyboard;
     Registration registration{*keysym, x11ModifierMask(modifierFlags), 0};
     const int status = grab(registration);

@@ -1,7 +1,7 @@
 #include "platform/linux/x11/X11KeyboardEvents.h"
 
 #include "platform/linux/x11/TerminalWindowClass.h"
-#include "platform/linux/x11/VirtualKeyTable.h"
+#include "shortcut/X11KeyTranslation.h"
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11DesktopWindows.h"
 
@@ -33,7 +33,7 @@ X11KeyboardEvents::X11KeyboardEvents() : connection_(std::make_unique<X11Connect
 X11KeyboardEvents::~X11KeyboardEvents() = default;
 
 bool X11KeyboardEvents::isKeyDown(std::uint16_t keyCode) const {
-    const auto keysym = keysymForVirtualKey(keyCode);
+    const auto keysym = x11KeysymForKeyCode(keyCode);
     if (!keysym) return false;
     Display* display = connection_->display();
     std::array<char, 32> keys{};
@@ -69,7 +69,7 @@ bool X11KeyboardEvents::post(const std::vector<KeyEvent>& events) {
             }
             continue;
         }
-        const auto keysym = keysymForVirtualKey(event.keyCode);
+        const auto keysym = x11KeysymForKeyCode(event.keyCode);
         const KeyCode code = keysym ? XKeysymToKeycode(display, *keysym) : 0;
         if (code == 0) return false;
         keys.push_back({code, event.keyDown});
