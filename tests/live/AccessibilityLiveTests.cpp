@@ -1,5 +1,6 @@
 // The AT-SPI form against a real Qt application on a private display and accessibility bus.
 #include "AccessibleTextHelperProcess.h"
+#include "capture/AccessibilitySelectionReader.h"
 #include "LiveAccessibilityBus.h"
 #include "helpers/AccessibleTextHelperContent.h"
 #include "platform/linux/atspi/AtspiAccessibility.h"
@@ -162,6 +163,54 @@ TEST_F(LiveAccessibility, ReadsReadOnlyTextAsReadOnly) {
     ASSERT_TRUE(label);
     EXPECT_EQ(textOf(label, ax::role), std::string(ax::staticTextRole));
     EXPECT_EQ(flagOf(label, ax::editable), false);
+}
+
+TEST_F(LiveAccessibility, TheSelectionReaderCapturesEachKindOfTextWithItsEditabilityAndRole) {
+    struct Case {
+        const char* focus;
+        const char* selection;
+        SelectionEditability editability;
+        std::string_view role;
+    };
+    const Case cases[] = {
+        {"editor", content::editorSelection, SelectionEditability::editable, ax::textAreaRole},
+        {"field", content::fieldSelection, SelectionEditability::editable, ax::textFieldRole},
+        {"viewer", content::viewerSelection, SelectionEditability::readOnly, ax::staticTextRole},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.focus);
+        AccessibleTextHelperProcess helper(QString::fromUtf8(entry.focus));
+        ASSERT_TRUE(helper.isReady());
+        const AtspiAccessibility accessibility;
+        ASSERT_TRUE(focusedSelection(accessibility, helper, entry.selection));
+
+        const AccessibilitySelectionReader reader(accessibility);
+        const RunningApplication application{.processIdentifier = helper.processIdentifier(),
+                                             .localizedName = content::applicationName};
+        const auto context = reader.readAccessibilitySelection(reader.focusedElements(application),
+                                                               application.localizedName, std::nullopt, false);
+        ASSERT_TRUE(context);
+        EXPECT_EQ(context->selectedText.str(), entry.selection);
+        EXPECT_EQ(context->editability, entry.editability);
+        EXPECT_EQ(context->focusedElementRole, Text(entry.role));
+        EXPECT_EQ(context->sourceAppHint, Text(std::string_view(content::applicationName)));
+    }
+}
+
+TEST_F(LiveAccessibility, ReadsWhatTheApplicationShowsNowNotWhatItShowedBefore) {
+    AccessibleTextHelperProcess helper(QStringLiteral("field"));
+    ASSERT_TRUE(helper.isReady());
+    const AtspiAccessibility accessibility;
+    ASSERT_TRUE(focusedSelection(accessibility, helper, content::fieldSelection));
+    const auto window = elementOf(accessibility.applicationElement(helper.processIdentifier()), ax::focusedWindow);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(textOf(window, ax::title), std::string(content::windowTitle));
+
+    ASSERT_TRUE(helper.send("title Inbox - Mail"));
+    EXPECT_EQ(textOf(window, ax::title), "Inbox - Mail");
+    EXPECT_EQ(textOf(elementOf(accessibility.applicationElement(helper.processIdentifier()), ax::focusedWindow),
+                     ax::title),
+              "Inbox - Mail");
 }
 
 TEST_F(LiveAccessibility, FollowsFocusEventsOfApplicationsStartedAfterIt) {

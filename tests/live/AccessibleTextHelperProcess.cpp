@@ -13,10 +13,21 @@ AccessibleTextHelperProcess::AccessibleTextHelperProcess(const QString& focus) {
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start(QStringLiteral(MIRVEL_ACCESSIBLE_TEXT_HELPER), {focus});
-    if (!process_.waitForStarted(10000)) return;
-    while (!ready_ && process_.waitForReadyRead(15000)) {
-        while (process_.canReadLine()) ready_ = ready_ || process_.readLine().trimmed() == "ready";
+    ready_ = process_.waitForStarted(10000) && waitForLine("ready");
+}
+
+bool AccessibleTextHelperProcess::waitForLine(const QByteArray& expected) {
+    for (;;) {
+        while (process_.canReadLine()) {
+            if (process_.readLine().trimmed() == expected) return true;
+        }
+        if (!process_.waitForReadyRead(15000)) return false;
     }
+}
+
+bool AccessibleTextHelperProcess::send(const QByteArray& command) {
+    process_.write(command + '\n');
+    return process_.waitForBytesWritten(5000) && waitForLine("done");
 }
 
 AccessibleTextHelperProcess::~AccessibleTextHelperProcess() {

@@ -21,11 +21,16 @@ public:
     bool isReady() const { return ready_; }
     pid_t processIdentifier() const;
 
+    // Sends one command line and waits for the helper to carry it out.
+    bool send(const QByteArray& command);
+
     // Stops and resumes the helper, as an application that hangs and recovers.
     void pause();
     void resume();
 
 private:
+    bool waitForLine(const QByteArray& expected);
+
     QProcess process_;
     bool ready_ = false;
     bool paused_ = false;

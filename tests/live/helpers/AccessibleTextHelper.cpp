@@ -1,6 +1,7 @@
 // A small application for the live accessibility tests: a multi-line editor, a one-line field,
 // a read-only text view and a label; the editor, the field or the view holds the focus and a
-// selection. It prints "ready" once the window is shown and the selection is made.
+// selection. It prints "ready" once the window is shown and the selection is made. A line
+// "title <text>" on standard input renames the window and is answered with "done".
 //
 // Usage: mirvel_accessible_text_helper editor|field|viewer
 #include "AccessibleTextHelperContent.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QSocketNotifier>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTimer>
@@ -17,6 +19,9 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
 
 using namespace mirvel::test_helper;
 
@@ -69,6 +74,17 @@ int main(int argc, char** argv) {
             select(*editor, editorSelection);
         }
         std::puts("ready");
+        std::fflush(stdout);
+    });
+    QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&commands, &QSocketNotifier::activated, &window, [&] {
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            commands.setEnabled(false);
+            return;
+        }
+        if (line.rfind("title ", 0) == 0) window.setWindowTitle(QString::fromStdString(line.substr(6)));
+        std::puts("done");
         std::fflush(stdout);
     });
     return QApplication::exec();
