@@ -1,6 +1,8 @@
 #include "CaptureTestSupport.h"
 
 #include "capture/AccessibilitySelectionReader.h"
+#include "capture/BrowserPageMetadataReader.h"
+#include "capture/LiveContextCaptureBackend.h"
 #include "capture/EditabilityInference.h"
 #include "capture/SelectionCandidateScore.h"
 
@@ -293,6 +295,40 @@ TEST(ReadSelection, RefinesEditabilityInBrowsersOnly) {
     const auto elsewhere = reader.readAccessibilitySelection({web}, "Notes", std::nullopt, false);
     ASSERT_TRUE(elsewhere);
     EXPECT_EQ(elsewhere->editability, E::editable);
+}
+
+TEST(PageMetadata, ReadsTheFirstNonBlankValuesAroundTheFocus) {
+    CaptureDesktop fixture("Google Chrome");
+    auto window = fixture.element("AXWindow");
+    auto web = fixture.element("AXWebArea");
+    auto field = fixture.element("AXTextArea");
+    window->appendChild(web);
+    web->appendChild(field);
+    window->setText(ax::title, "  ");
+    web->setText(ax::title, " Inbox - Gmail ");
+    window->set(ax::url, {3.0});
+    web->set(ax::url, {AccessibilityUrl{"https://mail.google.com/mail/u/0/"}});
+    field->setText(ax::document, "https://docs.google.com/document/d/1");
+    fixture.desktop.accessibility.application(CaptureDesktop::sourcePid).setElement(ax::focusedWindow, window);
+    fixture.focus(field);
+
+    const AccessibilitySelectionReader reader(fixture.desktop.accessibility);
+    const auto focused = reader.focusedElements(fixture.sourceInfo());
+    const auto metadata = BrowserPageMetadataReader(fixture.desktop.accessibility).pageMetadata(fixture.sourceInfo(), focused);
+    EXPECT_EQ(metadata, (BrowserPageMetadata{"Google Chrome", std::nullopt, "Inbox - Gmail",
+                                             "https://docs.google.com/document/d/1", "https://mail.google.com/mail/u/0/"}));
+
+    field->set(ax::selectedText, text("Thanks"));
+    const LiveContextCaptureBackend backend(fixture.platform());
+    const auto captured = backend.captureAccessibilitySelection(fixture.sourceInfo());
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(captured->sourcePageHint, Text("gmail_web"));
+    EXPECT_EQ(captured->sourceAppHint, Text("Google Chrome"));
+
+    fixture.source.info.localizedName = "Mail";
+    const auto notBrowser = backend.captureAccessibilitySelection(fixture.sourceInfo());
+    ASSERT_TRUE(notBrowser);
+    EXPECT_EQ(notBrowser->sourcePageHint, std::nullopt);
 }
 
 }  // namespace

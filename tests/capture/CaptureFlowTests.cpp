@@ -20,10 +20,6 @@ std::int64_t elapsedMs(const SimulatedDesktop& desktop) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(desktop.scheduler.now().time_since_epoch()).count();
 }
 
-bool contains(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // The line that names the path a capture took, or "" when there is none.
 std::string capturedLine(const std::vector<std::string>& lines) {
     const auto found = std::find_if(lines.begin(), lines.end(),
