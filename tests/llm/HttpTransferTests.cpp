@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -93,33 +94,35 @@ TEST(HttpTransferTest, OnlyHttpAndHttpsAreSpoken) {
 }
 
 TEST(HttpTransferTest, IdleTimeOutFailsAStalledTransferButNotASlowSteadyOne) {
+    std::atomic<bool> released = false;
     ScriptedServer server;
     server.onGet("/steady", [](const httplib::Request&, httplib::Response& response) {
         response.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
-            for (int i = 0; i < 8; ++i) {
+            for (int i = 0; i < 10; ++i) {
                 if (!sink.write("x", 1)) return false;
-                std::this_thread::sleep_for(300ms);
+                std::this_thread::sleep_for(200ms);
             }
             sink.done();
             return true;
         });
     });
-    server.onGet("/stalled", [](const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+    server.onGet("/stalled", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
             sink.write("x", 1);
-            for (int i = 0; i < 250 && sink.is_writable(); ++i) std::this_thread::sleep_for(10ms);
+            for (int i = 0; i < 3000 && !released; ++i) std::this_thread::sleep_for(10ms);
             return false;
         });
     });
 
     const auto steady = HttpTransfer::fetch({.url = server.url("/steady"), .idleTimeout = 1s}, {});
-    EXPECT_EQ(steady.body, "xxxxxxxx") << "a transfer that keeps arriving outlasts the idle time-out";
+    EXPECT_EQ(steady.body, "xxxxxxxxxx") << "a transfer that keeps arriving outlasts the idle time-out";
     try {
         HttpTransfer::fetch({.url = server.url("/stalled"), .idleTimeout = 1s}, {});
         ADD_FAILURE() << "the stalled transfer succeeded";
     } catch (const PlatformError& error) {
         EXPECT_NE(std::string(error.what()).find("slow"), std::string::npos) << error.what();
     }
+    released = true;
 }
 
 TEST(HttpTransferTest, SinkDecidesWhenReadingEndsAndItsErrorsPassUnchanged) {
