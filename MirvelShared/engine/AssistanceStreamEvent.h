@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/ResponseText.h"
+#include "model/AssistanceOutcome.h"
+#include "model/AssistanceRequest.h"
+
+#include <variant>
+
+namespace mirvel {
+
+// Where a streamed run stands: the routed request, all answer text received so far and the
+// translation option of the run.
+struct AssistanceStreamProgress {
+    AssistanceRequest request;
+    ResponseText responseText;
+    bool includesReadingTranslation = false;
+
+    bool operator==(const AssistanceStreamProgress&) const = default;
+};
+
+// One step of a streamed run: started and updated carry the progress, completed the outcome.
+class AssistanceStreamEvent {
+public:
+    enum class Kind { started, updated, completed };
+
+    static AssistanceStreamEvent started(AssistanceStreamProgress progress) {
+        return {Kind::started, std::move(progress)};
+    }
+    static AssistanceStreamEvent updated(AssistanceStreamProgress progress) {
+        return {Kind::updated, std::move(progress)};
+    }
+    static AssistanceStreamEvent completed(AssistanceOutcome outcome) { return {Kind::completed, std::move(outcome)}; }
+
+    Kind kind() const { return kind_; }
+    // The progress of started and updated; nothing for completed.
+    const AssistanceStreamProgress* progress() const { return std::get_if<AssistanceStreamProgress>(&payload_); }
+    // The outcome of completed; nothing otherwise.
+    const AssistanceOutcome* outcome() const { return std::get_if<AssistanceOutcome>(&payload_); }
+
+    bool operator==(const AssistanceStreamEvent&) const = default;
+
+private:
+    AssistanceStreamEvent(Kind kind, std::variant<AssistanceStreamProgress, AssistanceOutcome> payload)
+        : kind_(kind), payload_(std::move(payload)) {}
+
+    Kind kind_;
+    std::variant<AssistanceStreamProgress, AssistanceOutcome> payload_;
+};
+
+}  // namespace mirvel
