@@ -50,7 +50,10 @@ void LiveAccessibilityBus::TearDown() {
         launcher_->terminate();
         if (!launcher_->waitForFinished(5000)) launcher_->kill();
         launcher_->waitForFinished();
+        launcher_.reset();
     }
+    // Qt cannot take its application object apart once the program has begun to exit.
+    application_.reset();
 }
 
 bool LiveAccessibilityBus::available() { return reason == nullptr; }
