@@ -165,6 +165,8 @@ void X11EventMonitors::handleButton(unsigned int button, unsigned long serverTim
 
 void X11EventMonitors::deliver(InputEvent event, bool isClick) {
     if (!wanted(event.type)) return;
+    // Raw events carry neither a window nor a position: the side is read when the event is
+    // handled, milliseconds later, from the focus or the pointer as they are then.
     event.windowId = isClick ? ownWindowUnderPointer() : ownWindowWithFocus();
     const Side side = event.windowId ? Side::local : Side::global;
     std::vector<EventMonitorToken> tokens;

@@ -1,0 +1,160 @@
+#include "LiveDesktop.h"
+
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/KeyboardEvents.h"
+#include "platform/linux/x11/X11EventMonitors.h"
+#include "platform/linux/x11/X11HotKeyRegistrar.h"
+#include "platform/simulated/RecordingLog.h"
+#include "platform/simulated/SimulatedAccessibility.h"
+#include "runtime/QtScheduler.h"
+#include "shortcut/SystemGlobalShortcutService.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace mirvel {
+namespace {
+
+using testing::runEventsFor;
+using testing::runEventsUntil;
+
+constexpr std::uint16_t keyA = 0;
+
+struct Seen {
+    InputEventType type;
+    std::uint16_t keyCode;
+    std::uint64_t flags;
+    bool operator==(const Seen&) const = default;
+};
+
+class EventMonitorLive : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing::ensureApplication(); }
+
+    EventMonitors::Handler recordInto(std::vector<InputEvent>& events) {
+        return [&events](const InputEvent& event) { events.push_back(event); };
+    }
+
+    static std::vector<Seen> seen(const std::vector<InputEvent>& events) {
+        std::vector<Seen> result;
+        for (const auto& event : events) result.push_back({event.type, event.keyCode, event.modifierFlags});
+        return result;
+    }
+
+    X11EventMonitors monitors_;
+    testing::FakeInput input_;
+};
+
+TEST_F(EventMonitorLive, ModifiersGiveFlagsChangedEventsAndOtherKeysKeyDowns) {
+    std::vector<InputEvent> events;
+    ASSERT_TRUE(monitors_.addGlobalMonitor(inputEventMask::keysAndFlags, recordInto(events)));
+
+    input_.press("Alt_L");
+    input_.tap({"a"});
+    input_.press("Shift_R");
+    input_.release("Alt_L");
+    input_.release("Shift_R");
+    input_.tap({"Caps_Lock"});
+    input_.tap({"Caps_Lock"});
+    input_.tap({"Menu"});
+
+    const std::vector<Seen> expected{
+        {InputEventType::flagsChanged, virtual_key::option, modifierFlags::option},
+        {InputEventType::keyDown, keyA, modifierFlags::option},
+        {InputEventType::flagsChanged, virtual_key::rightShift, modifierFlags::option | modifierFlags::shift},
+        {InputEventType::flagsChanged, virtual_key::option, modifierFlags::shift},
+        {InputEventType::flagsChanged, virtual_key::rightShift, 0},
+        {InputEventType::flagsChanged, 57, modifierFlags::capsLock},
+        {InputEventType::flagsChanged, 57, modifierFlags::capsLock},
+        {InputEventType::flagsChanged, 57, 0},
+        {InputEventType::flagsChanged, 57, 0},
+        {InputEventType::keyDown, unmappedVirtualKeyCode, 0},
+    };
+    EXPECT_TRUE(runEventsUntil([&] { return events.size() >= expected.size(); }));
+    EXPECT_EQ(seen(events), expected);
+    for (std::size_t index = 1; index < events.size(); ++index) {
+        EXPECT_GE(events[index].timestamp, events[index - 1].timestamp);
+        EXPECT_EQ(events[index].windowId, std::nullopt);
+    }
+}
+
+TEST_F(EventMonitorLive, RemovedMonitorHearsNothingMoreAndMasksFilter) {
+    std::vector<InputEvent> keys;
+    std::vector<InputEvent> clicks;
+    const auto keyMonitor = monitors_.addGlobalMonitor(inputEventMask::keysAndFlags, recordInto(keys));
+    ASSERT_TRUE(monitors_.addGlobalMonitor(inputEventMask::mouseDown, recordInto(clicks)));
+
+    input_.tap({"b"});
+    ASSERT_TRUE(runEventsUntil([&] { return keys.size() == 1; }));
+    monitors_.removeMonitor(*keyMonitor);
+    monitors_.removeMonitor(*keyMonitor);
+    input_.tap({"b"});
+    input_.click(1200, 700, 1);
+    ASSERT_TRUE(runEventsUntil([&] { return clicks.size() == 1; }));
+    runEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(keys.size(), 1u);
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(EventMonitorLive, ClickOnMirvelsOwnWindowIsLocalAndElsewhereGlobal) {
+    QWidget panel;
+    panel.setGeometry(100, 100, 200, 200);
+    panel.show();
+    ASSERT_TRUE(runEventsUntil([&] { return panel.windowHandle() && panel.windowHandle()->isExposed(); }));
+    runEventsFor(std::chrono::milliseconds(100));
+
+    std::vector<InputEvent> local;
+    std::vector<InputEvent> global;
+    ASSERT_TRUE(monitors_.addLocalMonitor(inputEventMask::mouseDown, recordInto(local)));
+    ASSERT_TRUE(monitors_.addGlobalMonitor(inputEventMask::mouseDown, recordInto(global)));
+
+    // Raw events carry no position: each click is placed by where the pointer is when it is
+    // handled, so the pointer stays until then.
+    input_.click(150, 150, 1);
+    ASSERT_TRUE(runEventsUntil([&] { return local.size() + global.size() == 1; }));
+    input_.click(900, 600, 3);
+    input_.click(900, 600, 2);
+    input_.click(900, 600, 4);
+    ASSERT_TRUE(runEventsUntil([&] { return local.size() + global.size() >= 3; }));
+    runEventsFor(std::chrono::milliseconds(100));
+
+    ASSERT_EQ(local.size(), 1u);
+    EXPECT_EQ(local[0].type, InputEventType::leftMouseDown);
+    EXPECT_EQ(local[0].windowId, static_cast<std::uintptr_t>(panel.winId()));
+    ASSERT_EQ(global.size(), 2u);
+    EXPECT_EQ(global[0].type, InputEventType::rightMouseDown);
+    EXPECT_EQ(global[1].type, InputEventType::otherMouseDown);
+    EXPECT_EQ(global[0].windowId, std::nullopt);
+}
+
+TEST_F(EventMonitorLive, DoubleTapOfOptionFiresTheShortcutThroughTheLiveMonitors) {
+    X11HotKeyRegistrar hotKeys;
+    SimulatedAccessibilityTrust trust;
+    QtScheduler scheduler;
+    RecordingLog log;
+    auto service = SystemGlobalShortcutService::create(
+        ShortcutDescriptor::defaultShortcut(), {hotKeys, monitors_, trust, scheduler, log});
+    int fired = 0;
+    service->registerHandler([&fired]() -> QCoro::Task<void> {
+        ++fired;
+        co_return;
+    });
+
+    input_.tap({"Alt_L"});
+    input_.tap({"Alt_R"});
+    EXPECT_TRUE(runEventsUntil([&] { return fired == 1; }));
+
+    // A key typed between the taps breaks the sequence.
+    input_.tap({"Alt_L"});
+    input_.tap({"x"});
+    input_.tap({"Alt_L"});
+    runEventsFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(fired, 1);
+    service->unregister();
+}
+
+}  // namespace
+}  // namespace mirvel
