@@ -21,9 +21,24 @@ inline json::Json withMaskedKey(json::Json record) {
 }
 
 template <typename Record>
-    requires requires(const Record& record) { record.apiKey; }
+    requires requires(const Record& record) {
+        record.apiKey;
+        record.toJson();
+    }
 void PrintTo(const Record& record, std::ostream* out) {
     *out << json::dump(withMaskedKey(record.toJson()));
+}
+
+// Client configurations: what identifies them, never the key.
+template <typename Configuration>
+    requires requires(const Configuration& configuration) {
+        configuration.apiKey;
+        configuration.endpoint;
+        configuration.model;
+    } && (!requires(const Configuration& configuration) { configuration.toJson(); })
+void PrintTo(const Configuration& configuration, std::ostream* out) {
+    *out << configuration.endpoint << " " << configuration.model << " key "
+         << (configuration.apiKey.empty() ? "<empty>" : "<set>");
 }
 
 inline void PrintTo(const MirvelLLMSettings& settings, std::ostream* out) {
