@@ -20,7 +20,7 @@ public:
     }
 
 private:
-    using Error::Error;
+    explicit CardStoreError(std::string message) : Error(std::move(message)) {}
 };
 
 }  // namespace mirvel

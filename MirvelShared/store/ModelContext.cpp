@@ -5,14 +5,12 @@
 namespace mirvel {
 namespace {
 
-constexpr std::string_view selectCards =
+constexpr std::string_view selectCardRecords =
     "SELECT id, headlinePhrase, explanation, usageNote, toneRegisterNote, sourceTypeRawValue, sourceText, "
-    "rewrittenText, sourceAppHint, sourcePageHint, createdAt, userNote, examplesData FROM ScenarioCardRecord "
-    "ORDER BY createdAt DESC LIMIT ?1";
-constexpr std::string_view selectCardByID =
-    "SELECT id, headlinePhrase, explanation, usageNote, toneRegisterNote, sourceTypeRawValue, sourceText, "
-    "rewrittenText, sourceAppHint, sourcePageHint, createdAt, userNote, examplesData FROM ScenarioCardRecord "
-    "WHERE id = ?1 LIMIT 1";
+    "rewrittenText, sourceAppHint, sourcePageHint, createdAt, userNote, examplesData FROM ScenarioCardRecord ";
+const std::string selectCards = std::string(selectCardRecords) + "ORDER BY createdAt DESC LIMIT ?1";
+const std::string selectCardByID = std::string(selectCardRecords) + "WHERE id = ?1 LIMIT 1";
+// Inserts bind the identity last, like updates, so that one binding serves both.
 constexpr std::string_view insertCard =
     "INSERT INTO ScenarioCardRecord (headlinePhrase, explanation, usageNote, toneRegisterNote, sourceTypeRawValue, "
     "sourceText, rewrittenText, sourceAppHint, sourcePageHint, createdAt, userNote, examplesData, id) "
@@ -23,12 +21,10 @@ constexpr std::string_view updateCard =
     "createdAt = ?10, userNote = ?11, examplesData = ?12 WHERE id = ?13";
 constexpr std::string_view deleteCard = "DELETE FROM ScenarioCardRecord WHERE id = ?1";
 
-constexpr std::string_view selectDueReviews =
-    "SELECT cardID, intervalDays, dueDate, lastReviewedAt, easeHistoryData FROM ReviewRecord "
-    "WHERE dueDate <= ?1 ORDER BY dueDate ASC LIMIT ?2";
-constexpr std::string_view selectReviewByCardID =
-    "SELECT cardID, intervalDays, dueDate, lastReviewedAt, easeHistoryData FROM ReviewRecord "
-    "WHERE cardID = ?1 LIMIT 1";
+constexpr std::string_view selectReviewRecords =
+    "SELECT cardID, intervalDays, dueDate, lastReviewedAt, easeHistoryData FROM ReviewRecord ";
+const std::string selectDueReviews = std::string(selectReviewRecords) + "WHERE dueDate <= ?1 ORDER BY dueDate ASC LIMIT ?2";
+const std::string selectReviewByCardID = std::string(selectReviewRecords) + "WHERE cardID = ?1 LIMIT 1";
 constexpr std::string_view insertReview =
     "INSERT INTO ReviewRecord (intervalDays, dueDate, lastReviewedAt, easeHistoryData, cardID) "
     "VALUES (?1, ?2, ?3, ?4, ?5)";
