@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/RichTextImporter.h"
+
+namespace mirvel {
+
+// HTML through Qt's rich-text document, RTF through a reader of its own (Qt reads no RTF).
+class QtRichTextImporter final : public RichTextImporter {
+public:
+    std::optional<std::string> plainText(std::string_view data, RichTextDocumentType type) const override;
+};
+
+}  // namespace mirvel
