@@ -68,8 +68,12 @@ QByteArray HelperProcess::waitForOutput() {
 
 void HelperProcess::stop() {
     if (process_->state() == QProcess::NotRunning) return;
+    // Asked first, so that a window manager clears its root window properties on the way out
+    // and leaves the display as the next test expects it.
+    process_->terminate();
+    if (process_->waitForFinished(3000)) return;
     process_->kill();
-    process_->waitForFinished(5000);
+    process_->waitForFinished(3000);
 }
 
 WindowManager::WindowManager() : process_("openbox", {"--sm-disable"}) {
