@@ -72,18 +72,6 @@ std::optional<pid_t> AtspiElement::processIdentifier() const {
     return session_->processIdentifier(accessible_.get());
 }
 
-std::optional<AtspiRole> AtspiElement::atspiRole() const {
-    return session_->read(accessible_.get(),
-                          [&](GError** error) { return atspi_accessible_get_role(accessible_.get(), error); });
-}
-
-glib::ObjectPtr<AtspiStateSet> AtspiElement::statesOf(AtspiAccessible* accessible) const {
-    auto states = session_->read(accessible, [&](GError**) {
-        return glib::ObjectPtr<AtspiStateSet>(atspi_accessible_get_state_set(accessible));
-    });
-    return states ? std::move(*states) : nullptr;
-}
-
 bool AtspiElement::implements(std::string_view interfaceName) const {
     const auto names = session_->read(accessible_.get(), [&](GError**) {
         return glib::ArrayPtr(atspi_accessible_get_interfaces(accessible_.get()));
@@ -111,9 +99,9 @@ std::optional<std::string> AtspiElement::text(AtspiText* textInterface, int star
 }
 
 std::optional<AccessibilityValue> AtspiElement::role() const {
-    const auto role = atspiRole();
+    const auto role = session_->role(accessible_.get());
     if (!role) return std::nullopt;
-    const auto states = statesOf(accessible_.get());
+    const auto states = session_->states(accessible_.get());
     const auto has = [&](AtspiStateType state) { return states && atspi_state_set_contains(states.get(), state); };
     return textValue(axRoleNames({.role = *role,
                              .multiLine = has(ATSPI_STATE_MULTI_LINE),
@@ -122,7 +110,7 @@ std::optional<AccessibilityValue> AtspiElement::role() const {
 }
 
 std::optional<AccessibilityValue> AtspiElement::subrole() const {
-    const auto role = atspiRole();
+    const auto role = session_->role(accessible_.get());
     if (!role) return std::nullopt;
     auto subrole = axRoleNames({.role = *role}).subrole;
     if (!subrole) return std::nullopt;
@@ -130,7 +118,7 @@ std::optional<AccessibilityValue> AtspiElement::subrole() const {
 }
 
 std::optional<AccessibilityValue> AtspiElement::editable() const {
-    const auto states = statesOf(accessible_.get());
+    const auto states = session_->states(accessible_.get());
     if (!states) return std::nullopt;
     const auto editable = axEditable(atspi_state_set_contains(states.get(), ATSPI_STATE_EDITABLE),
                                      atspi_state_set_contains(states.get(), ATSPI_STATE_READ_ONLY));
@@ -158,20 +146,28 @@ std::optional<AccessibilityValue> AtspiElement::value() const {
     return textValue(atspi_text::withoutObjectReplacements(*whole));
 }
 
+std::optional<std::optional<AtspiRange>> AtspiElement::firstSelection(AtspiText* textInterface) const {
+    const auto selections = session_->read(accessible_.get(), [&](GError** error) {
+        return atspi_text_get_n_selections(textInterface, error);
+    });
+    if (!selections) return std::nullopt;
+    if (*selections <= 0) return std::optional<AtspiRange>();
+    const auto range = session_->read(accessible_.get(), [&](GError** error) {
+        return glib::FreePtr<AtspiRange>(atspi_text_get_selection(textInterface, 0, error));
+    });
+    if (!range || !*range || (*range)->start_offset < 0 || (*range)->end_offset < (*range)->start_offset)
+        return std::nullopt;
+    return std::optional<AtspiRange>(**range);
+}
+
 std::optional<AccessibilityValue> AtspiElement::selectedText() const {
     const auto textInterface = this->textInterface();
     if (!textInterface) return std::nullopt;
-    const auto selections = session_->read(accessible_.get(), [&](GError** error) {
-        return atspi_text_get_n_selections(textInterface.get(), error);
-    });
-    if (!selections) return std::nullopt;
+    const auto selection = firstSelection(textInterface.get());
+    if (!selection) return std::nullopt;
     // A text element without a selection answers with empty text, as a text field does.
-    if (*selections <= 0) return textValue(std::string());
-    const auto range = session_->read(accessible_.get(), [&](GError** error) {
-        return glib::FreePtr<AtspiRange>(atspi_text_get_selection(textInterface.get(), 0, error));
-    });
-    if (!range || !*range) return std::nullopt;
-    auto selected = text(textInterface.get(), (*range)->start_offset, (*range)->end_offset);
+    if (!*selection) return textValue(std::string());
+    auto selected = text(textInterface.get(), (*selection)->start_offset, (*selection)->end_offset);
     if (!selected) return std::nullopt;
     return textValue(atspi_text::withoutObjectReplacements(*selected));
 }
@@ -179,19 +175,13 @@ std::optional<AccessibilityValue> AtspiElement::selectedText() const {
 std::optional<AccessibilityValue> AtspiElement::selectedTextRange() const {
     const auto textInterface = this->textInterface();
     if (!textInterface) return std::nullopt;
-    const auto selections = session_->read(accessible_.get(), [&](GError** error) {
-        return atspi_text_get_n_selections(textInterface.get(), error);
-    });
-    if (!selections) return std::nullopt;
+    const auto selection = firstSelection(textInterface.get());
+    if (!selection) return std::nullopt;
     int start = 0;
     int end = 0;
-    if (*selections > 0) {
-        const auto range = session_->read(accessible_.get(), [&](GError** error) {
-            return glib::FreePtr<AtspiRange>(atspi_text_get_selection(textInterface.get(), 0, error));
-        });
-        if (!range || !*range) return std::nullopt;
-        start = (*range)->start_offset;
-        end = (*range)->end_offset;
+    if (*selection) {
+        start = (*selection)->start_offset;
+        end = (*selection)->end_offset;
     } else {
         // No selection: an empty range at the caret.
         const auto caret = session_->read(accessible_.get(), [&](GError** error) {
@@ -200,7 +190,6 @@ std::optional<AccessibilityValue> AtspiElement::selectedTextRange() const {
         if (!caret || *caret < 0) return std::nullopt;
         start = end = *caret;
     }
-    if (start < 0 || end < start) return std::nullopt;
     const auto before = start == 0 ? std::optional<std::string>("") : text(textInterface.get(), 0, start);
     const auto selected = end == start ? std::optional<std::string>("") : text(textInterface.get(), start, end);
     if (!before || !selected) return std::nullopt;
@@ -210,42 +199,26 @@ std::optional<AccessibilityValue> AtspiElement::selectedTextRange() const {
 std::optional<AccessibilityValue> AtspiElement::parent() const {
     // An application is the root of its own tree: above it is the desktop with every other
     // application, which no walk around a selection should wander into.
-    if (atspiRole() == ATSPI_ROLE_APPLICATION) return std::nullopt;
-    auto parent = session_->read(accessible_.get(), [&](GError** error) {
-        return glib::ObjectPtr<AtspiAccessible>(atspi_accessible_get_parent(accessible_.get(), error));
-    });
-    if (!parent || !*parent) return std::nullopt;
-    return element(std::move(*parent));
-}
-
-std::vector<glib::ObjectPtr<AtspiAccessible>> AtspiElement::childAccessibles() const {
-    std::vector<glib::ObjectPtr<AtspiAccessible>> result;
-    const auto count = session_->read(accessible_.get(), [&](GError** error) {
-        return atspi_accessible_get_child_count(accessible_.get(), error);
-    });
-    for (int index = 0; index < std::min(count.value_or(0), maximumChildren); ++index) {
-        auto child = session_->read(accessible_.get(), [&](GError** error) {
-            return glib::ObjectPtr<AtspiAccessible>(atspi_accessible_get_child_at_index(accessible_.get(), index, error));
-        });
-        if (child && *child) result.push_back(std::move(*child));
-    }
-    return result;
+    if (session_->role(accessible_.get()) == ATSPI_ROLE_APPLICATION) return std::nullopt;
+    auto parent = session_->parent(accessible_.get());
+    if (!parent) return std::nullopt;
+    return element(std::move(parent));
 }
 
 std::optional<AccessibilityValue> AtspiElement::children() const {
-    if (atspiRole() == std::nullopt) return std::nullopt;
+    auto children = session_->children(accessible_.get(), maximumChildren);
+    if (!children) return std::nullopt;
     AccessibilityValueList list;
-    for (auto& child : childAccessibles()) list.push_back(element(std::move(child)));
+    for (auto& child : *children) list.push_back(element(std::move(child)));
     return AccessibilityValue{std::move(list)};
 }
 
 std::optional<AccessibilityValue> AtspiElement::visibleChildren() const {
-    if (atspiRole() == std::nullopt) return std::nullopt;
+    auto children = session_->children(accessible_.get(), maximumChildren);
+    if (!children) return std::nullopt;
     AccessibilityValueList list;
-    for (auto& child : childAccessibles()) {
-        const auto states = statesOf(child.get());
-        if (states && atspi_state_set_contains(states.get(), ATSPI_STATE_SHOWING))
-            list.push_back(element(std::move(child)));
+    for (auto& child : *children) {
+        if (session_->hasState(child.get(), ATSPI_STATE_SHOWING)) list.push_back(element(std::move(child)));
     }
     return AccessibilityValue{std::move(list)};
 }
@@ -304,14 +277,14 @@ std::optional<AccessibilityValue> AtspiElement::url() const {
 }
 
 std::optional<AccessibilityValue> AtspiElement::focusedUIElement() const {
-    if (atspiRole() != ATSPI_ROLE_APPLICATION) return std::nullopt;
+    if (session_->role(accessible_.get()) != ATSPI_ROLE_APPLICATION) return std::nullopt;
     auto focused = AtspiFocusFinder(*session_).focusedElement(accessible_.get());
     if (!focused) return std::nullopt;
     return element(std::move(focused));
 }
 
 std::optional<AccessibilityValue> AtspiElement::focusedWindow() const {
-    if (atspiRole() != ATSPI_ROLE_APPLICATION) return std::nullopt;
+    if (session_->role(accessible_.get()) != ATSPI_ROLE_APPLICATION) return std::nullopt;
     auto window = AtspiFocusFinder(*session_).activeWindow(accessible_.get());
     if (!window) return std::nullopt;
     return element(std::move(window));

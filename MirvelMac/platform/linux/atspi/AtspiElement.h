@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace mirvel {
 
@@ -47,14 +46,14 @@ private:
     std::optional<AccessibilityValue> focusedUIElement() const;
     std::optional<AccessibilityValue> focusedWindow() const;
 
-    std::optional<AtspiRole> atspiRole() const;
-    glib::ObjectPtr<AtspiStateSet> statesOf(AtspiAccessible* accessible) const;
     bool implements(std::string_view interfaceName) const;
     glib::ObjectPtr<AtspiText> textInterface() const;
     std::optional<std::string> text(AtspiText* text, int start, int end) const;
+    // The first selected range: nothing when it cannot be read, an empty optional when nothing
+    // is selected.
+    std::optional<std::optional<AtspiRange>> firstSelection(AtspiText* text) const;
     std::optional<AtspiRect> extents() const;
     std::optional<std::string> documentAttribute(const char* name) const;
-    std::vector<glib::ObjectPtr<AtspiAccessible>> childAccessibles() const;
     AccessibilityValue element(glib::ObjectPtr<AtspiAccessible> accessible) const;
 
     std::shared_ptr<AtspiSession> session_;

@@ -22,23 +22,9 @@ bool sameElement(AtspiAccessible* lhs, AtspiAccessible* rhs) {
 
 }  // namespace
 
-bool AtspiFocusFinder::hasState(AtspiAccessible* element, AtspiStateType state) {
-    const auto states = session_.read(element, [&](GError**) {
-        return glib::ObjectPtr<AtspiStateSet>(atspi_accessible_get_state_set(element));
-    });
-    return states && *states && atspi_state_set_contains(states->get(), state);
-}
-
-int AtspiFocusFinder::childCount(AtspiAccessible* element) {
-    return session_.read(element, [&](GError** error) { return atspi_accessible_get_child_count(element, error); })
-        .value_or(0);
-}
-
-glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::child(AtspiAccessible* element, int index) {
-    auto found = session_.read(element, [&](GError** error) {
-        return glib::ObjectPtr<AtspiAccessible>(atspi_accessible_get_child_at_index(element, index, error));
-    });
-    return found ? std::move(*found) : nullptr;
+std::vector<glib::ObjectPtr<AtspiAccessible>> AtspiFocusFinder::children(AtspiAccessible* element) {
+    auto found = session_.children(element, maximumChildrenPerElement);
+    return found ? std::move(*found) : std::vector<glib::ObjectPtr<AtspiAccessible>>();
 }
 
 glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::applicationOf(AtspiAccessible* element) {
@@ -48,60 +34,60 @@ glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::applicationOf(AtspiAccessible
     return found ? std::move(*found) : nullptr;
 }
 
-glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::focusedElement() {
+glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::heldTrackedFocus() {
     // The last focus event counts only while its element still says it has the focus: an
     // application that never reports losing it would otherwise keep the focus for ever.
-    if (auto tracked = session_.trackedFocus(); tracked && hasState(tracked.get(), ATSPI_STATE_FOCUSED))
-        return tracked;
+    auto tracked = session_.trackedFocus();
+    if (tracked && session_.hasState(tracked.get(), ATSPI_STATE_FOCUSED)) return tracked;
+    return nullptr;
+}
+
+glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::focusedElement() {
+    if (auto held = heldTrackedFocus()) return held;
     if (auto application = focusedApplication()) return focusedElement(application.get());
     return nullptr;
 }
 
 glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::focusedApplication() {
-    if (auto tracked = session_.trackedFocus(); tracked && hasState(tracked.get(), ATSPI_STATE_FOCUSED))
-        return applicationOf(tracked.get());
+    if (auto held = heldTrackedFocus()) return applicationOf(held.get());
     for (auto& application : session_.applications()) {
         if (session_.isOwnProcess(application.get())) continue;
-        if (activeWindow(application.get())) return std::move(application);
+        if (windowMarkedActive(application.get())) return std::move(application);
     }
     return nullptr;
 }
 
-glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::trackedFocusIn(AtspiAccessible* application) {
-    auto tracked = session_.trackedFocus();
-    if (!tracked || AtspiSession::busName(tracked.get()) != AtspiSession::busName(application)) return nullptr;
-    return tracked;
+bool AtspiFocusFinder::isIn(AtspiAccessible* element, AtspiAccessible* application) {
+    return AtspiSession::busName(element) == AtspiSession::busName(application);
 }
 
 glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::focusedElement(AtspiAccessible* application) {
-    if (auto tracked = trackedFocusIn(application); tracked && hasState(tracked.get(), ATSPI_STATE_FOCUSED))
-        return tracked;
+    if (auto held = heldTrackedFocus(); held && isIn(held.get(), application)) return held;
     if (auto window = activeWindow(application)) return focusedDescendant(window.get());
     return nullptr;
 }
 
-glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::activeWindow(AtspiAccessible* application) {
-    const int count = std::min(childCount(application), maximumChildrenPerElement);
-    for (int index = 0; index < count; ++index) {
-        auto window = child(application, index);
-        if (window && hasState(window.get(), ATSPI_STATE_ACTIVE)) return window;
+glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::windowMarkedActive(AtspiAccessible* application) {
+    for (auto& window : children(application)) {
+        if (session_.hasState(window.get(), ATSPI_STATE_ACTIVE)) return std::move(window);
     }
-    if (auto tracked = trackedFocusIn(application)) return topLevelWindowOf(tracked.get());
+    return nullptr;
+}
+
+glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::activeWindow(AtspiAccessible* application) {
+    if (auto window = windowMarkedActive(application)) return window;
+    // Some toolkits never mark a window active; the window around the focus stands in.
+    if (auto held = heldTrackedFocus(); held && isIn(held.get(), application)) return topLevelWindowOf(held.get());
     return nullptr;
 }
 
 glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::topLevelWindowOf(AtspiAccessible* element) {
     auto current = glib::retained(element);
     for (int step = 0; step < maximumAncestors && current; ++step) {
-        auto parent = session_.read(current.get(), [&](GError** error) {
-            return glib::ObjectPtr<AtspiAccessible>(atspi_accessible_get_parent(current.get(), error));
-        });
-        if (!parent || !*parent) return nullptr;
-        const auto parentRole = session_.read(parent->get(), [&](GError** error) {
-            return atspi_accessible_get_role(parent->get(), error);
-        });
-        if (parentRole == ATSPI_ROLE_APPLICATION) return current;
-        current = std::move(*parent);
+        auto parent = session_.parent(current.get());
+        if (!parent) return nullptr;
+        if (session_.role(parent.get()) == ATSPI_ROLE_APPLICATION) return current;
+        current = std::move(parent);
     }
     return nullptr;
 }
@@ -112,12 +98,10 @@ glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::focusedDescendant(AtspiAccess
     for (int visited = 0; !queue.empty() && visited < maximumVisitedElements; ++visited) {
         auto [element, depth] = std::move(queue.front());
         queue.pop_front();
-        if (hasState(element.get(), ATSPI_STATE_FOCUSED)) return std::move(element);
+        if (session_.hasState(element.get(), ATSPI_STATE_FOCUSED)) return std::move(element);
         if (depth >= maximumSearchDepth) continue;
-        const int count = std::min(childCount(element.get()), maximumChildrenPerElement);
-        for (int index = 0; index < count; ++index) {
-            if (auto next = child(element.get(), index); next && !sameElement(next.get(), element.get()))
-                queue.emplace_back(std::move(next), depth + 1);
+        for (auto& next : children(element.get())) {
+            if (!sameElement(next.get(), element.get())) queue.emplace_back(std::move(next), depth + 1);
         }
     }
     return nullptr;

@@ -21,15 +21,14 @@ public:
     // The active top-level window of the given application.
     glib::ObjectPtr<AtspiAccessible> activeWindow(AtspiAccessible* application);
 
-    glib::ObjectPtr<AtspiAccessible> applicationOf(AtspiAccessible* element);
-
 private:
-    bool hasState(AtspiAccessible* element, AtspiStateType state);
-    glib::ObjectPtr<AtspiAccessible> trackedFocusIn(AtspiAccessible* application);
+    glib::ObjectPtr<AtspiAccessible> applicationOf(AtspiAccessible* element);
+    glib::ObjectPtr<AtspiAccessible> heldTrackedFocus();
+    glib::ObjectPtr<AtspiAccessible> windowMarkedActive(AtspiAccessible* application);
+    static bool isIn(AtspiAccessible* element, AtspiAccessible* application);
     glib::ObjectPtr<AtspiAccessible> topLevelWindowOf(AtspiAccessible* element);
     glib::ObjectPtr<AtspiAccessible> focusedDescendant(AtspiAccessible* window);
-    glib::ObjectPtr<AtspiAccessible> child(AtspiAccessible* element, int index);
-    int childCount(AtspiAccessible* element);
+    std::vector<glib::ObjectPtr<AtspiAccessible>> children(AtspiAccessible* element);
 
     AtspiSession& session_;
 };

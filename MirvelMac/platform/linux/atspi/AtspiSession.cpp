@@ -96,21 +96,50 @@ void AtspiSession::noteCallDuration(AtspiAccessible* accessible, std::chrono::st
     pausedUntil_[busName(accessible)] = std::chrono::steady_clock::now() + timing_.pauseAfterTimeout;
 }
 
-std::vector<glib::ObjectPtr<AtspiAccessible>> AtspiSession::applications() {
-    std::vector<glib::ObjectPtr<AtspiAccessible>> result;
-    if (!connected_) return result;
-    const glib::ObjectPtr<AtspiAccessible> desktop(atspi_get_desktop(0));
-    if (!desktop) return result;
-    const auto count = read(desktop.get(), [&](GError** error) {
-        return atspi_accessible_get_child_count(desktop.get(), error);
+std::optional<AtspiRole> AtspiSession::role(AtspiAccessible* accessible) {
+    return read(accessible, [&](GError** error) { return atspi_accessible_get_role(accessible, error); });
+}
+
+glib::ObjectPtr<AtspiStateSet> AtspiSession::states(AtspiAccessible* accessible) {
+    auto states = read(accessible, [&](GError**) {
+        return glib::ObjectPtr<AtspiStateSet>(atspi_accessible_get_state_set(accessible));
     });
-    for (int index = 0; index < std::min(count.value_or(0), maximumApplications); ++index) {
-        auto child = read(desktop.get(), [&](GError** error) {
-            return glib::ObjectPtr<AtspiAccessible>(atspi_accessible_get_child_at_index(desktop.get(), index, error));
+    return states ? std::move(*states) : nullptr;
+}
+
+bool AtspiSession::hasState(AtspiAccessible* accessible, AtspiStateType state) {
+    const auto set = states(accessible);
+    return set && atspi_state_set_contains(set.get(), state);
+}
+
+glib::ObjectPtr<AtspiAccessible> AtspiSession::parent(AtspiAccessible* accessible) {
+    auto parent = read(accessible, [&](GError** error) {
+        return glib::ObjectPtr<AtspiAccessible>(atspi_accessible_get_parent(accessible, error));
+    });
+    return parent ? std::move(*parent) : nullptr;
+}
+
+std::optional<std::vector<glib::ObjectPtr<AtspiAccessible>>> AtspiSession::children(AtspiAccessible* accessible,
+                                                                                     int limit) {
+    const auto count =
+        read(accessible, [&](GError** error) { return atspi_accessible_get_child_count(accessible, error); });
+    if (!count) return std::nullopt;
+    std::vector<glib::ObjectPtr<AtspiAccessible>> result;
+    for (int index = 0; index < std::min(*count, limit); ++index) {
+        auto child = read(accessible, [&](GError** error) {
+            return glib::ObjectPtr<AtspiAccessible>(atspi_accessible_get_child_at_index(accessible, index, error));
         });
         if (child && *child) result.push_back(std::move(*child));
     }
     return result;
+}
+
+std::vector<glib::ObjectPtr<AtspiAccessible>> AtspiSession::applications() {
+    if (!connected_) return {};
+    const glib::ObjectPtr<AtspiAccessible> desktop(atspi_get_desktop(0));
+    if (!desktop) return {};
+    auto found = children(desktop.get(), maximumApplications);
+    return found ? std::move(*found) : std::vector<glib::ObjectPtr<AtspiAccessible>>();
 }
 
 glib::ObjectPtr<AtspiAccessible> AtspiSession::application(pid_t processIdentifier) {

@@ -6,7 +6,6 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -15,7 +14,8 @@
 
 namespace mirvel {
 
-// The time bounds of calls into other applications.
+// The time bounds of calls into other applications. libatspi keeps one time-out for the whole
+// process, so the session made last sets it.
 struct AtspiCallTiming {
     // How long one call may take before it counts as failed.
     std::chrono::milliseconds perCall{500};
@@ -29,7 +29,8 @@ struct AtspiCallTiming {
 // obeys: a time-out of its own, no synchronous call into Mirvel's own process (its main thread
 // would be the one waiting for the answer), and a short pause for an application that has just
 // let a call time out, so that one hung application costs one time-out rather than one per
-// element of a walk. Main thread only, like libatspi itself.
+// element of a walk. Main thread only, like libatspi itself; its events arrive through the GLib
+// main context, which Qt's event loop runs.
 class AtspiSession {
 public:
     explicit AtspiSession(AtspiCallTiming timing = {});
@@ -52,6 +53,14 @@ public:
         if (error) return std::nullopt;
         return result;
     }
+
+    // The structural reads that both the elements and the focus search make.
+    std::optional<AtspiRole> role(AtspiAccessible* accessible);
+    bool hasState(AtspiAccessible* accessible, AtspiStateType state);
+    glib::ObjectPtr<AtspiStateSet> states(AtspiAccessible* accessible);
+    glib::ObjectPtr<AtspiAccessible> parent(AtspiAccessible* accessible);
+    // The first `limit` children; nothing when the element cannot be read.
+    std::optional<std::vector<glib::ObjectPtr<AtspiAccessible>>> children(AtspiAccessible* accessible, int limit);
 
     // The process that owns the element, asked of the bus daemon (never of the application).
     std::optional<pid_t> processIdentifier(AtspiAccessible* accessible);
