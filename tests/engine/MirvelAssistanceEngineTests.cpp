@@ -5,6 +5,7 @@
 #include "core/Unicode.h"
 #include "engine/MirvelAssistanceError.h"
 #include "engine/PreviewLLMClient.h"
+#include "engine/ScenarioCardFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,44 @@ TEST_F(MirvelAssistanceEngineTest, AssistRunsTheSameRoadInOneShot) {
     std::stop_source stop;
     stop.request_stop();
     EXPECT_THROW(engine(scripted({{}, std::nullopt, true})).assist(context, stop.get_token()), CancellationError);
+}
+
+// The preview client recognises what the prompt factory writes, so every road of the preview
+// environment ends in the answer meant for it.
+TEST_F(MirvelAssistanceEngineTest, PreviewRoadsFromSelectionToCard) {
+    const auto preview = std::make_shared<PreviewLLMClient>(96, 0);
+
+    auto writing = drain(engine(preview, {true, "Korean"}).stream(SelectionContext::previewWriting(Instant{})));
+    ASSERT_FALSE(writing.error);
+    const auto* writingOutcome = writing.items.back().outcome();
+    ASSERT_TRUE(writingOutcome && writingOutcome->result.writing());
+    const auto writingCard = ScenarioCardFactory().makeCard(*writingOutcome, Instant{7});
+    ASSERT_TRUE(writingCard);
+    EXPECT_EQ(writingCard->sourceType, SourceType::writing);
+    EXPECT_EQ(writingCard->rewrittenText, Text("Could you help me polish this message so it sounds more natural?"));
+    EXPECT_EQ(writingCard->sourceAppHint, Text("Messages"));
+
+    struct Case {
+        AssistancePromptOptions options;
+        std::optional<Text> translation;
+    };
+    const std::vector<Case> cases{
+        {{false, "Korean"}, std::nullopt},
+        {{true, "Korean"}, Text("이 문장은 정보가 더 모이거나 합의가 된 뒤에 나중에 이 주제로 다시 돌아온다는 뜻입니다.")},
+        {{true, "Chinese (Simplified)"}, Text("这句话表示稍后再回到这个话题，通常是在信息更充分或大家达成一致之后。")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.options.readingTranslationTargetLanguage.str());
+        auto reading = drain(engine(preview, testCase.options).stream(SelectionContext::previewReading(Instant{})));
+        ASSERT_FALSE(reading.error);
+        const auto* outcome = reading.items.back().outcome();
+        ASSERT_TRUE(outcome && outcome->result.reading());
+        EXPECT_EQ(outcome->result.reading()->translation, testCase.translation);
+        const auto card = ScenarioCardFactory().makeCard(*outcome, Instant{7});
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->headlinePhrase, Text("circle back"));
+        EXPECT_FALSE(card->rewrittenText);
+    }
 }
 
 TEST(ResponseText, SnapshotsKeepTheirTextAcrossGrowth) {
