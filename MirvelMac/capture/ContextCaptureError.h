@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/EnumNames.h"
 #include "core/Error.h"
+
+#include <string_view>
 
 namespace mirvel {
 
@@ -25,18 +26,6 @@ public:
 
 private:
     Kind kind_;
-};
-
-template <>
-struct EnumNames<ContextCaptureError::Kind> {
-    using Kind = ContextCaptureError::Kind;
-    static constexpr std::array cases{
-        std::pair{Kind::accessibilityPermissionDenied, std::string_view("accessibilityPermissionDenied")},
-        std::pair{Kind::unsupportedAppState, std::string_view("unsupportedAppState")},
-        std::pair{Kind::missingFrontmostApp, std::string_view("missingFrontmostApp")},
-        std::pair{Kind::missingSelection, std::string_view("missingSelection")},
-        std::pair{Kind::replacementFailed, std::string_view("replacementFailed")},
-    };
 };
 
 }  // namespace mirvel

@@ -21,14 +21,14 @@ public:
     QCoro::Task<std::optional<SelectionContext>> captureClipboardSelection(RunningApplication application) const override;
     QCoro::Task<bool> replaceSelection(std::string text, RunningApplication application) const override;
 
+private:
     struct ModifierWait {
         std::int64_t pauses = 0;
         bool timedOut = false;
         bool operator==(const ModifierWait&) const = default;
     };
+    // The pauses made while the shortcut's modifier keys were held, and whether it gave up.
     QCoro::Task<ModifierWait> waitForModifierRelease() const;
-
-private:
     bool isAnyModifierHeld() const;
 
     CapturePlatform platform_;

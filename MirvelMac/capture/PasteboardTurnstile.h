@@ -30,7 +30,6 @@ public:
     static std::shared_ptr<PasteboardTurnstile> make() { return std::shared_ptr<PasteboardTurnstile>(new PasteboardTurnstile); }
 
     QCoro::Task<Pass> enter();
-    bool isBusy() const { return busy_; }
 
 private:
     struct Waiter;

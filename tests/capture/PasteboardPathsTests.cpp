@@ -221,6 +221,7 @@ TEST_F(PasteboardPaths, ReplacementPastesTheRewriteWithMarkersAndRestoresAfterAS
     EXPECT_EQ(pasteboard().contents(), userClipboard);
     EXPECT_EQ(outcome->value, true);
     EXPECT_EQ(fixture.source.pastedTexts, (std::vector<std::optional<std::string>>{"rewrite"}));
+    EXPECT_EQ(fixture.desktop.workspace.activationRequests, std::vector<pid_t>{CaptureDesktop::sourcePid});
     EXPECT_EQ(log().back(), "Replaced the selection in Notes in 1240 ms.");
 }
 

@@ -137,6 +137,17 @@ TEST(MessagingApps, JudgeEditabilityByWhatTheyCopy) {
     }
 }
 
+TEST(PasteboardTypeNames, ListEveryItemsTypesElseThePasteboardsOwn) {
+    SimulatedPasteboard pasteboard;
+    pasteboard.replaceContents({PasteboardItem{{{"public.utf8-plain-text", "a"}, {"public.rtf", "r"}}},
+                                PasteboardItem{{{"public.utf8-plain-text", "b"}}}});
+    EXPECT_EQ(ClipboardSelectionCapture::pasteboardTypeNames(pasteboard),
+              (std::vector<std::string>{"public.utf8-plain-text", "public.rtf", "public.utf8-plain-text"}));
+    pasteboard.hidesItemList = true;
+    EXPECT_EQ(ClipboardSelectionCapture::pasteboardTypeNames(pasteboard),
+              (std::vector<std::string>{"public.utf8-plain-text", "public.rtf"}));
+}
+
 SelectionContext contextWith(std::string text) {
     return SelectionContext::make(std::move(text), "Notes", std::nullopt, SelectionEditability::unknown, std::nullopt,
                                   LanguageMix::english, std::nullopt, std::nullopt, Instant{});

@@ -3,7 +3,6 @@
 namespace mirvel {
 
 std::optional<AccessibilityValue> SimulatedElement::attribute(std::string_view name) const {
-    readLog_.emplace_back(name);
     if (const auto value = values_.find(name); value != values_.end()) return value->second;
     if (const auto link = elementLinks_.find(name); link != elementLinks_.end()) {
         if (auto element = link->second.lock()) return AccessibilityValue{AccessibilityElementRef(std::move(element))};
@@ -21,7 +20,6 @@ std::optional<AccessibilityValue> SimulatedElement::attribute(std::string_view n
 
 std::optional<AccessibilityValue> SimulatedElement::parameterizedAttribute(std::string_view name,
                                                                            const AccessibilityValue& parameter) const {
-    readLog_.emplace_back(name);
     const auto found = parameterized_.find(name);
     if (found == parameterized_.end()) return std::nullopt;
     if (found->second.expected && *found->second.expected != parameter) return std::nullopt;

@@ -34,9 +34,6 @@ public:
     // Adds the child at the end of "AXChildren" and makes this element its "AXParent".
     SimulatedElement& appendChild(const std::shared_ptr<SimulatedElement>& child);
 
-    // Every attribute name read so far, in order, for tests of what the reader touches.
-    const std::vector<std::string>& readLog() const { return readLog_; }
-
 private:
     struct Parameterized {
         AccessibilityValue result;
@@ -49,7 +46,6 @@ private:
     std::map<std::string, std::weak_ptr<SimulatedElement>, std::less<>> elementLinks_;
     std::map<std::string, std::vector<std::weak_ptr<SimulatedElement>>, std::less<>> elementLists_;
     std::map<std::string, Parameterized, std::less<>> parameterized_;
-    mutable std::vector<std::string> readLog_;
 };
 
 }  // namespace mirvel
