@@ -146,6 +146,28 @@ AccessibilityElementRef descendantTitled(const AccessibilityElementRef& root, st
     return nullptr;
 }
 
+TEST_F(LiveAccessibility, GivesNoneOfAPasswordFieldsText) {
+    AccessibleTextHelperProcess helper(QStringLiteral("password"));
+    ASSERT_TRUE(helper.isReady());
+    const AtspiAccessibility accessibility;
+
+    AccessibilityElementRef focused;
+    ASSERT_TRUE(waitUntil([&] {
+        focused = elementOf(accessibility.systemWideElement(), ax::focusedUIElement);
+        return focused && focused->processIdentifier() == helper.processIdentifier() &&
+               textOf(focused, ax::subrole) == std::string(ax::secureTextFieldSubrole);
+    }));
+    EXPECT_EQ(textOf(focused, ax::role), std::string(ax::textFieldRole));
+    EXPECT_FALSE(focused->attribute(ax::selectedText));
+    EXPECT_FALSE(focused->attribute(ax::selectedTextRange));
+    EXPECT_FALSE(focused->attribute(ax::value));
+
+    const AccessibilitySelectionReader reader(accessibility);
+    const RunningApplication application{.processIdentifier = helper.processIdentifier()};
+    EXPECT_FALSE(reader.readAccessibilitySelection(reader.focusedElements(application), std::nullopt, std::nullopt,
+                                                   false));
+}
+
 TEST_F(LiveAccessibility, ReadsReadOnlyTextAsReadOnly) {
     AccessibleTextHelperProcess helper(QStringLiteral("viewer"));
     ASSERT_TRUE(helper.isReady());

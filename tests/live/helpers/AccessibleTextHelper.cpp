@@ -1,9 +1,9 @@
 // A small application for the live accessibility tests: a multi-line editor, a one-line field,
-// a read-only text view and a label; the editor, the field or the view holds the focus and a
-// selection. It prints "ready" once the window is shown and the selection is made. A line
+// a password field, a read-only text view and a label; one of the first four holds the focus
+// and a selection. It prints "ready" once the window is shown and the selection is made. A line
 // "title <text>" on standard input renames the window and is answered with "done".
 //
-// Usage: mirvel_accessible_text_helper editor|field|viewer
+// Usage: mirvel_accessible_text_helper editor|field|password|viewer
 #include "AccessibleTextHelperContent.h"
 
 #include <QApplication>
@@ -50,11 +50,14 @@ int main(int argc, char** argv) {
     auto* layout = new QVBoxLayout(central);
     auto* editor = new QPlainTextEdit(QString::fromUtf8(editorText), central);
     auto* field = new QLineEdit(QString::fromUtf8(fieldText), central);
+    auto* password = new QLineEdit(QString::fromUtf8(passwordText), central);
+    password->setEchoMode(QLineEdit::Password);
     auto* viewer = new QTextBrowser(central);
     viewer->setPlainText(QString::fromUtf8(viewerText));
     auto* label = new QLabel(QString::fromUtf8(labelText), central);
     layout->addWidget(editor);
     layout->addWidget(field);
+    layout->addWidget(password);
     layout->addWidget(viewer);
     layout->addWidget(label);
     window.resize(480, 320);
@@ -66,6 +69,9 @@ int main(int argc, char** argv) {
             field->setFocus();
             field->setSelection(QString::fromUtf8(fieldText).indexOf(QString::fromUtf8(fieldSelection)),
                                 QString::fromUtf8(fieldSelection).size());
+        } else if (target == QLatin1String("password")) {
+            password->setFocus();
+            password->selectAll();
         } else if (target == QLatin1String("viewer")) {
             viewer->setFocus();
             select(*viewer, viewerSelection);

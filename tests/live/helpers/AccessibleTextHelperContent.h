@@ -16,6 +16,8 @@ inline constexpr long editorSelectionUtf16Length = 35;
 inline constexpr const char* fieldText = "Subject: quarterly numbers";
 inline constexpr const char* fieldSelection = "quarterly numbers";
 
+inline constexpr const char* passwordText = "hunter2-correct-horse";
+
 inline constexpr const char* viewerText = "Terms apply to every order placed online.";
 inline constexpr const char* viewerSelection = "every order placed";
 

@@ -87,6 +87,9 @@ bool AtspiElement::implements(std::string_view interfaceName) const {
 
 glib::ObjectPtr<AtspiText> AtspiElement::textInterface() const {
     if (!implements("Text")) return nullptr;
+    // A password field gives none of its text, as a secure text field does not: some toolkits
+    // publish the characters themselves rather than their bullets.
+    if (session_->role(accessible_.get()) == ATSPI_ROLE_PASSWORD_TEXT) return nullptr;
     return glib::ObjectPtr<AtspiText>(atspi_accessible_get_text_iface(accessible_.get()));
 }
 
