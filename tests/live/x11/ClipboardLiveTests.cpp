@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
 
 namespace mirvel {
 namespace {
@@ -27,18 +26,8 @@ std::string imageBytes() {
     return bytes;
 }
 
-std::map<std::string, std::string> parseDump(const QByteArray& output) {
-    std::map<std::string, std::string> targets;
-    for (const auto& line : output.split('\n')) {
-        const auto fields = line.split('\t');
-        if (fields.size() == 2) targets[fields[0].toStdString()] = QByteArray::fromHex(fields[1]).toStdString();
-    }
-    return targets;
-}
-
 std::map<std::string, std::string> dumpClipboardFromOutside() {
-    HelperProcess dump(clipboardTool, {"dump"});
-    return parseDump(dump.waitForOutput());
+    return testing::clipboardTargets(clipboardTool);
 }
 
 class ClipboardLive : public ::testing::Test {
@@ -64,11 +53,12 @@ TEST_F(ClipboardLive, SnapshotOfAnotherOwnerRestoresEveryTargetByteForByte) {
     const auto snapshot = pasteboard.items();
     ASSERT_TRUE(snapshot);
     ASSERT_EQ(snapshot->size(), 1u);
-    EXPECT_EQ(snapshot->front().entries, (std::vector<PasteboardEntry>{
-                                             {std::string(pasteboard_type::plainText), text},
-                                             {std::string(pasteboard_type::html), html},
-                                             {"image/png", imageBytes()},
-                                         }));
+    ASSERT_EQ(snapshot->front().entries.size(), 3u);
+    EXPECT_EQ(std::vector(snapshot->front().entries.begin(), snapshot->front().entries.begin() + 2),
+              (std::vector<PasteboardEntry>{{std::string(pasteboard_type::plainText), text},
+                                            {std::string(pasteboard_type::html), html}}));
+    EXPECT_EQ(snapshot->front().entries[2].type, "image/png");
+    EXPECT_TRUE(snapshot->front().entries[2].data == imageBytes());
 
     // What a paste on the user's behalf does: its own entry, then the snapshot back.
     pasteboard.clearContents();
@@ -83,9 +73,9 @@ TEST_F(ClipboardLive, SnapshotOfAnotherOwnerRestoresEveryTargetByteForByte) {
     pasteboard.clearContents();
     ASSERT_TRUE(pasteboard.writeItems(*snapshot));
     const auto restored = dumpClipboardFromOutside();
-    EXPECT_EQ(restored.at("UTF8_STRING"), text);
-    EXPECT_EQ(restored.at("text/html"), html);
-    EXPECT_EQ(restored.at("image/png"), imageBytes());
+    const std::map<std::string, std::string> original{
+        {"UTF8_STRING", text}, {"text/html", html}, {"image/png", imageBytes()}};
+    EXPECT_EQ(testing::targetsNotKept(original, restored), std::vector<std::string>{});
 }
 
 TEST_F(ClipboardLive, EmptyClipboardStaysEmptyAfterARestore) {
@@ -164,9 +154,9 @@ TEST_F(ClipboardLive, WhatMirvelOwnsIsHandedToTheClipboardManagerAtExit) {
         ASSERT_TRUE(pasteboard.writeItems({{{{std::string(pasteboard_type::plainText), text},
                                              {"image/png", imageBytes()}}}}));
     }
-    const auto saved = parseDump(manager.waitForOutput());
-    EXPECT_EQ(saved.at("UTF8_STRING"), text);
-    EXPECT_EQ(saved.at("image/png"), imageBytes());
+    const auto saved = testing::parseClipboardTargets(manager.waitForOutput());
+    const std::map<std::string, std::string> owned{{"UTF8_STRING", text}, {"image/png", imageBytes()}};
+    EXPECT_EQ(testing::targetsNotKept(owned, saved), std::vector<std::string>{});
 }
 
 }  // namespace

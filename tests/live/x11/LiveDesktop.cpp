@@ -116,6 +116,30 @@ QByteArray readWholeFile(const QString& path) {
     return file.readAll();
 }
 
+std::map<std::string, std::string> parseClipboardTargets(const QByteArray& output) {
+    std::map<std::string, std::string> targets;
+    for (const auto& line : output.split('\n')) {
+        const auto fields = line.split('\t');
+        if (fields.size() == 2) targets[fields[0].toStdString()] = QByteArray::fromHex(fields[1]).toStdString();
+    }
+    return targets;
+}
+
+std::map<std::string, std::string> clipboardTargets(const QString& clipboardTool) {
+    HelperProcess dump(clipboardTool, {"dump"});
+    return parseClipboardTargets(dump.waitForOutput());
+}
+
+std::vector<std::string> targetsNotKept(const std::map<std::string, std::string>& before,
+                                        const std::map<std::string, std::string>& after) {
+    std::vector<std::string> lost;
+    for (const auto& [name, bytes] : before) {
+        const auto found = after.find(name);
+        if (found == after.end() || found->second != bytes) lost.push_back(name);
+    }
+    return lost;
+}
+
 struct FakeInput::Impl {
     Display* display = XOpenDisplay(nullptr);
     // Key maps changed by the test, with what to put back.

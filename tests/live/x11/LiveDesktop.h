@@ -7,6 +7,9 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
 #include <memory>
 
 namespace mirvel::testing {
@@ -63,6 +66,15 @@ private:
 };
 
 QByteArray readWholeFile(const QString& path);
+
+// Target name to bytes, from the clipboard tool's "NAME<TAB>HEX" lines.
+std::map<std::string, std::string> parseClipboardTargets(const QByteArray& output);
+// What another client reads from the clipboard, through the clipboard tool's dump.
+std::map<std::string, std::string> clipboardTargets(const QString& clipboardTool);
+// The targets of the first that the second lacks or holds other bytes for, by name; a restore
+// may offer further names for the same text besides.
+std::vector<std::string> targetsNotKept(const std::map<std::string, std::string>& before,
+                                        const std::map<std::string, std::string>& after);
 
 // Keys and pointer driven through XTest on a connection of the test's own, as a person at the
 // keyboard would: key symbols by name ("Alt_L", "k"), buttons by number.

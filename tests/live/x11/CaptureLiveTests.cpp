@@ -1,0 +1,93 @@
+#include "LiveDesktop.h"
+
+#include "capture/LiveContextCaptureBackend.h"
+#include "platform/linux/x11/X11KeyboardEvents.h"
+#include "platform/linux/x11/X11Pasteboard.h"
+#include "platform/linux/x11/X11Workspace.h"
+#include "platform/simulated/RecordingLog.h"
+#include "platform/simulated/SimulatedAccessibility.h"
+#include "platform/simulated/SimulatedRichTextImporter.h"
+#include "runtime/QtScheduler.h"
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+namespace mirvel {
+namespace {
+
+using testing::HelperProcess;
+
+const QString clipboardTool = QStringLiteral(MIRVEL_CLIPBOARD_TOOL);
+const QString editorWindow = QStringLiteral(MIRVEL_EDITOR_WINDOW);
+
+// The capture on the live clipboard, keys and workspace. The accessibility tree is a scripted
+// one without elements, so every selection comes through the pasteboard copy.
+class CaptureLive : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing::ensureApplication(); }
+
+    void SetUp() override {
+        const std::string image(70 * 1024, '\x89');
+        userClipboard_ = std::make_unique<HelperProcess>(
+            clipboardTool, QStringList{"own", "UTF8_STRING=" + scratch_.write("text", "the user's own copy"),
+                                       "text/html=" + scratch_.write("html", "<i>the user's own copy</i>"),
+                                       "image/png=" + scratch_.write("image", QByteArray::fromStdString(image))});
+        ASSERT_TRUE(userClipboard_->waitForLine("owned"));
+        clipboardBefore_ = testing::clipboardTargets(clipboardTool);
+        ASSERT_EQ(clipboardBefore_.size(), 3u);
+    }
+
+    RunningApplication frontmostEditor(const HelperProcess& editor) const {
+        const auto frontmost = workspace_.frontmostApplication();
+        EXPECT_TRUE(frontmost);
+        EXPECT_EQ(frontmost->processIdentifier, static_cast<pid_t>(editor.processId()));
+        return *frontmost;
+    }
+
+    testing::ScratchFolder scratch_;
+    std::unique_ptr<HelperProcess> userClipboard_;
+    std::map<std::string, std::string> clipboardBefore_;
+
+    X11Pasteboard pasteboard_;
+    X11KeyboardEvents keyboard_;
+    X11Workspace workspace_;
+    SimulatedAccessibility accessibility_;
+    SimulatedAccessibilityTrust trust_;
+    SimulatedRichTextImporter richText_;
+    QtScheduler scheduler_;
+    RecordingLog log_;
+    LiveContextCaptureBackend backend_{
+        {accessibility_, trust_, pasteboard_, keyboard_, workspace_, richText_, scheduler_, log_}};
+};
+
+TEST_F(CaptureLive, ReadsAnEditorsSelectionThroughTheClipboardAndRestoresItExactly) {
+    HelperProcess editor(editorWindow, {"--text", "a phrase worth\nreading twice"});
+    ASSERT_TRUE(editor.waitForLine("ready"));
+    const auto application = frontmostEditor(editor);
+
+    auto capture = backend_.captureClipboardSelection(application);
+    const auto selection = QCoro::waitFor(capture);
+
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->selectedText, Text("a phrase worth\nreading twice"));
+    EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
+              std::vector<std::string>{});
+}
+
+TEST_F(CaptureLive, ReplacementPastesIntoTheEditorAndRestoresTheClipboardExactly) {
+    const QString out = scratch_.path("editor-text");
+    HelperProcess editor(editorWindow, {"--text", "a clumsy phrase", "--out", out});
+    ASSERT_TRUE(editor.waitForLine("ready"));
+    const auto application = frontmostEditor(editor);
+
+    auto replacement = backend_.replaceSelection("a better phrase", application);
+    EXPECT_TRUE(QCoro::waitFor(replacement));
+
+    EXPECT_EQ(testing::readWholeFile(out), "a better phrase");
+    EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
+              std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace mirvel
