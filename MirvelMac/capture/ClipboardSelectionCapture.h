@@ -26,9 +26,6 @@ public:
 
     QCoro::Task<std::optional<SelectionContext>> capture(RunningApplication application) const;
 
-    // Whether the change count moved away from `changeCount` within 15 reads 40 ms apart.
-    QCoro::Task<bool> waitForPasteboardChange(std::int64_t changeCount) const;
-
     // Every item's types in item order (duplicates kept), else the pasteboard's own types.
     static std::vector<std::string> pasteboardTypeNames(const Pasteboard& pasteboard);
     // Chat applications whose accessibility trees misreport editability, judged by what they copy.
@@ -40,6 +37,9 @@ public:
     static bool hasAccessibilitySelection(const element_reads::Elements& focusedElements);
 
 private:
+    // Whether the change count moved away from `changeCount` within 15 reads 40 ms apart.
+    QCoro::Task<bool> waitForPasteboardChange(std::int64_t changeCount) const;
+
     CapturePlatform platform_;
     std::shared_ptr<PasteboardTurnstile> turnstile_;
 };

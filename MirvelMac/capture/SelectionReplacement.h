@@ -19,11 +19,11 @@ public:
     // True when the paste was posted (not that the application accepted it).
     QCoro::Task<bool> replace(std::string text, RunningApplication application) const;
 
+private:
     // One item: the text as plain text plus the transient and auto-generated markers.
     bool writeReplacementText(const std::string& text) const;
+    // Tests at once, then after each of up to 15 pauses of 40 ms.
     QCoro::Task<bool> waitUntilFrontmost(RunningApplication application) const;
-
-private:
     bool isFrontmost(const RunningApplication& application) const;
 
     CapturePlatform platform_;
