@@ -117,6 +117,20 @@ TEST_F(LiveAccessibility, ReadsTheSelectionOfAMultiLineEditorWithItsApplicationA
     EXPECT_FALSE(children->as<AccessibilityValueList>()->empty());
 }
 
+TEST_F(LiveAccessibility, LeavesOutThePlaceholdersOfEmbeddedObjects) {
+    AccessibleTextHelperProcess helper(QStringLiteral("rich"));
+    ASSERT_TRUE(helper.isReady());
+    const AtspiAccessibility accessibility;
+
+    const auto focused = focusedSelection(accessibility, helper, content::richSelection);
+    ASSERT_TRUE(focused) << "the rich editor's selection never reached the accessibility bus";
+    EXPECT_EQ(textOf(focused, ax::value), std::string(content::richSelection));
+    const auto range = focused->attribute(ax::selectedTextRange);
+    ASSERT_TRUE(range && range->as<AccessibilityRange>());
+    EXPECT_EQ(*range->as<AccessibilityRange>(),
+              (AccessibilityRange{0, static_cast<std::int64_t>(std::string_view(content::richSelection).size())}));
+}
+
 TEST_F(LiveAccessibility, ReadsTheSelectionOfAOneLineFieldAsAnEditableTextField) {
     AccessibleTextHelperProcess helper(QStringLiteral("field"));
     ASSERT_TRUE(helper.isReady());

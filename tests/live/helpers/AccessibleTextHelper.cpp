@@ -1,9 +1,9 @@
-// A small application for the live accessibility tests: a multi-line editor, a one-line field,
-// a password field, a read-only text view and a label; one of the first four holds the focus
-// and a selection. It prints "ready" once the window is shown and the selection is made. A line
+// A small application for the live accessibility tests: a multi-line editor, a rich-text editor
+// with an inline image, a one-line field, a password field, a read-only text view and a label;
+// one of the first five holds the focus and a selection. It prints "ready" once the window is shown and the selection is made. A line
 // "title <text>" on standard input renames the window and is answered with "done".
 //
-// Usage: mirvel_accessible_text_helper editor|field|password|viewer
+// Usage: mirvel_accessible_text_helper editor|rich|field|password|viewer
 #include "AccessibleTextHelperContent.h"
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QSocketNotifier>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     window.setCentralWidget(central);
     auto* layout = new QVBoxLayout(central);
     auto* editor = new QPlainTextEdit(QString::fromUtf8(editorText), central);
+    auto* rich = new QTextEdit(central);
+    rich->setHtml(QString::fromUtf8(richHtml));
     auto* field = new QLineEdit(QString::fromUtf8(fieldText), central);
     auto* password = new QLineEdit(QString::fromUtf8(passwordText), central);
     password->setEchoMode(QLineEdit::Password);
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
     viewer->setPlainText(QString::fromUtf8(viewerText));
     auto* label = new QLabel(QString::fromUtf8(labelText), central);
     layout->addWidget(editor);
+    layout->addWidget(rich);
     layout->addWidget(field);
     layout->addWidget(password);
     layout->addWidget(viewer);
@@ -69,6 +73,9 @@ int main(int argc, char** argv) {
             field->setFocus();
             field->setSelection(QString::fromUtf8(fieldText).indexOf(QString::fromUtf8(fieldSelection)),
                                 QString::fromUtf8(fieldSelection).size());
+        } else if (target == QLatin1String("rich")) {
+            rich->setFocus();
+            rich->selectAll();
         } else if (target == QLatin1String("password")) {
             password->setFocus();
             password->selectAll();

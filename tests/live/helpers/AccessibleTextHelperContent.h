@@ -13,6 +13,11 @@ inline constexpr const char* editorSelection = "the launch moved to Friday.\nReg
 inline constexpr long editorSelectionUtf16Location = 14;
 inline constexpr long editorSelectionUtf16Length = 35;
 
+// The image stands in the text as an object replacement character, which a selection read
+// must not hand on.
+inline constexpr const char* richHtml = "Order <img src=\"parcel.png\"> shipped today";
+inline constexpr const char* richSelection = "Order  shipped today";
+
 inline constexpr const char* fieldText = "Subject: quarterly numbers";
 inline constexpr const char* fieldSelection = "quarterly numbers";
 
