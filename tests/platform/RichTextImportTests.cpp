@@ -24,6 +24,8 @@ TEST(RtfImport, KeepsVisibleTextAndLineStructure) {
         {"ignorable destinations", R"({\rtf1{\*\generator Writer;}{\info{\title Secret}}visible})", "visible"},
         {"field keeps its result", R"({\rtf1{\field{\*\fldinst HYPERLINK "https://x"}{\fldrslt link}}})", "link"},
         {"control symbols", R"({\rtf1 a\~b\_c})", "a\xC2\xA0" "b\xE2\x80\x91" "c"},
+        {"an absurd parameter is ignored", R"({\rtf1\fs99999999999999999999999 big})", "big"},
+        {"unbalanced braces keep what was read", R"({\rtf1 open}} more{)", "open more"},
         {"not rtf", "plain text", std::nullopt},
     };
     const QtRichTextImporter importer;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <vector>
 
 namespace mirvel {
@@ -119,9 +120,11 @@ private:
         const std::size_t numberStart = position_;
         if (position_ < rtf_.size() && rtf_[position_] == '-') ++position_;
         while (position_ < rtf_.size() && std::isdigit(static_cast<unsigned char>(rtf_[position_]))) ++position_;
-        if (position_ > numberStart && rtf_[position_ - 1] != '-') {
-            parameter = std::stol(std::string(rtf_.substr(numberStart, position_ - numberStart)));
-        } else {
+        long value = 0;
+        const auto [end, error] = std::from_chars(rtf_.data() + numberStart, rtf_.data() + position_, value);
+        if (position_ > numberStart && error == std::errc() && end == rtf_.data() + position_) {
+            parameter = value;
+        } else if (position_ == numberStart || rtf_[position_ - 1] == '-') {
             position_ = numberStart;
         }
         if (position_ < rtf_.size() && rtf_[position_] == ' ') ++position_;
