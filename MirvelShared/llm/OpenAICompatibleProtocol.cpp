@@ -92,14 +92,14 @@ HttpRequest OpenAICompatibleProtocol::makeRequest(const AssistancePrompt& prompt
 }
 
 std::optional<HostedStreamEvent> OpenAICompatibleProtocol::readEvent(std::string_view payload) const {
-    const auto deltas = readChoices(payload, "delta");
+    auto deltas = readChoices(payload, "delta");
     if (!deltas) return std::nullopt;
     HostedStreamEvent event;
     for (const auto& delta : *deltas) {
         if (delta.refusal) fail(Kind::requestFailed, *delta.refusal);
     }
-    for (const auto& delta : *deltas) {
-        if (delta.content) event.pieces.push_back(*delta.content);
+    for (auto& delta : *deltas) {
+        if (delta.content) event.pieces.push_back(std::move(*delta.content));
     }
     return event;
 }
