@@ -69,7 +69,7 @@ std::optional<SelectedTextCapture> rangeSelection(const AccessibilityElement& el
     if (!value) return std::nullopt;
     const std::int64_t length = unicode::utf16Length(*value);
     if (range->location == AccessibilityRange::notFound || range->location < 0 || range->length <= 0 ||
-        range->location + range->length > length) {
+        range->location > length || range->length > length - range->location) {
         return std::nullopt;
     }
     return SelectedTextCapture{utf16Substring(*value, *range), "AXValueForRange", rangeText, length};

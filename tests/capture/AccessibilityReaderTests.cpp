@@ -69,6 +69,11 @@ TEST(SelectedTextRead, TriesTheReadsInOrderAndStopsAtTheFirstThatAnswers) {
         {"a range past the value's end gives nothing",
          [](SimulatedElement& e) { e.set(ax::selectedTextRange, range(2, 5)).set(ax::value, text("abcd")); },
          std::nullopt},
+        {"a range whose end would overflow gives nothing",
+         [](SimulatedElement& e) {
+             e.set(ax::selectedTextRange, range(2, INT64_MAX - 1)).set(ax::value, text("abcd"));
+         },
+         std::nullopt},
         {"an empty range gives nothing",
          [](SimulatedElement& e) { e.set(ax::selectedTextRange, range(1, 0)).set(ax::value, text("abcd")); },
          std::nullopt},
