@@ -23,9 +23,14 @@ AtspiSession::AtspiSession(AtspiCallTiming timing) : timing_(timing), ownProcess
     // libatspi keeps one bus connection per process and cannot be initialised twice, so the
     // connection lives as long as the process; a session only adds its listener and its rules.
     const int initialised = atspi_init();
-    connected_ = (initialised == 0 || initialised == 1) && atspi_get_a11y_bus() != nullptr;
+    connected_ = initialised == 0 || initialised == 1;
+    if (!connected_) {
+        // A failed start leaves libatspi marked as started without a bus, and its next call
+        // would abort the process; taking it down lets a later session try again.
+        atspi_exit();
+        return;
+    }
     atspi_set_timeout(static_cast<gint>(timing_.perCall.count()), static_cast<gint>(timing_.startup.count()));
-    if (!connected_) return;
 
     focusListener_.reset(atspi_event_listener_new(&AtspiSession::onFocusEvent, this, nullptr));
     glib::ErrorSlot error;

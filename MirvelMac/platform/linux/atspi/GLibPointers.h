@@ -37,11 +37,6 @@ struct ArrayUnref {
 };
 using ArrayPtr = std::unique_ptr<GArray, ArrayUnref>;
 
-struct HashTableUnref {
-    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
-};
-using HashTablePtr = std::unique_ptr<GHashTable, HashTableUnref>;
-
 // A GError out-parameter that frees what it receives.
 class ErrorSlot {
 public:
@@ -55,10 +50,10 @@ public:
         return &error_;
     }
     explicit operator bool() const { return error_ != nullptr; }
-    std::string message() const { return error_ ? error_->message : std::string(); }
-    void reset() { g_clear_error(&error_); }
 
 private:
+    void reset() { g_clear_error(&error_); }
+
     GError* error_ = nullptr;
 };
 
