@@ -103,6 +103,8 @@ TEST_F(PasteboardPaths, CopyWithoutTextRestoresAndReportsNothing) {
 
     EXPECT_EQ(*outcome->value, std::nullopt);
     EXPECT_EQ(pasteboard().contents(), userClipboard);
+    EXPECT_EQ(pasteboard().changeCount(), countBefore + 4);
+    EXPECT_EQ(posted(), fixture.commandShortcut(virtual_key::c));
     EXPECT_EQ(log(), std::vector<std::string>{"Clipboard fallback found no textual selection after 75 ms."});
 }
 
@@ -277,7 +279,12 @@ TEST_F(PasteboardPaths, CaptureDuringAReplacementWaitsForItsRestore) {
     ASSERT_TRUE(*captured->value);
     EXPECT_EQ((*captured->value)->selectedText.str(), "selection");
     EXPECT_EQ(pasteboard().contents(), userClipboard);
+    EXPECT_EQ(pasteboard().changeCount(), countBefore + 8);
     EXPECT_EQ(fixture.source.pastedTexts, (std::vector<std::optional<std::string>>{"rewrite"}));
+    auto keys = fixture.commandShortcut(virtual_key::v);
+    const auto copy = fixture.commandShortcut(virtual_key::c);
+    keys.insert(keys.end(), copy.begin(), copy.end());
+    EXPECT_EQ(posted(), keys);
 }
 
 TEST_F(PasteboardPaths, ReplacementDuringACaptureWaitsForItsRestore) {
@@ -291,6 +298,11 @@ TEST_F(PasteboardPaths, ReplacementDuringACaptureWaitsForItsRestore) {
     EXPECT_EQ(replaced->value, true);
     EXPECT_EQ(fixture.source.pastedTexts, (std::vector<std::optional<std::string>>{"rewrite"}));
     EXPECT_EQ(pasteboard().contents(), userClipboard);
+    EXPECT_EQ(pasteboard().changeCount(), countBefore + 8);
+    auto keys = fixture.commandShortcut(virtual_key::c);
+    const auto paste = fixture.commandShortcut(virtual_key::v);
+    keys.insert(keys.end(), paste.begin(), paste.end());
+    EXPECT_EQ(posted(), keys);
 }
 
 }  // namespace
