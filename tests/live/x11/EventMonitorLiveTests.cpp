@@ -130,6 +130,30 @@ TEST_F(EventMonitorLive, ClickOnMirvelsOwnWindowIsLocalAndElsewhereGlobal) {
     EXPECT_EQ(global[0].windowId, std::nullopt);
 }
 
+TEST_F(EventMonitorLive, KeysGoToTheLocalSideWhileAMirvelWindowHasTheFocus) {
+    std::vector<InputEvent> local;
+    std::vector<InputEvent> global;
+    ASSERT_TRUE(monitors_.addLocalMonitor(inputEventMask::keysAndFlags, recordInto(local)));
+    ASSERT_TRUE(monitors_.addGlobalMonitor(inputEventMask::keysAndFlags, recordInto(global)));
+    {
+        QWidget settings;
+        settings.setGeometry(300, 300, 200, 100);
+        settings.show();
+        settings.activateWindow();
+        ASSERT_TRUE(runEventsUntil([&] { return settings.isActiveWindow(); }));
+
+        input_.tap({"b"});
+        ASSERT_TRUE(runEventsUntil([&] { return !local.empty(); }));
+        EXPECT_EQ(local[0].keyCode, 11);
+        EXPECT_EQ(local[0].windowId, static_cast<std::uintptr_t>(settings.winId()));
+    }
+    runEventsFor(std::chrono::milliseconds(100));
+    input_.tap({"b"});
+    ASSERT_TRUE(runEventsUntil([&] { return !global.empty(); }));
+    EXPECT_EQ(local.size(), 1u);
+    EXPECT_EQ(global.size(), 1u);
+}
+
 TEST_F(EventMonitorLive, DoubleTapOfOptionFiresTheShortcutThroughTheLiveMonitors) {
     X11HotKeyRegistrar hotKeys;
     SimulatedAccessibilityTrust trust;
