@@ -18,6 +18,7 @@ std::optional<std::string> joinedPartTexts(const Json& list, std::initializer_li
     for (const Json& part : list) {
         json::ObjectReader reader(part);
         const auto text = reader.optional<std::string>("text");
+        // Read only to check their type.
         for (const auto key : alsoTextKeys) reader.optional<std::string>(key);
         if (!reader.ok()) return std::nullopt;
         if (text) joined += *text;
