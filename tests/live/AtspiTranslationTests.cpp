@@ -19,11 +19,13 @@ TEST(AtspiRoleTable, TranslatesRolesIntoTheNamesTheCaptureCompares) {
     const RoleCase cases[] = {
         {{.role = ATSPI_ROLE_ENTRY}, ax::textFieldRole, {}},
         {{.role = ATSPI_ROLE_ENTRY, .multiLine = true}, ax::textAreaRole, {}},
-        {{.role = ATSPI_ROLE_TEXT, .singleLine = true}, ax::textFieldRole, {}},
         {{.role = ATSPI_ROLE_TEXT, .multiLine = true}, ax::textAreaRole, {}},
         // A field that states no line mode is one line; editors say MULTI_LINE.
         {{.role = ATSPI_ROLE_TEXT}, ax::textFieldRole, {}},
-        {{.role = ATSPI_ROLE_PASSWORD_TEXT, .singleLine = true}, ax::textFieldRole, ax::secureTextFieldSubrole},
+        {{.role = ATSPI_ROLE_EDITBAR, .multiLine = true}, ax::textAreaRole, {}},
+        // MULTI_LINE on anything but a text role changes nothing.
+        {{.role = ATSPI_ROLE_LABEL, .multiLine = true}, ax::staticTextRole, {}},
+        {{.role = ATSPI_ROLE_PASSWORD_TEXT}, ax::textFieldRole, ax::secureTextFieldSubrole},
         {{.role = ATSPI_ROLE_COMBO_BOX}, ax::comboBoxRole, {}},
         {{.role = ATSPI_ROLE_DOCUMENT_WEB}, ax::webAreaRole, {}},
         {{.role = ATSPI_ROLE_DOCUMENT_TEXT}, ax::documentRole, {}},

@@ -104,12 +104,9 @@ std::optional<std::string> AtspiElement::text(AtspiText* textInterface, int star
 std::optional<AccessibilityValue> AtspiElement::role() const {
     const auto role = session_->role(accessible_.get());
     if (!role) return std::nullopt;
-    const auto states = session_->states(accessible_.get());
-    const auto has = [&](AtspiStateType state) { return states && atspi_state_set_contains(states.get(), state); };
-    return textValue(axRoleNames({.role = *role,
-                             .multiLine = has(ATSPI_STATE_MULTI_LINE),
-                             .singleLine = has(ATSPI_STATE_SINGLE_LINE)})
-                    .role);
+    const bool multiLine =
+        dependsOnLineMode(*role) && session_->hasState(accessible_.get(), ATSPI_STATE_MULTI_LINE);
+    return textValue(axRoleNames({.role = *role, .multiLine = multiLine}).role);
 }
 
 std::optional<AccessibilityValue> AtspiElement::subrole() const {

@@ -71,7 +71,7 @@ AxRoleNames axRoleNames(const AtspiRoleFacts& facts) {
     case ATSPI_ROLE_ENTRY:
     case ATSPI_ROLE_EDITBAR:
     case ATSPI_ROLE_TEXT:
-        return facts.multiLine ? named("AXTextArea") : named("AXTextField");
+        return named(facts.multiLine ? "AXTextArea" : "AXTextField");
     case ATSPI_ROLE_TERMINAL:
         return named("AXTextArea");
     case ATSPI_ROLE_PASSWORD_TEXT:
@@ -188,6 +188,10 @@ AxRoleNames axRoleNames(const AtspiRoleFacts& facts) {
     default:
         return named("AXUnknown");
     }
+}
+
+bool dependsOnLineMode(AtspiRole role) {
+    return role == ATSPI_ROLE_ENTRY || role == ATSPI_ROLE_EDITBAR || role == ATSPI_ROLE_TEXT;
 }
 
 std::optional<bool> axEditable(bool editableState, bool readOnlyState) {

@@ -7,11 +7,11 @@
 
 namespace mirvel {
 
-// What of an AT-SPI element decides its AX role: the role and the line-mode states.
+// What of an AT-SPI element decides its AX role: the role and, for text roles, the MULTI_LINE
+// state.
 struct AtspiRoleFacts {
     AtspiRole role = ATSPI_ROLE_INVALID;
     bool multiLine = false;
-    bool singleLine = false;
 
     bool operator==(const AtspiRoleFacts&) const = default;
 };
@@ -23,6 +23,9 @@ struct AxRoleNames {
 
     bool operator==(const AxRoleNames&) const = default;
 };
+
+// Whether the AX role of this AT-SPI role depends on the MULTI_LINE state.
+bool dependsOnLineMode(AtspiRole role);
 
 // Translates an AT-SPI role into the AX names; roles without a counterpart are "AXUnknown".
 AxRoleNames axRoleNames(const AtspiRoleFacts& facts);
