@@ -16,8 +16,8 @@
 namespace mirvel {
 namespace {
 
-// Targets that describe the conversion rather than the content; a snapshot leaves them out
-// and the owner answers them itself.
+// Targets that describe the conversion rather than the content: they are never offered as
+// content, and the owner answers them itself.
 constexpr std::array protocolTargets{"TARGETS",  "TIMESTAMP",        "MULTIPLE",
                                      "SAVE_TARGETS", "DELETE",       "INSERT_SELECTION",
                                      "INSERT_PROPERTY"};
@@ -87,6 +87,7 @@ std::optional<std::vector<std::string>> X11Clipboard::targetNames() {
 }
 
 std::optional<X11Property> X11Clipboard::read(const std::string& targetName) {
+    lastReadTimedOut_ = false;
     if (ownsSelection()) {
         const Target* target = ownedTarget(targetName);
         if (!target) return std::nullopt;
@@ -95,17 +96,6 @@ std::optional<X11Property> X11Clipboard::read(const std::string& targetName) {
     if (XGetSelectionOwner(connection_.display(), clipboard_) == None) return std::nullopt;
     return convertFromOwner(clipboard_, connection_.atom(targetName.c_str()),
                             connection_.atom(transferProperty));
-}
-
-std::vector<X11Clipboard::Target> X11Clipboard::snapshot() {
-    if (ownsSelection()) return content_;
-    std::vector<Target> targets;
-    const auto names = targetNames();
-    if (!names) return targets;
-    for (const auto& name : *names) {
-        if (auto value = read(name)) targets.push_back({name, std::move(*value)});
-    }
-    return targets;
 }
 
 bool X11Clipboard::write(std::vector<Target> targets) {
@@ -194,6 +184,12 @@ void X11Clipboard::dispatch(const XEvent& event) {
     case PropertyNotify:
         if (event.xproperty.state == PropertyDelete) continueTransfer(event.xproperty);
         break;
+    case DestroyNotify:
+        // A requestor that went away mid-transfer will never ask for the rest.
+        std::erase_if(transfers_, [&](const auto& transfer) {
+            return transfer.first.first == event.xdestroywindow.window;
+        });
+        break;
     default:
         break;
     }
@@ -253,7 +249,7 @@ bool X11Clipboard::convert(Window requestor, Atom target, Atom property) {
         owned->value.write(display, requestor, property);
         return true;
     }
-    XSelectInput(display, requestor, PropertyChangeMask);
+    XSelectInput(display, requestor, PropertyChangeMask | StructureNotifyMask);
     transfers_[{requestor, property}] = OutgoingTransfer{owned->value, 0};
     X11Property::fromItems32(connection_.atom("INCR"), {owned->value.bytes.size()})
         .write(display, requestor, property);
@@ -285,8 +281,11 @@ void X11Clipboard::continueTransfer(const XPropertyEvent& event) {
     transfer.value.writeRange(display, event.window, event.atom, transfer.offset, length);
     transfer.offset += length;
     if (length == 0) {
-        XSelectInput(display, event.window, NoEventMask);
         transfers_.erase(found);
+        const bool windowHasMore = std::any_of(transfers_.begin(), transfers_.end(), [&](const auto& other) {
+            return other.first.first == event.window;
+        });
+        if (!windowHasMore) XSelectInput(display, event.window, NoEventMask);
     }
     if (trap.firstError()) transfers_.erase({event.window, event.atom});
 }
@@ -303,6 +302,7 @@ std::optional<X11Property> X11Clipboard::convertFromOwner(Atom selection, Atom t
                 && event.xselection.selection == selection && event.xselection.target == target;
         },
         std::chrono::steady_clock::now() + limits_.timeout);
+    lastReadTimedOut_ = !notification;
     if (!notification || notification->xselection.property == None) return std::nullopt;
 
     auto value = X11Property::read(display, window_, property, true);
@@ -324,7 +324,10 @@ std::optional<X11Property> X11Clipboard::readIncrementally(Atom property) {
                     && event.xproperty.state == PropertyNewValue;
             },
             std::chrono::steady_clock::now() + limits_.timeout);
-        if (!piece) return std::nullopt;
+        if (!piece) {
+            lastReadTimedOut_ = true;
+            return std::nullopt;
+        }
         auto chunk = X11Property::read(display, window_, property, true);
         if (!chunk) return std::nullopt;
         result.type = chunk->type;

@@ -45,8 +45,9 @@ public:
     // selection has no owner, nothing when the owner does not answer.
     std::optional<std::vector<std::string>> targetNames();
     std::optional<X11Property> read(const std::string& targetName);
-    // Every target of the current owner with its data; targets that fail to arrive are left out.
-    std::vector<Target> snapshot();
+    // Whether the last read ended because the owner did not answer in time: an owner that
+    // stalls once is not asked for its other targets in the same breath.
+    bool lastReadTimedOut() const { return lastReadTimedOut_; }
 
     // Takes the selection and serves these targets; an empty list leaves the clipboard empty
     // while still owned, so no manager puts an older entry back in its place.
@@ -92,6 +93,7 @@ private:
     bool owned_ = false;
     Time ownedSince_ = CurrentTime;
     std::vector<Target> content_;
+    bool lastReadTimedOut_ = false;
     std::map<std::pair<Window, Atom>, OutgoingTransfer> transfers_;
 };
 

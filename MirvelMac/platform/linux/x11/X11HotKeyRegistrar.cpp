@@ -25,6 +25,7 @@ X11HotKeyRegistrar::X11HotKeyRegistrar(QObject* parent)
     // Held keys then repeat as presses without releases, which tells repeats from new presses.
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
+    numLockMask_ = currentNumLockMask();
     XFlush(display);
     notifier_ = new QSocketNotifier(connection_->fileDescriptor(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &X11HotKeyRegistrar::processPendingEvents);
@@ -65,7 +66,7 @@ int X11HotKeyRegistrar::grab(Registration& registration) const {
     Display* display = connection_->display();
     registration.keyCode = XKeysymToKeycode(display, registration.keysym);
     if (registration.keyCode == 0) return keyNotOnKeyboard;
-    const unsigned int numLock = numLockMask();
+    const unsigned int numLock = numLockMask_;
     X11ErrorTrap trap(display);
     for (const unsigned int locks : {0u, unsigned(LockMask), numLock, LockMask | numLock}) {
         XGrabKey(display, static_cast<int>(registration.keyCode), registration.modifiers | locks,
@@ -82,7 +83,7 @@ int X11HotKeyRegistrar::grab(Registration& registration) const {
 void X11HotKeyRegistrar::ungrab(const Registration& registration) const {
     if (registration.keyCode == 0) return;
     Display* display = connection_->display();
-    const unsigned int numLock = numLockMask();
+    const unsigned int numLock = numLockMask_;
     X11ErrorTrap trap(display);
     for (const unsigned int locks : {0u, unsigned(LockMask), numLock, LockMask | numLock}) {
         XUngrabKey(display, static_cast<int>(registration.keyCode), registration.modifiers | locks,
@@ -90,7 +91,7 @@ void X11HotKeyRegistrar::ungrab(const Registration& registration) const {
     }
 }
 
-unsigned int X11HotKeyRegistrar::numLockMask() const {
+unsigned int X11HotKeyRegistrar::currentNumLockMask() const {
     Display* display = connection_->display();
     const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
     XModifierKeymap* map = XGetModifierMapping(display);
@@ -129,7 +130,7 @@ void X11HotKeyRegistrar::handle(XEvent& event) {
         return;
     }
     if (!heldKeys_.insert(event.xkey.keycode).second) return;
-    const unsigned int ignored = LockMask | numLockMask();
+    const unsigned int ignored = LockMask | numLockMask_;
     const unsigned int modifiers = event.xkey.state & ~ignored & 0xff;
     for (const auto& [id, registration] : registrations_) {
         if (registration.keyCode != event.xkey.keycode || registration.modifiers != modifiers) continue;
@@ -141,10 +142,9 @@ void X11HotKeyRegistrar::handle(XEvent& event) {
 }
 
 void X11HotKeyRegistrar::grabAgainAfterMappingChange() {
-    for (auto& [id, registration] : registrations_) {
-        ungrab(registration);
-        grab(registration);
-    }
+    for (auto& [id, registration] : registrations_) ungrab(registration);
+    numLockMask_ = currentNumLockMask();
+    for (auto& [id, registration] : registrations_) grab(registration);
     XFlush(connection_->display());
 }
 

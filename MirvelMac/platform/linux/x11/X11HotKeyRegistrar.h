@@ -47,7 +47,7 @@ private:
 
     int grab(Registration& registration) const;
     void ungrab(const Registration& registration) const;
-    unsigned int numLockMask() const;
+    unsigned int currentNumLockMask() const;
     void processPendingEvents();
     void handle(_XEvent& event);
     void grabAgainAfterMappingChange();
@@ -58,6 +58,8 @@ private:
     std::map<HotKeyID, Registration, IdOrder> registrations_;
     // Keys held down, so that auto-repeated presses are not reported again.
     std::set<unsigned int> heldKeys_;
+    // The modifier that Num Lock sets, read again whenever the keyboard mapping changes.
+    unsigned int numLockMask_ = 0;
 };
 
 }  // namespace mirvel

@@ -22,6 +22,7 @@ std::optional<std::vector<PasteboardItem>> X11Pasteboard::items() const {
     for (std::size_t index = 0; index < names->size(); ++index) {
         if (auto bytes = readTarget((*names)[index]))
             item.entries.push_back({types[index], std::move(*bytes)});
+        if (clipboard_->lastReadTimedOut()) break;
     }
     if (item.entries.empty()) return std::vector<PasteboardItem>{};
     return std::vector<PasteboardItem>{std::move(item)};
