@@ -109,8 +109,10 @@ TEST_F(LiveAccessibility, ReadsTheSelectionOfAMultiLineEditorWithItsApplicationA
     auto ancestor = focused;
     for (int step = 0; step < 8 && ancestor && ancestor->hash() != window->hash(); ++step)
         ancestor = elementOf(ancestor, ax::parent);
-    ASSERT_TRUE(ancestor);
-    EXPECT_EQ(elementOf(ancestor, ax::parent)->hash(), application->hash());
+    ASSERT_TRUE(ancestor && ancestor->hash() == window->hash());
+    const auto aboveWindow = elementOf(ancestor, ax::parent);
+    ASSERT_TRUE(aboveWindow);
+    EXPECT_EQ(aboveWindow->hash(), application->hash());
 
     const auto children = window->attribute(ax::children);
     ASSERT_TRUE(children && children->as<AccessibilityValueList>());
