@@ -146,8 +146,16 @@ TEST_F(ClipboardLive, OwnerThatNeverAnswersGivesNoItemsAfterTheTimeOut) {
 }
 
 TEST_F(ClipboardLive, WhatMirvelOwnsIsHandedToTheClipboardManagerAtExit) {
+    // The manager saves the first entry handed to it and ends.
     HelperProcess manager(clipboardTool, {"manager"});
     ASSERT_TRUE(manager.waitForLine("managing"));
+    {
+        X11Pasteboard pasteboard;
+        pasteboard.clearContents();
+        // A transient entry (a paste on the user's behalf) is left out of the hand-over.
+        ASSERT_TRUE(pasteboard.writeItems({{{{std::string(pasteboard_type::plainText), "rewrite"},
+                                             {std::string(pasteboard_type::transient), ""}}}}));
+    }
     {
         X11Pasteboard pasteboard;
         pasteboard.clearContents();

@@ -1,6 +1,7 @@
 #include "platform/linux/x11/X11Clipboard.h"
 
 #include "core/Error.h"
+#include "platform/Pasteboard.h"
 #include "platform/linux/x11/X11ErrorTrap.h"
 
 #include <X11/Xatom.h>
@@ -118,7 +119,8 @@ bool X11Clipboard::write(std::vector<Target> targets) {
 }
 
 void X11Clipboard::handOverToClipboardManager() {
-    if (!ownsSelection() || content_.empty()) return;
+    // An entry marked transient (a paste made on the user's behalf) is not worth keeping.
+    if (!ownsSelection() || content_.empty() || ownedTarget(std::string(pasteboard_type::transient))) return;
     Display* display = connection_.display();
     const Atom manager = connection_.atom("CLIPBOARD_MANAGER");
     if (XGetSelectionOwner(display, manager) == None) return;
