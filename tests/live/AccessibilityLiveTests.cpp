@@ -265,6 +265,22 @@ TEST_F(LiveAccessibility, FollowsFocusEventsOfApplicationsStartedAfterIt) {
     })) << "no focus event from the helper arrived";
 }
 
+TEST_F(LiveAccessibility, FollowsTheFocusToTheApplicationThatTookIt) {
+    const AtspiAccessibility accessibility;
+    AccessibleTextHelperProcess first(QStringLiteral("editor"));
+    ASSERT_TRUE(first.isReady());
+    ASSERT_TRUE(focusedSelection(accessibility, first, content::editorSelection));
+
+    AccessibleTextHelperProcess second(QStringLiteral("field"));
+    ASSERT_TRUE(second.isReady());
+    const auto focused = focusedSelection(accessibility, second, content::fieldSelection);
+    ASSERT_TRUE(focused) << "the focus stayed with the application that lost it";
+    const auto application = elementOf(accessibility.systemWideElement(), ax::focusedApplication);
+    ASSERT_TRUE(application);
+    EXPECT_EQ(application->processIdentifier(), second.processIdentifier());
+    EXPECT_FALSE(elementOf(accessibility.applicationElement(first.processIdentifier()), ax::focusedWindow));
+}
+
 TEST_F(LiveAccessibility, NeverCallsIntoItsOwnProcess) {
     const AtspiAccessibility accessibility;
     const auto own = accessibility.applicationElement(getpid());
