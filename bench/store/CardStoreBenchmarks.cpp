@@ -80,6 +80,8 @@ public:
         repository_ = std::make_unique<PersistentScenarioCardRepository>(ModelContext(container_));
         fill(size);
         raw_ = openRaw(directory_ / "MirvelAlphaV3.sqlite");
+        // A store that has been closed before starts with its log folded in and empty.
+        execRaw(raw_.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
     }
 
     ~BenchmarkStore() {
