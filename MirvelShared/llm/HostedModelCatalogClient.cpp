@@ -2,10 +2,10 @@
 
 #include "core/Cancellation.h"
 #include "core/Error.h"
-#include "core/Json.h"
 #include "core/Unicode.h"
 #include "llm/CurlHandles.h"
 #include "llm/HostedModelCatalogError.h"
+#include "llm/HostedModelPage.h"
 #include "llm/HttpTransfer.h"
 
 #include <unicode/coll.h>
@@ -21,62 +21,13 @@ namespace mirvel {
 
 namespace {
 
-using json::Json;
 
 constexpr std::chrono::seconds requestTimeout{20};
 constexpr std::array<std::string_view, 11> excludedWords{
     "audio", "realtime", "transcrib", "tts", "image", "embedding", "live", "codex", "search", "moderation", "omni",
 };
 
-struct ModelEntry {
-    std::optional<std::string> id;
-    std::optional<std::string> name;
-    std::optional<std::vector<std::string>> supportedGenerationMethods;
-};
-
-struct ModelPage {
-    std::optional<std::vector<ModelEntry>> data;
-    std::optional<std::vector<ModelEntry>> models;
-    std::optional<std::string> nextPageToken;
-};
-
-// Every key is optional; a present key of the wrong type makes the whole page unreadable.
-std::optional<std::vector<ModelEntry>> readEntries(const Json* list, bool& ok) {
-    if (list == nullptr || list->is_null()) return std::nullopt;
-    if (!list->is_array()) {
-        ok = false;
-        return std::nullopt;
-    }
-    std::vector<ModelEntry> entries;
-    entries.reserve(list->size());
-    for (const Json& item : *list) {
-        json::ObjectReader reader(item);
-        ModelEntry entry{
-            .id = reader.optional<std::string>("id"),
-            .name = reader.optional<std::string>("name"),
-            .supportedGenerationMethods = reader.optional<std::vector<std::string>>("supportedGenerationMethods"),
-        };
-        ok = ok && reader.ok();
-        entries.push_back(std::move(entry));
-    }
-    return entries;
-}
-
-std::optional<ModelPage> readPage(std::string_view body) {
-    const auto document = json::parse(body);
-    if (!document) return std::nullopt;
-    json::ObjectReader reader(*document);
-    bool ok = reader.ok();
-    ModelPage page{
-        .data = readEntries(reader.find("data"), ok),
-        .models = readEntries(reader.find("models"), ok),
-        .nextPageToken = reader.optional<std::string>("nextPageToken"),
-    };
-    if (!ok || !reader.ok()) return std::nullopt;
-    return page;
-}
-
-std::optional<std::string> usableIdentifier(const ModelEntry& entry, HostedLLMProvider provider) {
+std::optional<std::string> usableIdentifier(const HostedModelPage::Entry& entry, HostedLLMProvider provider) {
     const bool isGemini = provider == HostedLLMProvider::gemini;
     if (isGemini) {
         const auto& methods = entry.supportedGenerationMethods;
@@ -169,7 +120,7 @@ std::vector<std::string> HostedModelCatalogClient::fetchModels(HostedLLMProvider
 
         const HttpResponse response = HttpTransfer::fetch(request, stop);
         if (response.statusCode < 200 || response.statusCode > 299) throw HostedModelCatalogError::requestFailed(response.statusCode);
-        const auto page = readPage(response.body);
+        const auto page = HostedModelPage::read(response.body);
         if (!page) throw HostedModelCatalogError::invalidResponse();
         const auto& entries = isGemini ? page->models : page->data;
         if (!entries) throw HostedModelCatalogError::invalidResponse();
