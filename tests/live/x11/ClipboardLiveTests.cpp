@@ -133,6 +133,23 @@ TEST_F(ClipboardLive, TargetAboveTheSizeCapIsLeftOut) {
                                                             std::string(pasteboard_type::html), "image/png"}));
 }
 
+TEST_F(ClipboardLive, IncrementalTransferIsBoundedAsAWhole) {
+    // Five pieces, each 60 ms apart: every piece is in time, the whole takes about 300 ms.
+    auto arguments = ownArguments();
+    arguments.insert(1, "--piece-delay");
+    arguments.insert(2, "60");
+    HelperProcess owner(clipboardTool, arguments);
+    ASSERT_TRUE(owner.waitForLine("owned"));
+
+    for (const auto& [transferTimeout, imageArrives] :
+         {std::pair{std::chrono::milliseconds(150), false}, std::pair{std::chrono::milliseconds(5000), true}}) {
+        SCOPED_TRACE(transferTimeout.count());
+        X11Pasteboard pasteboard(ClipboardLimits{.transferTimeout = transferTimeout});
+        EXPECT_EQ(pasteboard.data("image/png").has_value(), imageArrives);
+        EXPECT_EQ(pasteboard.data(pasteboard_type::plainText), text);
+    }
+}
+
 TEST_F(ClipboardLive, OwnerThatNeverAnswersGivesNoItemsAfterTheTimeOut) {
     auto arguments = ownArguments(false);
     arguments.insert(1, "--silent");

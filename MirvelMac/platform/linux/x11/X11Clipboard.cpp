@@ -316,16 +316,18 @@ std::optional<X11Property> X11Clipboard::convertFromOwner(Atom selection, Atom t
 
 std::optional<X11Property> X11Clipboard::readIncrementally(Atom property) {
     Display* display = connection_.display();
+    const auto transferDeadline = std::chrono::steady_clock::now() + limits_.transferTimeout;
     X11Property result;
     for (;;) {
         // Deleting the property (done by every read) asks the owner for the next piece.
+        const auto pieceDeadline = std::min(std::chrono::steady_clock::now() + limits_.timeout, transferDeadline);
         const auto piece = awaitEvent(
             [&](const XEvent& event) {
                 return event.type == PropertyNotify && event.xproperty.window == window_
                     && event.xproperty.atom == property
                     && event.xproperty.state == PropertyNewValue;
             },
-            std::chrono::steady_clock::now() + limits_.timeout);
+            pieceDeadline);
         if (!piece) {
             lastReadTimedOut_ = true;
             return std::nullopt;

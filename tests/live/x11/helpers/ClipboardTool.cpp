@@ -1,7 +1,8 @@
 // A clipboard client of its own for the live tests, written against Xlib alone so that it
 // checks Mirvel's clipboard from outside:
-//   clipboard-tool own [--silent] NAME=FILE...  owns CLIPBOARD and serves each target with the
-//       file's bytes (INCR above 64 KiB); --silent never answers. Prints "owned" when ready.
+//   clipboard-tool own [--silent] [--piece-delay MS] NAME=FILE...  owns CLIPBOARD and serves
+//       each target with the file's bytes (INCR above 64 KiB); --silent never answers;
+//       --piece-delay waits before each INCR piece. Prints "owned" when ready.
 //   clipboard-tool dump  prints each target the owner offers as NAME<TAB>HEX, one a line.
 //   clipboard-tool manager  owns CLIPBOARD_MANAGER, prints "managing", and on the first
 //       SAVE_TARGETS request prints each listed target like dump, answers and ends.
@@ -10,7 +11,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -39,11 +42,16 @@ std::string readFile(const std::string& path) {
 
 int own(int argc, char** argv) {
     bool silent = false;
+    int pieceDelayMilliseconds = 0;
     std::vector<std::pair<std::string, std::string>> targets;
     for (int index = 2; index < argc; ++index) {
         const std::string argument = argv[index];
         if (argument == "--silent") {
             silent = true;
+            continue;
+        }
+        if (argument == "--piece-delay" && index + 1 < argc) {
+            pieceDelayMilliseconds = std::atoi(argv[++index]);
             continue;
         }
         const auto equals = argument.find('=');
@@ -64,6 +72,7 @@ int own(int argc, char** argv) {
             auto found = transfers.find({event.xproperty.window, event.xproperty.atom});
             if (found == transfers.end()) continue;
             Transfer& transfer = found->second;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pieceDelayMilliseconds));
             const std::size_t length = std::min(incrementalThreshold, transfer.data.size() - transfer.offset);
             XChangeProperty(display, event.xproperty.window, event.xproperty.atom, transfer.type, 8,
                             PropModeReplace,
