@@ -43,13 +43,15 @@ constexpr std::array kEditorApps{"mail", "outlook", "superhuman", "spark", "noti
 constexpr std::array kBrowserAppsBySubstring{"safari", "chrome", "firefox", "brave", "fireworks", "tabbit"};
 // Short names that occur inside ordinary words ("media", "knowledge") count only as whole words.
 constexpr std::array kBrowserAppsByWholeWord{"arc", "dia", "edge", "atlas"};
-constexpr std::array kChatApps{"messages", "slack", "teams", "discord", "telegram", "whatsapp", "wechat",
-                               "wecom",    "line",  "chatgpt", "codex", "claude",  "linear",   "jira"};
+constexpr std::array kChatApps{"messages", "slack",   "teams", "discord", "telegram", "whatsapp", "wechat",
+                               "wecom",    "line",    "chatgpt", "codex", "claude",  "linear",   "jira"};
 constexpr std::array kReaderApps{"preview", "books", "acrobat", "pdf expert", "skim", "kindle"};
 
-constexpr std::array kDraftPhrases{"hi ",   "hello ",          "hey ",         "dear ",       "thanks",  "thank you",
-                                   "could you", "can you",     "would you",    "please",      "just wanted to",
-                                   "following up", "let me know", "best regards", "regards", "cheers"};
+// Four phrases end in a space so that "hi" must be followed by more text.
+constexpr std::array kDraftPhrases{
+    "hi ",       "hello ",  "hey ",           "dear ",        "thanks",      "thank you",    "could you", "can you",
+    "would you", "please",  "just wanted to", "following up", "let me know", "best regards", "regards",   "cheers",
+};
 
 template <std::size_t N>
 bool containsAny(std::string_view text, const std::array<const char*, N>& entries) {
