@@ -9,10 +9,13 @@
 namespace mirvel {
 
 SettingsBackend SettingsBackend::live() {
-    return {
+    // One standard domain per process: the file is read once, so every reader must share the
+    // object the settings store writes through.
+    static const SettingsBackend standard{
         .preferences = std::make_shared<JsonFilePreferencesStore>(JsonFilePreferencesStore::standardPath()),
         .credentials = std::make_shared<SecretServiceCredentialStore>(),
     };
+    return standard;
 }
 
 SettingsBackend SettingsBackend::preview() {

@@ -13,7 +13,9 @@ struct SettingsBackend {
     std::shared_ptr<PreferencesStore> preferences;
     std::shared_ptr<CredentialStore> credentials;
 
-    // The standard preferences file and the session's Secret Service.
+    // The standard preferences file and the session's Secret Service; the same objects at
+    // every call, to be shared by the settings store, the configured client's loader and the
+    // prompt options.
     static SettingsBackend live();
 
     // A new in-memory suite named "MirvelPreview-" and a new UUID, with keys of its own in
