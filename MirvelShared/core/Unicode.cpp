@@ -63,7 +63,7 @@ bool isWhitespaceOrNewline(char32_t codePoint) {
     return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
 }
 
-std::string trimmed(std::string_view text) {
+std::string_view trimmedView(std::string_view text, bool (*isTrimmed)(char32_t)) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
     int32_t start = 0;
@@ -71,7 +71,7 @@ std::string trimmed(std::string_view text) {
         int32_t next = start;
         UChar32 c;
         U8_NEXT(bytes, next, length, c);
-        if (c < 0 || !isWhitespaceOrNewline(static_cast<char32_t>(c))) break;
+        if (c < 0 || !isTrimmed(static_cast<char32_t>(c))) break;
         start = next;
     }
     int32_t end = length;
@@ -79,10 +79,18 @@ std::string trimmed(std::string_view text) {
         int32_t previous = end;
         UChar32 c;
         U8_PREV(bytes, 0, previous, c);
-        if (c < 0 || !isWhitespaceOrNewline(static_cast<char32_t>(c))) break;
+        if (c < 0 || !isTrimmed(static_cast<char32_t>(c))) break;
         end = previous;
     }
-    return std::string(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+    return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+}
+
+std::string_view trimmedView(std::string_view text) { return trimmedView(text, &isWhitespaceOrNewline); }
+
+std::string trimmed(std::string_view text) { return std::string(trimmedView(text)); }
+
+bool isSpaceOrTab(char32_t codePoint) {
+    return codePoint == '\t' || u_charType(static_cast<UChar32>(codePoint)) == U_SPACE_SEPARATOR;
 }
 
 std::optional<std::string> trimmedOrNil(std::string_view text) {

@@ -15,6 +15,15 @@ bool isWhitespaceOrNewline(char32_t codePoint);
 // The text without white space and line breaks at both ends.
 std::string trimmed(std::string_view text);
 
+// The same without copying, for texts that may be megabytes long.
+std::string_view trimmedView(std::string_view text);
+
+// Without the code points `isTrimmed` accepts at both ends.
+std::string_view trimmedView(std::string_view text, bool (*isTrimmed)(char32_t));
+
+// True for spaces (general category Zs) and tabs.
+bool isSpaceOrTab(char32_t codePoint);
+
 // The trimmed text, or nothing when nothing is left.
 std::optional<std::string> trimmedOrNil(std::string_view text);
 

@@ -2,45 +2,7 @@
 
 #include "core/Unicode.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 namespace mirvel {
-
-namespace {
-
-bool isWhitespaceOrNewline(char32_t codePoint) { return unicode::isWhitespaceOrNewline(codePoint); }
-
-// White space that is not a line break: tab and the space separators.
-bool isSpaceOrTab(char32_t codePoint) {
-    return codePoint == '\t' || u_charType(static_cast<UChar32>(codePoint)) == U_SPACE_SEPARATOR;
-}
-
-// Trims without copying: event lines may be megabytes long.
-template <typename Predicate>
-std::string_view trimmedView(std::string_view text, Predicate isTrimmed) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t start = 0;
-    while (start < length) {
-        int32_t next = start;
-        UChar32 c;
-        U8_NEXT(bytes, next, length, c);
-        if (c < 0 || !isTrimmed(static_cast<char32_t>(c))) break;
-        start = next;
-    }
-    int32_t end = length;
-    while (end > start) {
-        int32_t previous = end;
-        UChar32 c;
-        U8_PREV(bytes, 0, previous, c);
-        if (c < 0 || !isTrimmed(static_cast<char32_t>(c))) break;
-        end = previous;
-    }
-    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-}
-
-}  // namespace
 
 EventStreamReader::EventStreamReader(const HostedLLMProtocol& protocol, long statusCode, Deliver deliver)
     : protocol_(protocol), statusCode_(statusCode), failed_(!isSuccessStatus(statusCode)), deliver_(std::move(deliver)) {}
@@ -75,7 +37,7 @@ bool EventStreamReader::readLine(std::string_view line) {
 }
 
 bool EventStreamReader::readEventLine(std::string_view line) {
-    const std::string_view text = trimmedView(line, isWhitespaceOrNewline);
+    const std::string_view text = unicode::trimmedView(line);
     if (text.empty()) return true;
     if (!text.starts_with("data:")) {
         // Event names, identifiers and comments mean nothing here; before any event they may be
@@ -83,7 +45,7 @@ bool EventStreamReader::readEventLine(std::string_view line) {
         if (!dataLineSeen_) collect(line);
         return true;
     }
-    const std::string_view payload = trimmedView(text.substr(5), isSpaceOrTab);
+    const std::string_view payload = unicode::trimmedView(text.substr(5), &unicode::isSpaceOrTab);
     if (payload.empty()) {
         dataLineSeen_ = true;
         return true;
