@@ -5,17 +5,18 @@
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11DesktopWindows.h"
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <filesystem>
 #include <fstream>
 
 namespace mirvel {
 namespace {
 
 bool processExists(pid_t processIdentifier) {
-    return processIdentifier > 0 && (kill(processIdentifier, 0) == 0 || errno == EPERM);
+    std::error_code error;
+    return processIdentifier > 0
+        && std::filesystem::exists("/proc/" + std::to_string(processIdentifier), error);
 }
 
 std::optional<std::string> commandName(pid_t processIdentifier) {
