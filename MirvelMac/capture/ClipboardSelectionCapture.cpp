@@ -3,6 +3,7 @@
 #include "capture/AccessibilitySelectionReader.h"
 #include "capture/BrowserPageMetadataReader.h"
 #include "capture/ClipboardSelectionTextReader.h"
+#include "capture/CommandShortcut.h"
 #include "capture/EditabilityInference.h"
 #include "capture/ElapsedTime.h"
 #include "capture/PageHints.h"
@@ -43,15 +44,6 @@ std::optional<Text> optionalText(const std::optional<std::string>& text) {
 }
 
 }  // namespace
-
-bool synthesizeCommandShortcut(KeyboardEvents& keyboard, std::uint16_t keyCode) {
-    return keyboard.post({
-        {virtual_key::command, true, modifier_flag::command},
-        {keyCode, true, modifier_flag::command},
-        {keyCode, false, modifier_flag::command},
-        {virtual_key::command, false, 0},
-    });
-}
 
 QCoro::Task<bool> ClipboardSelectionCapture::waitForPasteboardChange(std::int64_t changeCount) const {
     for (int read = 0; read < changeCountReads; ++read) {

@@ -12,10 +12,6 @@
 
 namespace mirvel {
 
-// Posts Command plus the key (8 copies, 9 pastes): Command down, key down, key up, Command up.
-// False when the events could not be made; then nothing was posted.
-bool synthesizeCommandShortcut(KeyboardEvents& keyboard, std::uint16_t keyCode);
-
 // The fallback when the accessibility interface gives no selection, or one to validate: copies
 // the selection on the user's behalf, reads the best text from the pasteboard and puts the
 // user's earlier contents back.

@@ -1,6 +1,6 @@
 #include "capture/SelectionReplacement.h"
 
-#include "capture/ClipboardSelectionCapture.h"
+#include "capture/CommandShortcut.h"
 #include "capture/ElapsedTime.h"
 #include "capture/PasteboardSnapshot.h"
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/KeyboardEvents.h"
+
+namespace mirvel {
+
+// Posts Command plus the key (8 copies, 9 pastes): Command down, key down, key up, Command up.
+// False when the events could not be made; then nothing was posted.
+bool synthesizeCommandShortcut(KeyboardEvents& keyboard, std::uint16_t keyCode);
+
+}  // namespace mirvel
