@@ -78,6 +78,19 @@ TEST_F(ClipboardLive, SnapshotOfAnotherOwnerRestoresEveryTargetByteForByte) {
     EXPECT_EQ(testing::targetsNotKept(original, restored), std::vector<std::string>{});
 }
 
+TEST_F(ClipboardLive, OneMultipleConversionGetsEachTargetOrItsRefusal) {
+    X11Pasteboard pasteboard;
+    pasteboard.clearContents();
+    ASSERT_TRUE(pasteboard.writeItems({{{{std::string(pasteboard_type::plainText), text},
+                                         {std::string(pasteboard_type::html), html}}}}));
+
+    HelperProcess multiple(clipboardTool, {"multiple", "text/html", "image/png", "UTF8_STRING"});
+    const auto output = multiple.waitForOutput();
+    const std::map<std::string, std::string> served{{"text/html", html}, {"UTF8_STRING", text}};
+    EXPECT_EQ(testing::targetsNotKept(served, testing::parseClipboardTargets(output)), std::vector<std::string>{});
+    EXPECT_TRUE(output.contains("image/png\t-\n"));
+}
+
 TEST_F(ClipboardLive, EmptyClipboardStaysEmptyAfterARestore) {
     X11Pasteboard pasteboard;
     const auto snapshot = pasteboard.items();

@@ -4,6 +4,8 @@
 //       each target with the file's bytes (INCR above 64 KiB); --silent never answers;
 //       --piece-delay waits before each INCR piece. Prints "owned" when ready.
 //   clipboard-tool dump  prints each target the owner offers as NAME<TAB>HEX, one a line.
+//   clipboard-tool multiple NAME...  asks for the targets in one MULTIPLE conversion and prints
+//       each like dump, or NAME<TAB>- for one the owner refused.
 //   clipboard-tool manager  owns CLIPBOARD_MANAGER, prints "managing", and on the first
 //       SAVE_TARGETS request prints each listed target like dump, answers and ends.
 #include <X11/Xatom.h>
@@ -210,6 +212,36 @@ int manage() {
     }
 }
 
+int multiple(int argc, char** argv) {
+    std::vector<Atom> pairs;
+    for (int index = 2; index < argc; ++index) {
+        pairs.push_back(atom(argv[index]));
+        pairs.push_back(atom(("CLIPBOARD_TOOL_" + std::to_string(index)).c_str()));
+    }
+    const Atom request = atom("CLIPBOARD_TOOL_MULTIPLE");
+    XChangeProperty(display, window, request, atom("ATOM_PAIR"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
+    XConvertSelection(display, atom("CLIPBOARD"), atom("MULTIPLE"), request, window, CurrentTime);
+    XEvent event;
+    if (!waitFor(SelectionNotify, None, event) || event.xselection.property == None) return 1;
+    Atom type = None;
+    int format = 0;
+    std::string answer;
+    if (!readProperty(request, type, format, answer)) return 1;
+    const auto* answered = reinterpret_cast<const Atom*>(answer.data());
+    for (std::size_t index = 0; index + 1 < answer.size() / sizeof(Atom); index += 2) {
+        std::string bytes;
+        if (answered[index + 1] == None || !readProperty(answered[index + 1], type, format, bytes)) {
+            char* name = XGetAtomName(display, answered[index]);
+            std::printf("%s\t-\n", name);
+            XFree(name);
+            continue;
+        }
+        std::fputs(targetLine(answered[index], bytes).c_str(), stdout);
+    }
+    return 0;
+}
+
 int dump() {
     Atom type = None;
     int format = 0;
@@ -238,5 +270,6 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "own") == 0) return own(argc, argv);
     if (std::strcmp(argv[1], "dump") == 0) return dump();
     if (std::strcmp(argv[1], "manager") == 0) return manage();
+    if (std::strcmp(argv[1], "multiple") == 0) return multiple(argc, argv);
     return 2;
 }
