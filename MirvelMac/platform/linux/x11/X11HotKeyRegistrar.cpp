@@ -2,14 +2,13 @@
 
 #include <QSocketNotifier>
 
-#include "shortcut/X11KeyTranslation.h"
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11ErrorTrap.h"
+#include "shortcut/X11KeyTranslation.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
-#include <array>
 
 namespace mirvel {
 namespace {
