@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,49 +29,107 @@ bool extendsPrevious(std::string_view text, std::size_t position) {
     return breakClass == U_GCB_EXTEND || breakClass == U_GCB_ZWJ || breakClass == U_GCB_SPACING_MARK;
 }
 
-// The top-level brace-balanced spans of the text, skipping braces inside JSON strings. The
-// string state runs on across the whole text, prose included. With `firstOnly` the walk ends
-// at the first closed span.
-std::vector<std::string_view> objectSpans(std::string_view text, bool firstOnly) {
+// Follows a walk through the text character by character and reports the braces it meets
+// outside JSON strings.
+class BraceWalker {
+public:
+    enum class Brace { none, opening, closing };
+
+    Brace step(std::string_view text, std::size_t position) {
+        const char c = text[position];
+        if (c != '"' && c != '\\' && c != '{' && c != '}') {
+            escaped_ = false;
+            return Brace::none;
+        }
+        if (extendsPrevious(text, position + 1)) {
+            escaped_ = false;
+            return Brace::none;
+        }
+        if (inString_) {
+            if (escaped_) {
+                escaped_ = false;
+            } else if (c == '\\') {
+                escaped_ = true;
+            } else if (c == '"') {
+                inString_ = false;
+            }
+            return Brace::none;
+        }
+        if (c == '"') {
+            inString_ = true;
+            return Brace::none;
+        }
+        return c == '{' ? Brace::opening : c == '}' ? Brace::closing : Brace::none;
+    }
+
+private:
+    bool inString_ = false;
+    bool escaped_ = false;
+};
+
+// The top-level brace-balanced spans of one walk over the whole text. The string state runs on
+// across the whole text, prose included.
+std::vector<std::string_view> objectSpans(std::string_view text) {
     std::vector<std::string_view> spans;
-    bool inString = false;
-    bool escaped = false;
+    BraceWalker walker;
     int depth = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '"' && c != '\\' && c != '{' && c != '}') {
-            escaped = false;
-            continue;
-        }
-        if (extendsPrevious(text, i + 1)) {
-            escaped = false;
-            continue;
-        }
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{') {
+        switch (walker.step(text, i)) {
+        case BraceWalker::Brace::opening:
             if (depth == 0) start = i;
             ++depth;
-        } else if (c == '}') {
+            break;
+        case BraceWalker::Brace::closing:
             if (depth >= 2) {
                 --depth;
             } else if (depth == 1) {
                 spans.push_back(text.substr(start, i - start + 1));
                 depth = 0;
-                if (firstOnly) break;
+            }
+            break;
+        case BraceWalker::Brace::none:
+            break;
+        }
+    }
+    return spans;
+}
+
+bool isOpeningBrace(std::string_view text, std::size_t position) {
+    return text[position] == '{' && !extendsPrevious(text, position + 1);
+}
+
+// For each opening brace, the object that a walk started afresh there finds, latest brace
+// first. A walk from a brace meets every later brace outside a string in the same string state
+// as a fresh walk from that brace would, so one walk settles them all through a stack; a new
+// walk starts only at a brace that every earlier walk saw inside a string. Ordinary text thus
+// takes a single pass instead of one per brace.
+std::vector<std::string_view> freshObjectSpans(std::string_view text) {
+    std::map<std::size_t, std::optional<std::size_t>> closingByOpening;
+    for (std::size_t from = text.find('{'); from != std::string_view::npos; from = text.find('{', from + 1)) {
+        if (!isOpeningBrace(text, from) || closingByOpening.contains(from)) continue;
+        BraceWalker walker;
+        std::vector<std::size_t> open;
+        for (std::size_t i = from; i < text.size(); ++i) {
+            switch (walker.step(text, i)) {
+            case BraceWalker::Brace::opening:
+                open.push_back(i);
+                break;
+            case BraceWalker::Brace::closing:
+                if (!open.empty()) {
+                    closingByOpening[open.back()] = i;
+                    open.pop_back();
+                }
+                break;
+            case BraceWalker::Brace::none:
+                break;
             }
         }
+        for (const std::size_t unclosed : open) closingByOpening[unclosed] = std::nullopt;
+    }
+    std::vector<std::string_view> spans;
+    for (auto entry = closingByOpening.rbegin(); entry != closingByOpening.rend(); ++entry) {
+        if (entry->second) spans.push_back(text.substr(entry->first, *entry->second - entry->first + 1));
     }
     return spans;
 }
@@ -187,7 +246,7 @@ AssistanceResult AssistanceResponseParser::parse(std::string_view text, Interact
     const std::string trimmed = unicode::trimmed(text);
     const std::string_view body = trimmed;
 
-    const auto spans = objectSpans(body, false);
+    const auto spans = objectSpans(body);
     for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
         if (auto result = decodeCandidate(*span, mode, includesTranslation)) return std::move(*result);
     }
@@ -199,11 +258,8 @@ AssistanceResult AssistanceResponseParser::parse(std::string_view text, Interact
     // out of step for the rest of the text. Walking afresh from each later brace finds the
     // answer again; it runs only once everything else failed, so it never changes a result
     // the walk above already gives.
-    for (std::size_t open = body.rfind('{'); open != std::string_view::npos;
-         open = open == 0 ? std::string_view::npos : body.rfind('{', open - 1)) {
-        const auto fresh = objectSpans(body.substr(open), true);
-        if (fresh.empty()) continue;
-        if (auto result = decodeCandidate(fresh.front(), mode, includesTranslation)) return std::move(*result);
+    for (const auto span : freshObjectSpans(body)) {
+        if (auto result = decodeCandidate(span, mode, includesTranslation)) return std::move(*result);
     }
     throw AssistanceResponseParserError::invalidJSON();
 }

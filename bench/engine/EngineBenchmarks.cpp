@@ -68,6 +68,15 @@ void BM_ParseAnswerAfterReasoning64KBWithStrayQuote(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAnswerAfterReasoning64KBWithStrayQuote);
 
+// Reasoning full of braces that never close, after a stray quote: every brace is a place to
+// walk afresh from, and each such walk would run to the end of the text on its own.
+void BM_ParseAnswerAfterBraceHeavyReasoning64KBWithStrayQuote(benchmark::State& state) {
+    std::string prose = "She wrote \"circle back.\n";
+    while (prose.size() < 60 * 1024) prose += "call(options, { pending; ";
+    parseAnswer(state, prose + "\n" + readingAnswer(4 * 1024));
+}
+BENCHMARK(BM_ParseAnswerAfterBraceHeavyReasoning64KBWithStrayQuote);
+
 // Yields pre-cut chunks as fast as the consumer can take them, so the engine's own cost shows.
 class ChunkedClient final : public LLMClient {
 public:

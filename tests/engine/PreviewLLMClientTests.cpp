@@ -188,6 +188,8 @@ TEST_F(PreviewLLMClientTest, StreamFromCompletion) {
     EXPECT_TRUE(cancelled.items.empty());
     EXPECT_FALSE(cancelled.error);
 
+    // A finished stream's producer leaves the registry just after ending the stream.
+    ASSERT_TRUE(ProducerRegistry::shared().waitUntilIdle(5s));
     {
         auto waiting = streamFromCompletion(FakeCompletion(FakeCompletion::Behaviour::waitForStop));
         EXPECT_EQ(ProducerRegistry::shared().activeCount(), 1u);
