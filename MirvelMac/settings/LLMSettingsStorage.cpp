@@ -3,12 +3,6 @@
 #include "core/Error.h"
 
 namespace mirvel {
-namespace {
-
-std::size_t index(ProviderSlot slot) { return static_cast<std::size_t>(slot); }
-
-}  // namespace
-
 std::optional<MirvelLLMSettings> readStoredLLMSettingsJson(const PreferencesStore& preferences) {
     const auto data = preferences.data(preferenceKeys::llmSettings);
     if (!data) return std::nullopt;
@@ -46,7 +40,7 @@ std::optional<MirvelLLMSettings> LLMSettingsPersistence::load() {
     if (!settings) return std::nullopt;
     for (const ProviderSlot slot : allProviderSlots) {
         const Text& carried = settings->apiKey(slot);
-        if (!carried.empty()) keysInJson_[index(slot)] = carried;
+        if (!carried.empty()) keysInJson_[slotIndex(slot)] = carried;
     }
     storedKeys_.fillEmptyKeys(*settings);
     return settings;
@@ -66,7 +60,7 @@ std::vector<std::string> LLMSettingsPersistence::persist(const MirvelLLMSettings
         const Text& key = settings.apiKey(slot);
         const auto& storedKey = storedKeys_.key(slot);
         if (storedKey && *storedKey == key) {
-            keysInJson_[index(slot)].reset();
+            keysInJson_[slotIndex(slot)].reset();
         } else if (storedKey || !key.empty()) {
             try {
                 if (key.empty()) {
@@ -75,13 +69,13 @@ std::vector<std::string> LLMSettingsPersistence::persist(const MirvelLLMSettings
                     credentials_->write(enumName(slot), key.str());
                 }
                 storedKeys_.remember(slot, key);
-                keysInJson_[index(slot)].reset();
+                keysInJson_[slotIndex(slot)].reset();
             } catch (const PlatformError& error) {
                 failures.push_back("The API key of the " + std::string(enumName(slot)) +
                                    " provider was not stored: " + error.message());
             }
         }
-        stored.apiKey(slot) = keysInJson_[index(slot)].value_or(Text());
+        stored.apiKey(slot) = keysInJson_[slotIndex(slot)].value_or(Text());
     }
     try {
         preferences_->setValue(preferenceKeys::llmSettings, PreferenceData{json::dump(stored.toJson())});

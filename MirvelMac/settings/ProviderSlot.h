@@ -4,6 +4,7 @@
 #include "settings/LLMProviderKind.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,9 @@ struct EnumNames<ProviderSlot> {
 
 inline constexpr std::array<ProviderSlot, 5> allProviderSlots{
     ProviderSlot::openAI, ProviderSlot::gemini, ProviderSlot::local, ProviderSlot::api, ProviderSlot::anthropic};
+
+// The slot's position in allProviderSlots, for per-slot arrays.
+constexpr std::size_t slotIndex(ProviderSlot slot) { return static_cast<std::size_t>(slot); }
 
 // The slot whose key a provider kind uses; nothing for the kinds that need no key.
 constexpr std::optional<ProviderSlot> slotOf(LLMProviderKind kind) {

@@ -8,17 +8,17 @@ StoredAPIKeys StoredAPIKeys::read(const CredentialStore& credentials) {
     StoredAPIKeys stored;
     for (const ProviderSlot slot : allProviderSlots) {
         try {
-            stored.keys_[index(slot)] = Text(credentials.read(enumName(slot)).value_or(std::string()));
+            stored.keys_[slotIndex(slot)] = Text(credentials.read(enumName(slot)).value_or(std::string()));
         } catch (const PlatformError& error) {
-            stored.readFailures_[index(slot)] = error.message();
+            stored.readFailures_[slotIndex(slot)] = error.message();
         }
     }
     return stored;
 }
 
 void StoredAPIKeys::remember(ProviderSlot slot, Text key) {
-    keys_[index(slot)] = std::move(key);
-    readFailures_[index(slot)].clear();
+    keys_[slotIndex(slot)] = std::move(key);
+    readFailures_[slotIndex(slot)].clear();
 }
 
 void StoredAPIKeys::fillEmptyKeys(MirvelLLMSettings& settings) const {
@@ -29,7 +29,7 @@ void StoredAPIKeys::fillEmptyKeys(MirvelLLMSettings& settings) const {
 }
 
 void StoredAPIKeys::throwIfUnreadable(ProviderSlot slot) const {
-    if (!key(slot)) throw PlatformError(readFailures_[index(slot)]);
+    if (!key(slot)) throw PlatformError(readFailures_[slotIndex(slot)]);
 }
 
 }  // namespace mirvel

@@ -19,7 +19,7 @@ public:
     static StoredAPIKeys read(const CredentialStore& credentials);
 
     // The stored key, or nothing when the slot is unknown.
-    const std::optional<Text>& key(ProviderSlot slot) const { return keys_[index(slot)]; }
+    const std::optional<Text>& key(ProviderSlot slot) const { return keys_[slotIndex(slot)]; }
 
     // Records a key the credential store has just accepted.
     void remember(ProviderSlot slot, Text key);
@@ -31,8 +31,6 @@ public:
     void throwIfUnreadable(ProviderSlot slot) const;
 
 private:
-    static std::size_t index(ProviderSlot slot) { return static_cast<std::size_t>(slot); }
-
     std::array<std::optional<Text>, allProviderSlots.size()> keys_;
     std::array<std::string, allProviderSlots.size()> readFailures_;
 };
