@@ -18,6 +18,17 @@ ShortcutDescriptor doubleTap(std::uint64_t flags, std::optional<std::string> tap
     return {.kind = ShortcutDescriptorKind::doubleTapModifier, .modifierFlagsRawValue = flags, .modifierTapRawValue = std::move(tap)};
 }
 
+// Fields that disagree with the kind, as hand-edited or older preferences may hold them.
+ShortcutDescriptor withKeyCode(ShortcutDescriptor descriptor, std::uint32_t keyCode) {
+    descriptor.keyCode = keyCode;
+    return descriptor;
+}
+
+ShortcutDescriptor withTap(ShortcutDescriptor descriptor, std::string tap) {
+    descriptor.modifierTapRawValue = std::move(tap);
+    return descriptor;
+}
+
 TEST(ShortcutDescriptor, DefaultIsADoubleTapOfOptionStoredWithoutAKeyCode) {
     const auto shortcut = ShortcutDescriptor::defaultShortcut();
     EXPECT_EQ(shortcut, doubleTap(0x80000, "option"));
@@ -42,7 +53,7 @@ TEST(ShortcutDescriptor, DisplayText) {
         {"no tap name: bits outside the four are ignored", doubleTap(0x80000 | 0x10000 | 0x800000, std::nullopt), "Double-tap Option"},
         {"no tap name: two flags name nothing", doubleTap(0x120000, std::nullopt), "Double-tap"},
         {"no tap name: no flag", doubleTap(0, std::nullopt), "Double-tap"},
-        {"tap with a stray key code", {.kind = ShortcutDescriptorKind::doubleTapModifier, .keyCode = 37, .modifierTapRawValue = "shift"}, "Double-tap Shift"},
+        {"tap with a stray key code", withKeyCode(doubleTap(0, "shift"), 37), "Double-tap Shift"},
         {"command shift L", hotKey(37, 0x120000), "\u2318\u21E7L"},
         {"option space", hotKey(49, 0x80000), "\u2325Space"},
         {"symbols in command shift option control order", hotKey(40, 0x1c0000), "\u2318\u2325\u2303K"},
@@ -50,7 +61,7 @@ TEST(ShortcutDescriptor, DisplayText) {
         {"hot key without a key code", hotKey(std::nullopt, 0x100000), "?"},
         {"unnamed key", hotKey(122, 0x100000), "\u2318?"},
         {"bare key", hotKey(0, 0), "A"},
-        {"hot key ignores a tap name", {.kind = ShortcutDescriptorKind::hotKey, .keyCode = 48, .modifierFlagsRawValue = 0x40000, .modifierTapRawValue = "option"}, "\u2303Tab"},
+        {"hot key ignores a tap name", withTap(hotKey(48, 0x40000), "option"), "\u2303Tab"},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(testCase.descriptor.displayText(), testCase.expected) << testCase.label;
