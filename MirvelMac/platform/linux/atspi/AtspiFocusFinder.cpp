@@ -1,6 +1,5 @@
 #include "platform/linux/atspi/AtspiFocusFinder.h"
 
-#include <algorithm>
 #include <deque>
 #include <utility>
 
@@ -14,11 +13,6 @@ constexpr int maximumSearchDepth = 16;
 constexpr int maximumVisitedElements = 400;
 constexpr int maximumChildrenPerElement = 64;
 constexpr int maximumAncestors = 64;
-
-bool sameElement(AtspiAccessible* lhs, AtspiAccessible* rhs) {
-    return AtspiSession::busName(lhs) == AtspiSession::busName(rhs) &&
-           AtspiSession::objectPath(lhs) == AtspiSession::objectPath(rhs);
-}
 
 }  // namespace
 
@@ -101,7 +95,7 @@ glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::focusedDescendant(AtspiAccess
         if (session_.hasState(element.get(), ATSPI_STATE_FOCUSED)) return std::move(element);
         if (depth >= maximumSearchDepth) continue;
         for (auto& next : children(element.get())) {
-            if (!sameElement(next.get(), element.get())) queue.emplace_back(std::move(next), depth + 1);
+            if (!AtspiSession::isSameElement(next.get(), element.get())) queue.emplace_back(std::move(next), depth + 1);
         }
     }
     return nullptr;

@@ -49,8 +49,7 @@ void AtspiSession::onFocusEvent(AtspiEvent* event, void* session) {
     if (!event->source) return;
     if (event->detail1 != 0) {
         self.trackedFocus_ = glib::retained(event->source);
-    } else if (self.trackedFocus_ && busName(self.trackedFocus_.get()) == busName(event->source) &&
-               objectPath(self.trackedFocus_.get()) == objectPath(event->source)) {
+    } else if (self.trackedFocus_ && isSameElement(self.trackedFocus_.get(), event->source)) {
         self.trackedFocus_.reset();
     }
 }
@@ -63,6 +62,10 @@ std::string AtspiSession::busName(AtspiAccessible* accessible) {
 std::string AtspiSession::objectPath(AtspiAccessible* accessible) {
     const auto* object = ATSPI_OBJECT(accessible);
     return object->path ? object->path : std::string();
+}
+
+bool AtspiSession::isSameElement(AtspiAccessible* first, AtspiAccessible* second) {
+    return busName(first) == busName(second) && objectPath(first) == objectPath(second);
 }
 
 std::optional<pid_t> AtspiSession::processIdentifier(AtspiAccessible* accessible) {

@@ -75,6 +75,8 @@ public:
 
     static std::string busName(AtspiAccessible* accessible);
     static std::string objectPath(AtspiAccessible* accessible);
+    // Two proxies stand for one element when they name the same object of the same application.
+    static bool isSameElement(AtspiAccessible* first, AtspiAccessible* second);
 
 private:
     bool permitsCallsInto(AtspiAccessible* accessible);
