@@ -48,8 +48,9 @@ X11Clipboard::X11Clipboard(ClipboardLimits limits, QObject* parent) : QObject(pa
                                    | XFixesSelectionClientCloseNotifyMask);
     XSync(display, False);
 
-    notifier_ = new QSocketNotifier(connection_.fileDescriptor(), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &X11Clipboard::processPendingEvents);
+    // Owned by this object as its Qt parent.
+    auto* notifier = new QSocketNotifier(connection_.fileDescriptor(), QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &X11Clipboard::processPendingEvents);
 }
 
 X11Clipboard::~X11Clipboard() {

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-class QSocketNotifier;
-
 namespace mirvel {
 
 // The CLIPBOARD selection on Mirvel's own connection: reading another owner's targets (with
@@ -86,7 +84,6 @@ private:
     Window window_ = None;
     Atom clipboard_ = None;
     int fixesEventBase_ = 0;
-    QSocketNotifier* notifier_ = nullptr;
 
     long changeCount_ = 0;
     int pendingOwnChanges_ = 0;

@@ -53,8 +53,9 @@ X11EventMonitors::X11EventMonitors(QObject* parent)
     int major = 2, minor = 0;
     if (XQueryExtension(display, "XInputExtension", &inputOpcode_, &eventBase, &errorBase)
         && XIQueryVersion(display, &major, &minor) == Success) {
-        notifier_ = new QSocketNotifier(connection_->fileDescriptor(), QSocketNotifier::Read, this);
-        connect(notifier_, &QSocketNotifier::activated, this, &X11EventMonitors::processPendingEvents);
+        // Owned by this object as its Qt parent.
+        auto* notifier = new QSocketNotifier(connection_->fileDescriptor(), QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &X11EventMonitors::processPendingEvents);
     } else {
         inputOpcode_ = -1;
     }

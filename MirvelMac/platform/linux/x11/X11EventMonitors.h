@@ -9,8 +9,6 @@
 #include <optional>
 #include <set>
 
-class QSocketNotifier;
-
 namespace mirvel {
 
 class X11Connection;
@@ -57,7 +55,6 @@ private:
 
     std::unique_ptr<X11Connection> connection_;
     int inputOpcode_ = -1;
-    QSocketNotifier* notifier_ = nullptr;
     std::map<EventMonitorToken, Monitor> monitors_;
     std::uint64_t nextToken_ = 1;
     bool selected_ = false;

@@ -26,8 +26,9 @@ X11HotKeyRegistrar::X11HotKeyRegistrar(QObject* parent)
     XkbSetDetectableAutoRepeat(display, True, &supported);
     numLockMask_ = currentNumLockMask();
     XFlush(display);
-    notifier_ = new QSocketNotifier(connection_->fileDescriptor(), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &X11HotKeyRegistrar::processPendingEvents);
+    // Owned by this object as its Qt parent.
+    auto* notifier = new QSocketNotifier(connection_->fileDescriptor(), QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &X11HotKeyRegistrar::processPendingEvents);
 }
 
 X11HotKeyRegistrar::~X11HotKeyRegistrar() {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <set>
 
-class QSocketNotifier;
 union _XEvent;
 
 namespace mirvel {
@@ -53,7 +52,6 @@ private:
     void grabAgainAfterMappingChange();
 
     std::unique_ptr<X11Connection> connection_;
-    QSocketNotifier* notifier_ = nullptr;
     PressedHandler handler_;
     std::map<HotKeyID, Registration, IdOrder> registrations_;
     // Keys held down, so that auto-repeated presses are not reported again.
