@@ -9,12 +9,18 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include <array>
 
 namespace mirvel {
 namespace {
 
 // Statuses of registrations that never reached the server.
 constexpr int keyNotOnKeyboard = -1;
+
+// The lock states a combination is grabbed in, so that Caps Lock and Num Lock do not stop it.
+std::array<unsigned int, 4> lockVariants(unsigned int numLockMask) {
+    return {0u, unsigned(LockMask), numLockMask, LockMask | numLockMask};
+}
 
 }  // namespace
 
@@ -66,9 +72,8 @@ int X11HotKeyRegistrar::grab(Registration& registration) const {
     Display* display = connection_->display();
     registration.keyCode = XKeysymToKeycode(display, registration.keysym);
     if (registration.keyCode == 0) return keyNotOnKeyboard;
-    const unsigned int numLock = numLockMask_;
     X11ErrorTrap trap(display);
-    for (const unsigned int locks : {0u, unsigned(LockMask), numLock, LockMask | numLock}) {
+    for (const unsigned int locks : lockVariants(numLockMask_)) {
         XGrabKey(display, static_cast<int>(registration.keyCode), registration.modifiers | locks,
                  connection_->root(), False, GrabModeAsync, GrabModeAsync);
     }
@@ -83,9 +88,8 @@ int X11HotKeyRegistrar::grab(Registration& registration) const {
 void X11HotKeyRegistrar::ungrab(const Registration& registration) const {
     if (registration.keyCode == 0) return;
     Display* display = connection_->display();
-    const unsigned int numLock = numLockMask_;
     X11ErrorTrap trap(display);
-    for (const unsigned int locks : {0u, unsigned(LockMask), numLock, LockMask | numLock}) {
+    for (const unsigned int locks : lockVariants(numLockMask_)) {
         XUngrabKey(display, static_cast<int>(registration.keyCode), registration.modifiers | locks,
                    connection_->root());
     }
