@@ -1,10 +1,8 @@
 #include "LiveDesktop.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <X11/Xlib.h>
@@ -95,13 +93,7 @@ WindowManager::WindowManager() : process_("openbox", {"--sm-disable"}) {
 
 WindowManager::~WindowManager() = default;
 
-ScratchFolder::ScratchFolder() : root_(QDir::tempPath() + "/mirvel-x11-" + QString::number(QCoreApplication::applicationPid())) {
-    QDir().mkpath(root_);
-}
-
-ScratchFolder::~ScratchFolder() { QDir(root_).removeRecursively(); }
-
-QString ScratchFolder::path(const QString& name) const { return root_ + "/" + name; }
+QString ScratchFolder::path(const QString& name) const { return root_.filePath(name); }
 
 QString ScratchFolder::write(const QString& name, const QByteArray& content) const {
     QFile file(path(name));

@@ -3,14 +3,15 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
-#include <memory>
 
 namespace mirvel::testing {
 
@@ -56,13 +57,11 @@ private:
 // A file in a fresh temporary folder that the test removes.
 class ScratchFolder {
 public:
-    ScratchFolder();
-    ~ScratchFolder();
     QString path(const QString& name) const;
     QString write(const QString& name, const QByteArray& content) const;
 
 private:
-    QString root_;
+    QTemporaryDir root_;
 };
 
 QByteArray readWholeFile(const QString& path);
