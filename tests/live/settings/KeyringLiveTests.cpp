@@ -1,4 +1,3 @@
-#include "core/Error.h"
 #include "platform/linux/JsonFilePreferencesStore.h"
 #include "platform/linux/SecretServiceCredentialStore.h"
 #include "platform/simulated/RecordingLog.h"

@@ -2,9 +2,7 @@
 
 #include "platform/linux/x11/X11Pasteboard.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 
 namespace mirvel {
 namespace {
