@@ -71,7 +71,7 @@ std::int64_t layoutScore(std::string_view text) {
     const auto lineBreaks = static_cast<std::int64_t>(std::count(unified.begin(), unified.end(), '\n'));
     const std::u32string scalars = unicode::codePoints(unified);
     const auto whitespace = static_cast<std::int64_t>(
-        std::count_if(scalars.begin(), scalars.end(), selection_text::isHorizontalWhitespace));
+        std::count_if(scalars.begin(), scalars.end(), unicode::isSpaceOrTab));
     const std::int64_t listItems = std::max<std::int64_t>(0, selection_text::countMatches(listItemPattern, unified));
     return lineBreakWeight * lineBreaks + std::min(whitespace, whitespaceCap) + listItemWeight * listItems;
 }

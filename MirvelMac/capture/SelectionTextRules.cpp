@@ -82,19 +82,4 @@ std::string utf8(std::u32string_view codePoints) {
     return result;
 }
 
-bool isHorizontalWhitespace(char32_t codePoint) {
-    switch (codePoint) {
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x85:
-    case 0x2028:
-    case 0x2029:
-        return false;
-    default:
-        return unicode::isWhitespaceOrNewline(codePoint);
-    }
-}
-
 }  // namespace mirvel::selection_text

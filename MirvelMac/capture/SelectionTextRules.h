@@ -26,7 +26,4 @@ std::int64_t countMatches(std::u16string_view pattern, std::string_view text);
 // UTF-8 encoding of code points.
 std::string utf8(std::u32string_view codePoints);
 
-// Foundation-style white space that is not a line break (spaces, tabs, Zs).
-bool isHorizontalWhitespace(char32_t codePoint);
-
 }  // namespace mirvel::selection_text
