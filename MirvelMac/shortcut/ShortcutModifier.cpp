@@ -1,6 +1,7 @@
 #include "shortcut/ShortcutModifier.h"
 
 #include "platform/InputEvent.h"
+#include "platform/KeyboardEvents.h"
 
 namespace mirvel {
 
@@ -26,14 +27,14 @@ std::uint64_t flagBit(ShortcutModifier modifier) {
 
 std::optional<ShortcutModifier> shortcutModifierFromKeyCode(std::uint16_t keyCode) {
     switch (keyCode) {
-    case 54:
-    case 55: return ShortcutModifier::command;
-    case 56:
-    case 60: return ShortcutModifier::shift;
-    case 58:
-    case 61: return ShortcutModifier::option;
-    case 59:
-    case 62: return ShortcutModifier::control;
+    case virtual_key::command:
+    case virtual_key::rightCommand: return ShortcutModifier::command;
+    case virtual_key::shift:
+    case virtual_key::rightShift: return ShortcutModifier::shift;
+    case virtual_key::option:
+    case virtual_key::rightOption: return ShortcutModifier::option;
+    case virtual_key::control:
+    case virtual_key::rightControl: return ShortcutModifier::control;
     default: return std::nullopt;
     }
 }
