@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InputEvent.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -20,9 +22,9 @@ inline constexpr std::uint16_t rightOption = 61;
 inline constexpr std::uint16_t rightControl = 62;
 }  // namespace virtual_key
 
-// Modifier bits of a synthesized event.
+// Modifier bits of a synthesized event: the same bits input events carry.
 namespace modifier_flag {
-inline constexpr std::uint64_t command = 0x100000;
+inline constexpr std::uint64_t command = modifierFlags::command;
 }  // namespace modifier_flag
 
 struct KeyEvent {
