@@ -98,11 +98,6 @@ std::string siteLabel(const std::vector<std::string>& labels) {
     return countryCodeSecondLevel ? labels[labels.size() - 3] : nextToLast;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 }  // namespace
 
 bool containsWholeWord(std::string_view word, std::string_view text) {
@@ -143,7 +138,7 @@ std::optional<std::string> pageHintForUrl(std::string_view url) {
     const QUrl parsed(QString::fromStdString(*trimmed), QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty()) return std::nullopt;
     std::string host = unicode::lowercased(parsed.host().toStdString());
-    if (startsWith(host, "www.")) host.erase(0, 4);
+    if (host.starts_with("www.")) host.erase(0, 4);
     const std::string path = unicode::lowercased(parsed.path().toStdString());
     if (auto hint = servicePageHint(host, path)) return hint;
     return hostPageHint(host);
@@ -153,17 +148,17 @@ std::optional<std::string> servicePageHint(std::string_view host, std::string_vi
     if (host == "mail.google.com") return "gmail_web";
     if (host == "web.whatsapp.com") return "whatsapp_web";
     if (host == "docs.google.com") {
-        if (startsWith(path, "/document")) return "google_docs";
-        if (startsWith(path, "/spreadsheets")) return "google_sheets";
-        if (startsWith(path, "/presentation")) return "google_slides";
+        if (path.starts_with("/document")) return "google_docs";
+        if (path.starts_with("/spreadsheets")) return "google_sheets";
+        if (path.starts_with("/presentation")) return "google_slides";
         return std::nullopt;
     }
     if (host == "app.slack.com") return "slack_web";
     if (host == "teams.microsoft.com") return "teams_web";
     if (host == "linear.app") return "linear_web";
     if (host == "notion.so" || host == "app.notion.com") return "notion";
-    if (endsWith(host, ".notion.site")) return "notion";
-    if (endsWith(host, ".slack.com")) return "slack_web";
+    if (host.ends_with(".notion.site")) return "notion";
+    if (host.ends_with(".slack.com")) return "slack_web";
     return std::nullopt;
 }
 
