@@ -75,11 +75,6 @@ std::optional<SelectedTextCapture> rangeSelection(const AccessibilityElement& el
     return SelectedTextCapture{utf16Substring(*value, *range), "AXValueForRange", rangeText, length};
 }
 
-std::optional<Text> optionalText(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    return Text(*text);
-}
-
 }  // namespace
 
 element_reads::Elements AccessibilitySelectionReader::focusedElements(const RunningApplication& application) const {
@@ -127,10 +122,9 @@ std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilityS
             .frame = element_reads::elementFrame(*candidate),
             .parentChain = element_reads::parentChainDescriptions(element_reads::ancestorChain(candidate, ancestorLimit)),
         };
-        auto context = SelectionContext::make(*text, optionalText(sourceAppHint), optionalText(sourcePageHint),
-                                              refineBrowserEditability(refinement), std::nullopt,
-                                              selection_text::languageMix(*text), optionalText(role),
-                                              optionalText(subrole), Instant::now());
+        auto context = SelectionContext::make(*text, sourceAppHint, sourcePageHint, refineBrowserEditability(refinement),
+                                              std::nullopt, selection_text::languageMix(*text), role, subrole,
+                                              Instant::now());
         const std::int64_t score = candidate_score::candidateScore(context, traversalIndex, capture->source);
         if (!best || score > best->score) best = Best{std::move(context), score};
     }

@@ -38,11 +38,6 @@ bool isAmong(const std::string& type, const std::array<std::string_view, N>& set
     return std::find(set.begin(), set.end(), type) != set.end();
 }
 
-std::optional<Text> optionalText(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    return Text(*text);
-}
-
 }  // namespace
 
 QCoro::Task<bool> ClipboardSelectionCapture::waitForPasteboardChange(std::int64_t changeCount) const {
@@ -98,10 +93,9 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
     const auto editability = messagingAppEditability(application.localizedName, pasteboardTypeNames(pasteboard),
                                                      baseEditability, hasAccessibilitySelection(focused));
     auto context = SelectionContext::make(
-        *text, optionalText(application.localizedName), optionalText(pageHint), editability, std::nullopt,
-        selection_text::languageMix(*text),
-        focusedElement ? optionalText(element_reads::stringAttribute(ax::role, *focusedElement)) : std::nullopt,
-        focusedElement ? optionalText(element_reads::stringAttribute(ax::subrole, *focusedElement)) : std::nullopt,
+        *text, application.localizedName, pageHint, editability, std::nullopt, selection_text::languageMix(*text),
+        focusedElement ? element_reads::stringAttribute(ax::role, *focusedElement) : std::nullopt,
+        focusedElement ? element_reads::stringAttribute(ax::subrole, *focusedElement) : std::nullopt,
         Instant::now());
     snapshot.restore(pasteboard);
     co_return context;
