@@ -86,10 +86,14 @@ TEST_F(WorkspaceLive, ProcessesWithoutWindowsAndEndedProcesses) {
     ASSERT_TRUE(own);
     EXPECT_TRUE(own->localizedName && !own->localizedName->empty());
 
+    // The id is taken while the process runs: once it has ended, QProcess answers 0.
     QProcess ended;
     ended.start("true");
+    ASSERT_TRUE(ended.waitForStarted());
+    const auto endedPid = static_cast<pid_t>(ended.processId());
+    ASSERT_GT(endedPid, 0);
     ASSERT_TRUE(ended.waitForFinished());
-    EXPECT_EQ(workspace_.runningApplication(static_cast<pid_t>(ended.processId())), std::nullopt);
+    EXPECT_EQ(workspace_.runningApplication(endedPid), std::nullopt);
     EXPECT_FALSE(workspace_.activate(*own));
 }
 
