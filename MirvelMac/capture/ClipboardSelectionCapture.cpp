@@ -58,13 +58,13 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
     const auto focused = reader.focusedElements(application);
     const AccessibilityElementRef focusedElement = focused.empty() ? nullptr : focused.front();
 
-    const auto pageHint =
-        page_hints::pageHint(BrowserPageMetadataReader(platform_.accessibility).pageMetadata(application, focused));
-
     if (focusedElement && element_reads::stringAttribute(ax::subrole, *focusedElement) == ax::secureTextFieldSubrole) {
         log.debug("Skipping clipboard fallback because the focused element is secure text entry.");
         co_return std::nullopt;
     }
+
+    const auto pageHint =
+        page_hints::pageHint(BrowserPageMetadataReader(platform_.accessibility).pageMetadata(application, focused));
 
     const auto pass = co_await turnstile_->enter();
     Pasteboard& pasteboard = platform_.pasteboard;
