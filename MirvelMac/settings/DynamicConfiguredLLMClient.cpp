@@ -28,8 +28,6 @@ std::string required(const Text& text, Kind kind, std::string_view providerName)
     return trimmed;
 }
 
-std::optional<std::string> optionalText(const Text& text) { return unicode::trimmedOrNil(text.str()); }
-
 std::string urlText(const QUrl& url) { return url.toString(QUrl::FullyEncoded).toStdString(); }
 
 // Reasoning models of the newest family that answer best without any reasoning.
@@ -47,7 +45,7 @@ SharedLLMClient openAICompatibleEndpointClient(const OpenAICompatibleEndpointSet
         .endpoint = urlText(configuredEndpoint::appendingChatCompletionsPath(endpoint)),
         .apiKey = unicode::trimmed(settings.apiKey.str()),
         .model = required(settings.model, Kind::missingModel, providerName),
-        .organization = optionalText(settings.organization),
+        .organization = unicode::trimmedOrNil(settings.organization.str()),
         .temperature = defaultTemperature,
     });
 }
@@ -119,7 +117,7 @@ OpenAICompatibleConfiguration DynamicConfiguredLLMClient::openAIConfiguration(co
         .endpoint = std::string(providerHosts::openAIChatCompletionsURL),
         .apiKey = required(settings.apiKey, Kind::missingAPIKey, providerName),
         .model = required(settings.model, Kind::missingModel, providerName),
-        .organization = optionalText(settings.organization),
+        .organization = unicode::trimmedOrNil(settings.organization.str()),
     };
     const std::string_view model = configuration.model;
     if (model.starts_with("gpt-6-") || model.starts_with("gpt-6.")) {
