@@ -2,6 +2,8 @@
 
 #include "core/Error.h"
 
+#include <algorithm>
+
 namespace mirvel {
 std::optional<MirvelLLMSettings> readStoredLLMSettingsJson(const PreferencesStore& preferences) {
     const auto data = preferences.data(preferenceKeys::llmSettings);
@@ -47,10 +49,7 @@ std::optional<MirvelLLMSettings> LLMSettingsPersistence::load() {
 }
 
 bool LLMSettingsPersistence::storedJsonCarriesKeys() const {
-    for (const auto& key : keysInJson_) {
-        if (key) return true;
-    }
-    return false;
+    return std::ranges::any_of(keysInJson_, [](const std::optional<Text>& key) { return key.has_value(); });
 }
 
 std::vector<std::string> LLMSettingsPersistence::persist(const MirvelLLMSettings& settings) {
