@@ -243,8 +243,7 @@ std::optional<AssistanceResult> decodeCandidate(std::string_view candidate, Inte
 
 AssistanceResult AssistanceResponseParser::parse(std::string_view text, InteractionMode mode,
                                                  bool includesTranslation) const {
-    const std::string trimmed = unicode::trimmed(text);
-    const std::string_view body = trimmed;
+    const std::string_view body = unicode::trimmedView(text);
 
     const auto spans = objectSpans(body);
     for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
