@@ -310,11 +310,8 @@ TEST_F(Stabilization, ACancelledTaskKeepsItsCaptureWithoutRecapturing) {
 
 SelectionContext routed(E editability, std::optional<std::string> role, std::string text = "plain words",
                         std::optional<std::string> subrole = std::nullopt, std::optional<std::string> app = std::nullopt) {
-    auto optionalText = [](const std::optional<std::string>& value) {
-        return value ? std::optional<Text>(*value) : std::nullopt;
-    };
-    return SelectionContext::make(std::move(text), optionalText(app), std::nullopt, editability, std::nullopt,
-                                  LanguageMix::english, optionalText(role), optionalText(subrole), Instant{});
+    return SelectionContext::make(std::move(text), app, std::nullopt, editability, std::nullopt, LanguageMix::english,
+                                  role, subrole, Instant{});
 }
 
 TEST(StabilizationDecision, OnlyDoubtfulReadingCapturesAreReadAgain) {

@@ -65,6 +65,11 @@ std::optional<ContextCaptureError::Kind> errorKind(const Outcome<T>& outcome) {
     }
 }
 
+// One item holding the text as plain text.
+inline PasteboardItem textItem(std::string text) {
+    return PasteboardItem{{PasteboardEntry{std::string(pasteboard_type::plainText), std::move(text)}}};
+}
+
 // A simulated desktop with the capture wired onto it. Application 100 is frontmost unless a
 // test says otherwise; Mirvel itself is process 1.
 struct CaptureDesktop {
@@ -98,7 +103,7 @@ struct CaptureDesktop {
     // The source answers Command+C with this plain text after the delay.
     void copiesText(std::string text, std::chrono::milliseconds delay = std::chrono::milliseconds(50)) {
         source.copyDelay = delay;
-        source.copiedItems = {PasteboardItem{{PasteboardEntry{std::string(pasteboard_type::plainText), std::move(text)}}}};
+        source.copiedItems = {textItem(std::move(text))};
     }
 
     std::vector<KeyEvent> commandShortcut(std::uint16_t key) const {
@@ -111,9 +116,5 @@ struct CaptureDesktop {
     SimulatedDesktop desktop;
     SimulatedApplication& source;
 };
-
-inline PasteboardItem textItem(std::string text) {
-    return PasteboardItem{{PasteboardEntry{std::string(pasteboard_type::plainText), std::move(text)}}};
-}
 
 }  // namespace mirvel::testing
