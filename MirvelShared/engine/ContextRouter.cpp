@@ -272,7 +272,7 @@ RoutingAppBias ContextRouter::appBias(const std::optional<Text>& sourceAppHint,
 }
 
 RoutingTextBias ContextRouter::textBias(const Text& selectedText, std::int64_t selectionLength) {
-    const std::string prepared = unicode::lowercased(unicode::trimmed(selectedText.str()));
+    const std::string prepared = unicode::lowercased(unicode::trimmedView(selectedText.str()));
     const std::size_t lines = countPieces(unicode::codePoints(selectedText.str()), isNewline);
     const std::size_t words = countPieces(unicode::codePoints(prepared), unicode::isWhitespaceOrNewline);
 

@@ -16,7 +16,7 @@ MirvelAssistanceEngine::MirvelAssistanceEngine(ContextRouter router, AssistanceP
       llmClient_(std::move(llmClient)) {}
 
 AssistanceRequest MirvelAssistanceEngine::makeRequest(const SelectionContext& context) const {
-    if (!unicode::trimmedOrNil(context.selectedText.str())) throw MirvelAssistanceError::emptySelection();
+    if (unicode::trimmedView(context.selectedText.str()).empty()) throw MirvelAssistanceError::emptySelection();
     return router_.route(context);
 }
 

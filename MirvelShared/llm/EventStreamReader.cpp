@@ -69,7 +69,7 @@ void EventStreamReader::collect(std::string_view line) {
 std::string EventStreamReader::errorMessage(const HostedLLMProtocol& protocol, std::string_view body, long statusCode) {
     if (auto message = protocol.readErrorMessage(body)) return std::move(*message);
     // A blank body says nothing, so it reads like one that is not text.
-    if (unicode::isValidUtf8(body) && unicode::trimmedOrNil(body)) return std::string(body);
+    if (unicode::isValidUtf8(body) && !unicode::trimmedView(body).empty()) return std::string(body);
     return "The server returned HTTP " + std::to_string(statusCode) + ".";
 }
 
