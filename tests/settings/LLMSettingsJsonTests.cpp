@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace mirvel {
 namespace {
 
@@ -13,12 +11,6 @@ std::optional<MirvelLLMSettings> read(std::string_view text) {
     const auto document = json::parse(text);
     if (!document) return std::nullopt;
     return MirvelLLMSettings::fromJson(*document);
-}
-
-MirvelLLMSettings defaultsWith(const std::function<void(MirvelLLMSettings&)>& change) {
-    MirvelLLMSettings settings;
-    change(settings);
-    return settings;
 }
 
 TEST(MirvelLLMSettingsJson, ReadsByTheStoredFormatRules) {

@@ -3,16 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace mirvel {
 namespace {
-
-MirvelLLMSettings defaultsWith(const std::function<void(MirvelLLMSettings&)>& change) {
-    MirvelLLMSettings settings;
-    change(settings);
-    return settings;
-}
 
 TEST(SeededLLMSettings, TheEndpointHostDecidesTheProvider) {
     struct Case {

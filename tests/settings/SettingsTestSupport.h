@@ -5,6 +5,7 @@
 #include "platform/InMemoryPreferencesStore.h"
 #include "settings/MirvelLLMSettings.h"
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <set>
@@ -45,6 +46,13 @@ inline void PrintTo(const MirvelLLMSettings& settings, std::ostream* out) {
     json::Json shown = settings.toJson();
     for (const char* record : {"openAI", "gemini", "local", "api", "anthropic"}) shown[record] = withMaskedKey(shown[record]);
     *out << json::dump(shown);
+}
+
+// The default settings with one change made, for expected values.
+inline MirvelLLMSettings defaultsWith(const std::function<void(MirvelLLMSettings&)>& change) {
+    MirvelLLMSettings settings;
+    change(settings);
+    return settings;
 }
 
 // An in-memory credential store whose reads and writes can be made to fail per entry, as a
