@@ -13,10 +13,6 @@ using Kind = HostedLLMClientError::Kind;
 constexpr std::chrono::seconds requestTimeout{60};
 constexpr double temperature = 0.4;
 
-std::optional<std::string> trimmedText(const std::optional<std::string>& text) {
-    return text ? unicode::trimmedOrNil(*text) : std::nullopt;
-}
-
 }  // namespace
 
 HttpRequest AnthropicCompatibleProtocol::makeRequest(const AssistancePrompt& prompt, bool stream) const {
@@ -66,8 +62,8 @@ std::optional<HostedStreamEvent> AnthropicCompatibleProtocol::readEvent(std::str
     if (!event.ok()) return std::nullopt;
 
     if (type == "error") {
-        if (auto text = trimmedText(errorMessage)) fail(Kind::requestFailed, *text);
-        if (auto text = trimmedText(errorType)) fail(Kind::requestFailed, *text);
+        if (auto text = wire::nonBlank(errorMessage)) fail(Kind::requestFailed, *text);
+        if (auto text = wire::nonBlank(errorType)) fail(Kind::requestFailed, *text);
         fail(Kind::requestFailed, "The provider returned a streaming error.");
     }
     if (type == "message_stop") return HostedStreamEvent{.stop = true};

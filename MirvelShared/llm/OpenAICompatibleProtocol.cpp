@@ -17,10 +17,6 @@ struct Message {
     std::optional<std::string> refusal;
 };
 
-std::optional<std::string> trimmedText(const std::optional<std::string>& text) {
-    return text ? unicode::trimmedOrNil(*text) : std::nullopt;
-}
-
 // Neither field ever fails the message: a value of another type only leaves the field out.
 // A complete message's content is trimmed; a streamed delta's is kept as sent, since its spaces
 // belong to the answer.
@@ -31,7 +27,7 @@ Message readMessage(const Json& object, bool isDelta) {
         if (text->empty()) return std::nullopt;
         return text;
     };
-    Message message{.refusal = trimmedText(wire::lenientText(object, "refusal"))};
+    Message message{.refusal = wire::nonBlank(wire::lenientText(object, "refusal"))};
     message.content = usable(wire::lenientText(object, "content"));
     if (!message.content) {
         const Json* parts = json::ObjectReader(object).find("content");

@@ -26,12 +26,12 @@ std::optional<std::string> joinedPartTexts(const Json& list, std::initializer_li
     return joined;
 }
 
-namespace {
-
 std::optional<std::string> nonBlank(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     return unicode::trimmedOrNil(*text);
 }
+
+namespace {
 
 std::optional<std::string> errorObjectMessage(const Json& error, std::string_view fallbackKey) {
     json::ObjectReader details(error);

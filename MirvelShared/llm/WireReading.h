@@ -13,6 +13,9 @@ namespace mirvel::wire {
 // A text field that never fails its record: the value when it is a string, else nothing.
 std::optional<std::string> lenientText(const json::Json& object, std::string_view key);
 
+// The text trimmed; nothing when there is no text or only white space.
+std::optional<std::string> nonBlank(const std::optional<std::string>& text);
+
 // The "text" values of a list of objects joined with nothing between them; a part without
 // "text" adds nothing. Nothing when the value is not such a list, or when a part's "text" or
 // one of `alsoTextKeys` holds a value that is not a string.
