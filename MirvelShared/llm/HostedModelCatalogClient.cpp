@@ -21,7 +21,6 @@ namespace mirvel {
 
 namespace {
 
-
 constexpr std::chrono::seconds requestTimeout{20};
 constexpr std::array<std::string_view, 11> excludedWords{
     "audio", "realtime", "transcrib", "tts", "image", "embedding", "live", "codex", "search", "moderation", "omni",
