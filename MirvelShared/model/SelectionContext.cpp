@@ -10,7 +10,8 @@ SelectionContext SelectionContext::make(Text selectedText, std::optional<Text> s
                                         std::optional<Text> focusedElementRole,
                                         std::optional<Text> focusedElementSubrole, Instant capturedAt,
                                         std::optional<SelectionCaptureDiagnostics> captureDiagnostics) {
-    const std::int64_t length = selectionLength.value_or(unicode::graphemeCount(selectedText.str()));
+    // Counted only when not given: value_or would count every selection, however long.
+    const std::int64_t length = selectionLength ? *selectionLength : unicode::graphemeCount(selectedText.str());
     return SelectionContext{
         .selectedText = std::move(selectedText),
         .sourceAppHint = std::move(sourceAppHint),
