@@ -57,7 +57,6 @@ public:
     }
 
     std::stop_token stopToken() const { return state_->stop.get_token(); }
-    bool isCancelled() const { return state_->stop.stop_requested(); }
 
 private:
     std::shared_ptr<detail::StreamState<T>> state_;
