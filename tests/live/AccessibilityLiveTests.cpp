@@ -1,11 +1,17 @@
 // The AT-SPI form against a real Qt application on a private display and accessibility bus.
+
+// GIO names a struct member "signals", which Qt defines as a keyword: it comes first.
+#include <gio/gio.h>
+
 #include "AccessibleTextHelperProcess.h"
 #include "capture/AccessibilitySelectionReader.h"
 #include "LiveAccessibilityBus.h"
 #include "helpers/AccessibleTextHelperContent.h"
 #include "platform/linux/atspi/AtspiAccessibility.h"
 #include "platform/linux/atspi/AtspiAccessibilityTrust.h"
+#include "platform/InMemoryPreferencesStore.h"
 #include "platform/linux/atspi/AtspiSession.h"
+#include "platform/linux/atspi/GLibPointers.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -324,6 +330,30 @@ TEST_F(LiveAccessibility, TrustFollowsTheAccessibilityBusAndThePromptTurnsItOn) 
     trust.requestTrustWithPrompt();
     EXPECT_TRUE(trust.isProcessTrusted());
     EXPECT_TRUE(AtspiAccessibilityTrust().isProcessTrusted());
+}
+
+bool desktopAccessibilitySwitch() {
+    const glib::ObjectPtr<GSettings> settings(g_settings_new("org.gnome.desktop.interface"));
+    return g_settings_get_boolean(settings.get(), "toolkit-accessibility");
+}
+
+// The bus forgets IsEnabled with each session; the grant is kept in the preferences and in the
+// desktop's own switch, and a trust made at the next start turns the bus on again by itself.
+TEST_F(LiveAccessibility, TheGrantOutlivesTheSessionsAccessibilityBus) {
+    InMemoryPreferencesStore preferences;
+    setAccessibilityBusEnabled(false);
+    EXPECT_FALSE(AtspiAccessibilityTrust(&preferences).isProcessTrusted()) << "nothing was granted yet";
+
+    AtspiAccessibilityTrust trust(&preferences);
+    trust.requestTrustWithPrompt();
+    EXPECT_TRUE(trust.isProcessTrusted());
+    EXPECT_EQ(preferences.boolean(AtspiAccessibilityTrust::grantedKey), true);
+    EXPECT_TRUE(desktopAccessibilitySwitch());
+
+    setAccessibilityBusEnabled(false);  // as a new session's bus starts
+    EXPECT_FALSE(trust.isProcessTrusted());
+    const AtspiAccessibilityTrust nextStart(&preferences);
+    EXPECT_TRUE(nextStart.isProcessTrusted());
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ void LiveAccessibilityBus::SetUp() {
         reason = "needs a private display and D-Bus session: run under xvfb-run and dbus-run-session";
         return;
     }
+    // What the program writes to the desktop's settings stays in its own memory.
+    qputenv("GSETTINGS_BACKEND", "memory");
     application_ = std::make_unique<QCoreApplication>(argumentCount, arguments);
     if (!isRegistered(QStringLiteral("org.a11y.Bus"))) {
         launcher_ = std::make_unique<QProcess>();

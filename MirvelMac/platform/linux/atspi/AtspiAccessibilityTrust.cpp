@@ -1,5 +1,8 @@
 #include "platform/linux/atspi/AtspiAccessibilityTrust.h"
 
+#include "core/Error.h"
+#include "platform/linux/atspi/ToolkitAccessibilitySetting.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -24,8 +27,12 @@ struct DisplayClose {
 
 }  // namespace
 
-AtspiAccessibilityTrust::AtspiAccessibilityTrust(std::chrono::milliseconds callTimeout)
-    : callTimeout_(callTimeout) {}
+AtspiAccessibilityTrust::AtspiAccessibilityTrust(PreferencesStore* grants, std::chrono::milliseconds callTimeout)
+    : grants_(grants), callTimeout_(callTimeout) {
+    // Toolkits look at the bus when they start; turning it on before the user's next
+    // applications start is what makes a grant from an earlier session still hold.
+    if (grants_ && grants_->boolean(grantedKey) == true) enableAccessibilityBus();
+}
 
 bool AtspiAccessibilityTrust::isProcessTrusted() const {
     return hasDisplayWithXTest() && isAccessibilityBusEnabledOrAbsent();
@@ -58,6 +65,17 @@ bool AtspiAccessibilityTrust::isAccessibilityBusEnabledOrAbsent() const {
 }
 
 void AtspiAccessibilityTrust::requestTrustWithPrompt() {
+    enableAccessibilityBus();
+    ToolkitAccessibilitySetting::turnOn();
+    if (!grants_) return;
+    try {
+        grants_->setValue(grantedKey, true);
+    } catch (const PlatformError&) {
+        // The grant still holds for this session; only the next one will have to ask again.
+    }
+}
+
+void AtspiAccessibilityTrust::enableAccessibilityBus() const {
     auto set = QDBusMessage::createMethodCall(busService, busPath, propertiesInterface, QStringLiteral("Set"));
     set << statusInterface << enabledProperty << QVariant::fromValue(QDBusVariant(true));
     // Waiting for the answer keeps the trust check that follows from racing the change.
