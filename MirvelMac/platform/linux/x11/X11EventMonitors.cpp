@@ -6,7 +6,7 @@
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11ErrorTrap.h"
 #include "platform/linux/x11/X11Property.h"
-#include "shortcut/X11KeyTranslation.h"
+#include "platform/linux/x11/X11KeyTranslation.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>

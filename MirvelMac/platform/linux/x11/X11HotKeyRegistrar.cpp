@@ -4,7 +4,7 @@
 
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11ErrorTrap.h"
-#include "shortcut/X11KeyTranslation.h"
+#include "platform/linux/x11/X11KeyTranslation.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>

@@ -3,7 +3,7 @@
 #include "platform/linux/x11/TerminalWindowClass.h"
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11DesktopWindows.h"
-#include "shortcut/X11KeyTranslation.h"
+#include "platform/linux/x11/X11KeyTranslation.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>

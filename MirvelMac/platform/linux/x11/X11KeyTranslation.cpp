@@ -1,4 +1,4 @@
-#include "shortcut/X11KeyTranslation.h"
+#include "platform/linux/x11/X11KeyTranslation.h"
 
 #include "platform/InputEvent.h"
 

@@ -1,5 +1,5 @@
 #include "shortcut/ShortcutDescriptor.h"
-#include "shortcut/X11KeyTranslation.h"
+#include "platform/linux/x11/X11KeyTranslation.h"
 
 #include <gtest/gtest.h>
 
