@@ -3,6 +3,8 @@
 #include "platform/linux/x11/X11KeyboardEvents.h"
 #include "platform/linux/x11/X11Pasteboard.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace mirvel {
@@ -53,9 +55,16 @@ TEST_F(KeyboardLive, CommandBecomesControlAndInTerminalsControlShift) {
         QByteArray copy;
         QByteArray paste;
     };
+    // A terminal whose class names nothing known is told by its desktop entry's category.
+    testing::ScratchFolder entries;
+    QDir().mkpath(entries.path("applications"));
+    entries.write("applications/org.example.Console.desktop",
+                  "[Desktop Entry]\nName=Console\nStartupWMClass=mirvel-console\nCategories=System;TerminalEmulator;\n");
+    qputenv("XDG_DATA_HOME", entries.path("").toUtf8());
     for (const auto& [instance, copy, paste] : {Case{"mirvel-editor", "Ctrl+C", "Ctrl+V"},
                                                 Case{"xterm", "Ctrl+Shift+C", "Ctrl+Shift+V"},
-                                                Case{"gnome-terminal-server", "Ctrl+Shift+C", "Ctrl+Shift+V"}}) {
+                                                Case{"gnome-terminal-server", "Ctrl+Shift+C", "Ctrl+Shift+V"},
+                                                Case{"mirvel-console", "Ctrl+Shift+C", "Ctrl+Shift+V"}}) {
         SCOPED_TRACE(instance.toStdString());
         const QString keys = scratch_.path("keys-" + instance);
         HelperProcess editor(editorWindow, {"-name", instance, "--keys", keys});

@@ -1,6 +1,6 @@
 #include "platform/Pasteboard.h"
 #include "platform/linux/x11/ClipboardTypeNames.h"
-#include "platform/linux/x11/DesktopEntryName.h"
+#include "platform/linux/x11/DesktopEntries.h"
 #include "platform/linux/x11/TerminalWindowClass.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST(TerminalWindowClass, TerminalsAreToldFromOtherWindows) {
         EXPECT_FALSE(isTerminalWindowClass(other)) << other;
 }
 
-class DesktopEntryNameTest : public ::testing::Test {
+class DesktopEntriesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = std::filesystem::temp_directory_path() / ("mirvel-desktop-entries-" + std::to_string(::getpid()));
@@ -63,24 +63,68 @@ protected:
         std::ofstream(root_ / relativePath) << content;
     }
 
+    static std::optional<std::string> nameOf(const std::optional<DesktopEntry>& entry) {
+        if (!entry) return std::nullopt;
+        return entry->name;
+    }
+
     std::filesystem::path root_;
 };
 
-TEST_F(DesktopEntryNameTest, NameComesFromTheMainGroupAndTheUsersOwnEntryWins) {
+TEST_F(DesktopEntriesTest, NameComesFromTheMainGroupAndTheUsersOwnEntryWins) {
     write("system/applications/org.example.Notes.desktop",
           "[Desktop Action New]\nName=New Note\n[Desktop Entry]\nType=Application\nName=Notes\n");
     write("system/applications/writer.desktop", "[Desktop Entry]\nName=System Writer\n");
     write("home/applications/writer.desktop", "[Desktop Entry]\nName=My Writer\n");
+    write("home/applications/removed.desktop", "[Desktop Entry]\nName=Removed\nHidden=true\n");
+    write("system/applications/removed.desktop", "[Desktop Entry]\nName=Still Installed\n");
+    write("system/applications/nameless.desktop", "[Desktop Entry]\nType=Application\n");
 
-    EXPECT_EQ(desktopEntryName("org.example.Notes"), "Notes");
-    EXPECT_EQ(desktopEntryName("writer"), "My Writer");
-    EXPECT_EQ(desktopEntryName("missing"), std::nullopt);
+    EXPECT_EQ(nameOf(desktop_entries::entry("org.example.Notes")), "Notes");
+    EXPECT_EQ(nameOf(desktop_entries::entry("writer")), "My Writer");
+    EXPECT_EQ(nameOf(desktop_entries::entry("removed")), std::nullopt) << "the user deleted it";
+    EXPECT_EQ(nameOf(desktop_entries::entry("nameless")), std::nullopt);
+    EXPECT_EQ(nameOf(desktop_entries::entry("missing")), std::nullopt);
 }
 
-TEST_F(DesktopEntryNameTest, IdsFromWindowsNeverLeaveTheApplicationsFolders) {
+// Applications with reverse-DNS ids rarely set a window class equal to their id.
+TEST_F(DesktopEntriesTest, AWindowFindsItsEntryByIdThenStartupClassThenIdEnding) {
+    write("system/applications/org.example.Sketch.desktop", "[Desktop Entry]\nName=Sketch\n");
+    write("system/applications/org.example.Viewer.desktop",
+          "[Desktop Entry]\nName=Viewer\nStartupWMClass=photo-viewer\n");
+    write("system/applications/viewer.desktop", "[Desktop Entry]\nName=Other Viewer\n");
+    struct Case {
+        std::vector<std::string> ids;
+        std::vector<std::string> classes;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {{"viewer"}, {"Photo-Viewer"}, "Other Viewer"},  // an exact id comes first
+        {{"Photo-Viewer", "photo-viewer"}, {"Photo-Viewer", "photo-viewer"}, "Viewer"},
+        {{"Sketch", "sketch"}, {"Sketch", "sketch"}, "Sketch"},
+        {{"etch"}, {"etch"}, std::nullopt},  // the ending is a whole label
+        {{}, {""}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nameOf(desktop_entries::entryForWindow(c.ids, c.classes)), c.name) << c.classes.front();
+}
+
+TEST_F(DesktopEntriesTest, EntriesAddedLaterAreFoundAndTerminalsTellThemselves) {
+    EXPECT_EQ(desktop_entries::entry("org.example.Console"), std::nullopt);
+    write("home/applications/org.example.Console.desktop",
+          "[Desktop Entry]\nName=Console\nCategories=GTK;System;TerminalEmulator;\n");
+    write("home/applications/org.example.Notes.desktop", "[Desktop Entry]\nName=Notes\nCategories=Office;\n");
+    const auto console = desktop_entries::entry("org.example.Console");
+    ASSERT_TRUE(console);
+    EXPECT_TRUE(console->isTerminalEmulator());
+    EXPECT_EQ(console->categories, (std::vector<std::string>{"GTK", "System", "TerminalEmulator"}));
+    EXPECT_FALSE(desktop_entries::entry("org.example.Notes")->isTerminalEmulator());
+}
+
+TEST_F(DesktopEntriesTest, IdsFromWindowsNeverLeaveTheApplicationsFolders) {
     write("home/secret.desktop", "[Desktop Entry]\nName=Outside\n");
     for (const char* id : {"../secret", "/etc/passwd", ".hidden", ""})
-        EXPECT_EQ(desktopEntryName(id), std::nullopt) << id;
+        EXPECT_EQ(desktop_entries::entry(id), std::nullopt) << id;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/linux/atspi/AtspiAccessibility.h"
 
 #include "platform/linux/atspi/AtspiElement.h"
+#include "platform/linux/atspi/AtspiFocusFinder.h"
 #include "platform/linux/atspi/AtspiSystemWideElement.h"
 
 #include <unistd.h>
@@ -46,6 +47,14 @@ AccessibilityElementRef AtspiAccessibility::applicationElement(pid_t processIden
             return AtspiElement::make(session_, std::move(application));
     }
     return std::make_shared<UnreachableApplication>(processIdentifier);
+}
+
+bool AtspiAccessibility::focusedElementIsTerminal(pid_t processIdentifier) const {
+    if (processIdentifier == getpid()) return false;
+    const auto application = session_->application(processIdentifier);
+    if (!application) return false;
+    const auto focused = AtspiFocusFinder(*session_).focusedElement(application.get());
+    return focused && session_->role(focused.get()) == ATSPI_ROLE_TERMINAL;
 }
 
 }  // namespace mirvel

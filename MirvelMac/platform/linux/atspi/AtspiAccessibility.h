@@ -17,6 +17,10 @@ public:
     // that answers nothing.
     AccessibilityElementRef applicationElement(pid_t processIdentifier) const override;
 
+    // Whether the element that holds the focus in the application is a terminal, where a
+    // synthesized Control+C would interrupt the program running in it.
+    bool focusedElementIsTerminal(pid_t processIdentifier) const;
+
 private:
     std::shared_ptr<AtspiSession> session_;
 };

@@ -1,6 +1,6 @@
 #include "platform/linux/x11/X11KeyboardEvents.h"
 
-#include "platform/linux/x11/TerminalWindowClass.h"
+#include "platform/linux/x11/TerminalWindow.h"
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11DesktopWindows.h"
 #include "platform/linux/x11/X11KeyTranslation.h"
@@ -25,7 +25,8 @@ bool isCommandKey(std::uint16_t keyCode) {
 
 }  // namespace
 
-X11KeyboardEvents::X11KeyboardEvents() : connection_(std::make_unique<X11Connection>()) {
+X11KeyboardEvents::X11KeyboardEvents(FocusedElementIsTerminal focusedElementIsTerminal)
+    : connection_(std::make_unique<X11Connection>()), focusedElementIsTerminal_(std::move(focusedElementIsTerminal)) {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     hasXTest_ = XTestQueryExtension(connection_->display(), &eventBase, &errorBase, &major, &minor);
 }
@@ -82,10 +83,7 @@ bool X11KeyboardEvents::post(const std::vector<KeyEvent>& events) {
 bool X11KeyboardEvents::activeWindowIsTerminal() const {
     const X11DesktopWindows windows(*connection_);
     const auto window = windows.activeWindow();
-    if (!window) return false;
-    const auto windowClass = windows.windowClass(*window);
-    return windowClass
-        && (isTerminalWindowClass(windowClass->instance) || isTerminalWindowClass(windowClass->className));
+    return window && isTerminalWindow(windows, *window, focusedElementIsTerminal_);
 }
 
 }  // namespace mirvel

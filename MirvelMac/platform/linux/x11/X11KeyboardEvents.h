@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/KeyboardEvents.h"
+#include "platform/linux/x11/FocusedElementIsTerminal.h"
 
 #include <memory>
 
@@ -10,11 +11,12 @@ class X11Connection;
 
 // Key presses synthesized with XTest. Command stands for the desktop's shortcut modifier,
 // Control; when a terminal window is active Shift is added, since a plain Control+C would
-// interrupt the program running in the terminal instead of copying.
+// interrupt the program running in the terminal instead of copying. A terminal is told by its
+// window class, its desktop entry and, with the query given, its focused accessible element.
 class X11KeyboardEvents final : public KeyboardEvents {
 public:
     // Throws PlatformError when no display is reachable.
-    X11KeyboardEvents();
+    explicit X11KeyboardEvents(FocusedElementIsTerminal focusedElementIsTerminal = {});
     ~X11KeyboardEvents() override;
 
     bool isKeyDown(std::uint16_t keyCode) const override;
@@ -24,6 +26,7 @@ private:
     bool activeWindowIsTerminal() const;
 
     std::unique_ptr<X11Connection> connection_;
+    FocusedElementIsTerminal focusedElementIsTerminal_;
     bool hasXTest_ = false;
 };
 

@@ -1,9 +1,8 @@
 #include "platform/linux/x11/X11Workspace.h"
 
-#include "core/Unicode.h"
-#include "platform/linux/x11/DesktopEntryName.h"
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11DesktopWindows.h"
+#include "platform/linux/x11/X11WindowDesktopEntry.h"
 
 #include <unistd.h>
 
@@ -30,25 +29,16 @@ std::optional<RunningApplication> applicationOf(const X11DesktopWindows& windows
     const auto processIdentifier = windows.processIdentifier(window);
     if (!processIdentifier) return std::nullopt;
     RunningApplication application{*processIdentifier, std::nullopt, std::nullopt};
-
+    if (auto entry = desktopEntryOfWindow(windows, window)) {
+        application.localizedName = std::move(entry->name);
+        application.bundleIdentifier = std::move(entry->id);
+        return application;
+    }
     const auto windowClass = windows.windowClass(window);
-    std::vector<std::string> desktopFileIds;
-    if (auto applicationId = windows.applicationIdentifier(window))
-        desktopFileIds.push_back(std::move(*applicationId));
-    if (windowClass) {
-        desktopFileIds.push_back(windowClass->className);
-        desktopFileIds.push_back(unicode::lowercased(windowClass->className));
-        desktopFileIds.push_back(windowClass->instance);
-    }
-    for (const auto& id : desktopFileIds) {
-        if (auto name = desktopEntryName(id)) {
-            application.localizedName = std::move(name);
-            application.bundleIdentifier = id;
-            return application;
-        }
-    }
-    if (!desktopFileIds.empty() && !desktopFileIds.front().empty())
-        application.bundleIdentifier = desktopFileIds.front();
+    if (auto applicationId = windows.applicationIdentifier(window); applicationId && !applicationId->empty())
+        application.bundleIdentifier = std::move(applicationId);
+    else if (windowClass && !windowClass->className.empty())
+        application.bundleIdentifier = windowClass->className;
     if (windowClass && !windowClass->className.empty())
         application.localizedName = windowClass->className;
     else
