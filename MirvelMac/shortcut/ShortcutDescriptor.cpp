@@ -32,14 +32,6 @@ std::optional<std::uint64_t> readUnsigned(const Json& value, std::uint64_t maxim
 constexpr std::uint64_t keyCodeMaximum = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint64_t flagsMaximum = std::numeric_limits<std::uint64_t>::max();
 
-// Symbols in the order the shortcut has always been shown in, not the platform's usual order.
-constexpr std::array<std::pair<std::uint64_t, std::string_view>, 4> hotKeyModifierSymbols{{
-    {modifierFlags::command, "\u2318"},
-    {modifierFlags::shift, "\u21E7"},
-    {modifierFlags::option, "\u2325"},
-    {modifierFlags::control, "\u2303"},
-}};
-
 }  // namespace
 
 ShortcutDescriptor ShortcutDescriptor::defaultShortcut() {
@@ -77,9 +69,13 @@ std::string ShortcutDescriptor::displayText() const {
         return "Double-tap " + std::string(displayName(*modifier));
     }
     if (!keyCode) return "?";
+    // Modifiers in the order shortcuts have always been shown in (Command, Shift, Option,
+    // Control), not the desktop's usual Ctrl-first order.
     std::string text;
-    for (const auto& [bit, symbol] : hotKeyModifierSymbols) {
-        if ((modifierFlagsRawValue & bit) != 0) text += symbol;
+    for (const auto& [modifier, caseName] : EnumNames<ShortcutModifier>::cases) {
+        if ((modifierFlagsRawValue & flagBit(modifier)) == 0) continue;
+        text += displayName(modifier);
+        text += '+';
     }
     const auto name = keyNames().find(*keyCode);
     text += name == keyNames().end() ? std::string_view("?") : name->second;

@@ -50,7 +50,9 @@ struct ShortcutDescriptor {
     // otherwise the one modifier bit of the flags. Nothing when they name none.
     std::optional<ShortcutModifier> tappedModifier() const;
 
-    // "⌘⇧L", "⌥Space", "Double-tap Option"; "?" or "Double-tap" when the fields name nothing.
+    // The shortcut as the keys it is bound to on this desktop: "Super+Shift+L", "Alt+Space",
+    // "Double-tap Alt"; "?" or "Double-tap" when the fields name nothing. The one text every
+    // window shows a shortcut with.
     std::string displayText() const;
 
     // The hot key a key event names: one of keyNames() held with at least one modifier.

@@ -7,10 +7,10 @@ namespace mirvel {
 
 std::string_view displayName(ShortcutModifier modifier) {
     switch (modifier) {
-    case ShortcutModifier::command: return "Command";
+    case ShortcutModifier::command: return "Super";
     case ShortcutModifier::shift: return "Shift";
-    case ShortcutModifier::option: return "Option";
-    case ShortcutModifier::control: return "Control";
+    case ShortcutModifier::option: return "Alt";
+    case ShortcutModifier::control: return "Ctrl";
     }
     return {};
 }

@@ -22,7 +22,8 @@ struct EnumNames<ShortcutModifier> {
     }};
 };
 
-// "Command", "Shift", "Option" or "Control".
+// The key the modifier is bound to on this desktop: "Super" (Command), "Shift", "Alt" (Option)
+// or "Ctrl" (Control).
 std::string_view displayName(ShortcutModifier modifier);
 
 // The modifier's bit in an event's modifierFlags.

@@ -81,8 +81,8 @@ TEST_F(SystemGlobalShortcutServiceTest, HotKeyFiresTheHandlerInANewTaskAfterTheP
     settle();
     EXPECT_EQ(runs, 1);
 
-    EXPECT_THAT(log.messages(), ElementsAre("Register shortcut requested for \u2318\u21E7L.", "Registering current shortcut \u2318\u21E7L.",
-                                            "Registered shortcut \u2318\u21E7L.", "Detected hot key shortcut \u2318\u21E7L."));
+    EXPECT_THAT(log.messages(), ElementsAre("Register shortcut requested for Super+Shift+L.", "Registering current shortcut Super+Shift+L.",
+                                            "Registered shortcut Super+Shift+L.", "Detected hot key shortcut Super+Shift+L."));
     for (const auto& entry : log.entries()) {
         EXPECT_EQ(entry.category, "GlobalShortcut");
         EXPECT_EQ(entry.level, LogLevel::debug);
@@ -115,7 +115,7 @@ TEST_F(SystemGlobalShortcutServiceTest, FiringsOverlapAndReadTheHandlerWhenTheyR
     // Registered again while armed: the new handler takes over, the arming stays.
     hotKeys.press(37, 0x120000);
     service->registerHandler(countingHandler(secondRuns));
-    EXPECT_EQ(log.messages().back(), "Skipping registration because listeners already exist for \u2318\u21E7L.");
+    EXPECT_EQ(log.messages().back(), "Skipping registration because listeners already exist for Super+Shift+L.");
     EXPECT_EQ(hotKeys.registrations().size(), 1u);
     settle();
     EXPECT_EQ(firstRuns, 2);
@@ -138,12 +138,12 @@ TEST_F(SystemGlobalShortcutServiceTest, UnregisterRemovesEverythingAndIsHarmless
     const auto service = makeService(commandShiftL);
     int runs = 0;
     service->unregister();
-    EXPECT_THAT(log.messages(), ElementsAre("Unregistering shortcut \u2318\u21E7L."));
+    EXPECT_THAT(log.messages(), ElementsAre("Unregistering shortcut Super+Shift+L."));
 
     service->registerHandler(countingHandler(runs));
     log.clear();
     service->unregister();
-    EXPECT_THAT(log.messages(), ElementsAre("Unregistering shortcut \u2318\u21E7L.", "Unregistered hot key shortcut \u2318\u21E7L."));
+    EXPECT_THAT(log.messages(), ElementsAre("Unregistering shortcut Super+Shift+L.", "Unregistered hot key shortcut Super+Shift+L."));
     EXPECT_TRUE(hotKeys.registrations().empty());
     EXPECT_FALSE(hotKeys.hasPressedHandler());
     EXPECT_FALSE(hotKeys.press(37, 0x120000));
@@ -166,7 +166,7 @@ TEST_F(SystemGlobalShortcutServiceTest, RefusedArmingIsLoggedAndRetriedByTheNext
     hotKeys.registerStatus = 10;
     service->registerHandler(countingHandler(runs));
     EXPECT_THAT(messagesAtLevel(LogLevel::error), ElementsAre("InstallEventHandler failed with status 7.",
-                                                              "RegisterEventHotKey failed for \u2318\u21E7L with status 10."));
+                                                              "RegisterEventHotKey failed for Super+Shift+L with status 10."));
     EXPECT_TRUE(hotKeys.hasPressedHandler()) << "a refused hot key leaves the press handler installed";
 
     hotKeys.registerStatus = 0;
@@ -227,13 +227,13 @@ TEST_F(SystemGlobalShortcutServiceTest, DoubleTapFromEitherMonitorFiresOnce) {
 
     tapOption(1.0, 1.1, false);
     tapOption(1.2, 1.3, false);
-    EXPECT_EQ(log.messages().back(), "Detected modifier tap shortcut Double-tap Option.") << "own events are handled at once";
+    EXPECT_EQ(log.messages().back(), "Detected modifier tap shortcut Double-tap Alt.") << "own events are handled at once";
     settle();
     EXPECT_EQ(runs, 2);
 
-    EXPECT_THAT(log.messages(), ElementsAre("Register shortcut requested for Double-tap Option.", "Registering current shortcut Double-tap Option.",
-                                            "Installing modifier tap monitors for Option.", "Detected modifier tap shortcut Double-tap Option.",
-                                            "Detected modifier tap shortcut Double-tap Option."));
+    EXPECT_THAT(log.messages(), ElementsAre("Register shortcut requested for Double-tap Alt.", "Registering current shortcut Double-tap Alt.",
+                                            "Installing modifier tap monitors for Alt.", "Detected modifier tap shortcut Double-tap Alt.",
+                                            "Detected modifier tap shortcut Double-tap Alt."));
 }
 
 TEST_F(SystemGlobalShortcutServiceTest, DoubleTapWithoutTrustIsArmedWithAnError) {
@@ -242,15 +242,15 @@ TEST_F(SystemGlobalShortcutServiceTest, DoubleTapWithoutTrustIsArmedWithAnError)
     int runs = 0;
     service->registerHandler(countingHandler(runs));
     EXPECT_THAT(messagesAtLevel(LogLevel::error),
-                ElementsAre("Modifier shortcut Option requires Accessibility access to work globally while Mirvel is in the background."));
+                ElementsAre("Modifier shortcut Alt requires Accessibility access to work globally while Mirvel is in the background."));
     EXPECT_EQ(monitors.monitors().size(), 2u);
 }
 
 TEST_F(SystemGlobalShortcutServiceTest, WhichModifierADoubleTapWatches) {
     const std::pair<ShortcutDescriptor, std::optional<std::string>> cases[] = {
-        {{.kind = ShortcutDescriptorKind::doubleTapModifier, .modifierFlagsRawValue = 0x80000}, "Option"},
-        {{.kind = ShortcutDescriptorKind::doubleTapModifier, .modifierFlagsRawValue = 0x80000, .modifierTapRawValue = "control"}, "Control"},
-        {{.kind = ShortcutDescriptorKind::doubleTapModifier, .modifierFlagsRawValue = 0x40000 | 0x10000}, "Control"},
+        {{.kind = ShortcutDescriptorKind::doubleTapModifier, .modifierFlagsRawValue = 0x80000}, "Alt"},
+        {{.kind = ShortcutDescriptorKind::doubleTapModifier, .modifierFlagsRawValue = 0x80000, .modifierTapRawValue = "control"}, "Ctrl"},
+        {{.kind = ShortcutDescriptorKind::doubleTapModifier, .modifierFlagsRawValue = 0x40000 | 0x10000}, "Ctrl"},
         {{.kind = ShortcutDescriptorKind::doubleTapModifier, .modifierFlagsRawValue = 0x80000, .modifierTapRawValue = "Option"}, std::nullopt},
         {{.kind = ShortcutDescriptorKind::doubleTapModifier, .modifierFlagsRawValue = 0x120000}, std::nullopt},
     };
@@ -292,7 +292,7 @@ TEST_F(SystemGlobalShortcutServiceTest, UpdateWithoutAHandlerStoresAndLogsButArm
     const auto service = makeService(commandShiftL);
     service->update(doubleTapOption);
     EXPECT_EQ(service->shortcut(), doubleTapOption);
-    EXPECT_THAT(log.entries(), ElementsAre(RecordingLog::Entry{LogLevel::info, "GlobalShortcut", "Updated shortcut from \u2318\u21E7L to Double-tap Option."}));
+    EXPECT_THAT(log.entries(), ElementsAre(RecordingLog::Entry{LogLevel::info, "GlobalShortcut", "Updated shortcut from Super+Shift+L to Double-tap Alt."}));
     EXPECT_TRUE(monitors.monitors().empty());
     EXPECT_TRUE(hotKeys.registrations().empty());
 }
@@ -307,8 +307,8 @@ TEST_F(SystemGlobalShortcutServiceTest, SwitchingKindsRearmsAndKeepsThePressHand
     EXPECT_TRUE(hotKeys.registrations().empty());
     EXPECT_TRUE(hotKeys.hasPressedHandler());
     EXPECT_EQ(monitors.monitors().size(), 2u);
-    EXPECT_THAT(log.messages(), ElementsAre("Unregistered hot key shortcut \u2318\u21E7L.", "Updated shortcut from \u2318\u21E7L to Double-tap Option.",
-                                            "Registering current shortcut Double-tap Option.", "Installing modifier tap monitors for Option."));
+    EXPECT_THAT(log.messages(), ElementsAre("Unregistered hot key shortcut Super+Shift+L.", "Updated shortcut from Super+Shift+L to Double-tap Alt.",
+                                            "Registering current shortcut Double-tap Alt.", "Installing modifier tap monitors for Alt."));
 
     service->update(optionSpace);
     EXPECT_TRUE(monitors.monitors().empty());

@@ -32,7 +32,7 @@ ShortcutDescriptor withTap(ShortcutDescriptor descriptor, std::string tap) {
 TEST(ShortcutDescriptor, DefaultIsADoubleTapOfOptionStoredWithoutAKeyCode) {
     const auto shortcut = ShortcutDescriptor::defaultShortcut();
     EXPECT_EQ(shortcut, doubleTap(0x80000, "option"));
-    EXPECT_EQ(shortcut.displayText(), "Double-tap Option");
+    EXPECT_EQ(shortcut.displayText(), "Double-tap Alt");
     EXPECT_EQ(shortcut.toJson(), Json::parse(R"({"kind":"doubleTapModifier","modifierFlagsRawValue":524288,"modifierTapRawValue":"option"})"));
 }
 
@@ -44,24 +44,24 @@ struct DisplayCase {
 
 TEST(ShortcutDescriptor, DisplayText) {
     const DisplayCase cases[] = {
-        {"tap names each modifier", doubleTap(0, "command"), "Double-tap Command"},
+        {"tap names each modifier", doubleTap(0, "command"), "Double-tap Super"},
         {"tap shift", doubleTap(0, "shift"), "Double-tap Shift"},
-        {"tap control", doubleTap(0, "control"), "Double-tap Control"},
+        {"tap control", doubleTap(0, "control"), "Double-tap Ctrl"},
         {"tap name is case-sensitive, flags are not consulted", doubleTap(0x80000, "Option"), "Double-tap"},
         {"unknown tap name", doubleTap(0x80000, "hyper"), "Double-tap"},
-        {"no tap name: one flag names it", doubleTap(0x80000, std::nullopt), "Double-tap Option"},
-        {"no tap name: bits outside the four are ignored", doubleTap(0x80000 | 0x10000 | 0x800000, std::nullopt), "Double-tap Option"},
+        {"no tap name: one flag names it", doubleTap(0x80000, std::nullopt), "Double-tap Alt"},
+        {"no tap name: bits outside the four are ignored", doubleTap(0x80000 | 0x10000 | 0x800000, std::nullopt), "Double-tap Alt"},
         {"no tap name: two flags name nothing", doubleTap(0x120000, std::nullopt), "Double-tap"},
         {"no tap name: no flag", doubleTap(0, std::nullopt), "Double-tap"},
         {"tap with a stray key code", withKeyCode(doubleTap(0, "shift"), 37), "Double-tap Shift"},
-        {"command shift L", hotKey(37, 0x120000), "\u2318\u21E7L"},
-        {"option space", hotKey(49, 0x80000), "\u2325Space"},
-        {"symbols in command shift option control order", hotKey(40, 0x1c0000), "\u2318\u2325\u2303K"},
-        {"all four", hotKey(36, 0x1e0000), "\u2318\u21E7\u2325\u2303Return"},
+        {"command shift L", hotKey(37, 0x120000), "Super+Shift+L"},
+        {"option space", hotKey(49, 0x80000), "Alt+Space"},
+        {"modifiers in command shift option control order", hotKey(40, 0x1c0000), "Super+Alt+Ctrl+K"},
+        {"all four", hotKey(36, 0x1e0000), "Super+Shift+Alt+Ctrl+Return"},
         {"hot key without a key code", hotKey(std::nullopt, 0x100000), "?"},
-        {"unnamed key", hotKey(122, 0x100000), "\u2318?"},
+        {"unnamed key", hotKey(122, 0x100000), "Super+?"},
         {"bare key", hotKey(0, 0), "A"},
-        {"hot key ignores a tap name", withTap(hotKey(48, 0x40000), "option"), "\u2303Tab"},
+        {"hot key ignores a tap name", withTap(hotKey(48, 0x40000), "option"), "Ctrl+Tab"},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(testCase.descriptor.displayText(), testCase.expected) << testCase.label;
