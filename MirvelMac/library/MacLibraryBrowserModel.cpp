@@ -1,0 +1,160 @@
+#include "library/MacLibraryBrowserModel.h"
+
+#include "core/Error.h"
+#include "core/Unicode.h"
+#include "environment/CardChangeNotifier.h"
+#include "library/LibrarySearch.h"
+
+#include <algorithm>
+
+namespace mirvel {
+namespace {
+
+template <typename T>
+bool assign(T& field, T value) {
+    if (field == value) return false;
+    field = std::move(value);
+    return true;
+}
+
+}  // namespace
+
+MacLibraryBrowserModel::MacLibraryBrowserModel(std::shared_ptr<ScenarioCardRepository> repository,
+                                               std::shared_ptr<SyncCoordinator> syncCoordinator, QObject* parent)
+    : QObject(parent), repository_(std::move(repository)), syncCoordinator_(std::move(syncCoordinator)) {}
+
+void MacLibraryBrowserModel::setSearchText(std::string searchText) {
+    if (assign(searchText_, std::move(searchText))) emit searchTextChanged();
+    reconcileSelection(selectedCardID_);
+}
+
+void MacLibraryBrowserModel::setSelectedCardID(std::optional<Uuid> cardID) {
+    if (assign(selectedCardID_, cardID)) emit selectedCardIDChanged();
+}
+
+std::vector<ScenarioCard> MacLibraryBrowserModel::filteredCards() const {
+    const LibrarySearchQuery query(searchText_);
+    if (!query.isActive()) return cards_;
+    std::vector<ScenarioCard> filtered;
+    std::copy_if(cards_.begin(), cards_.end(), std::back_inserter(filtered),
+                 [&](const ScenarioCard& card) { return query.matches(card); });
+    return filtered;
+}
+
+bool MacLibraryBrowserModel::hasActiveSearch() const { return !unicode::trimmedView(searchText_).empty(); }
+
+std::optional<ScenarioCard> MacLibraryBrowserModel::selectedCard() const {
+    const std::vector<ScenarioCard> filtered = filteredCards();
+    if (!selectedCardID_) {
+        if (filtered.empty()) return std::nullopt;
+        return filtered.front();
+    }
+    const auto found = std::find_if(filtered.begin(), filtered.end(),
+                                    [&](const ScenarioCard& card) { return card.id == *selectedCardID_; });
+    if (found == filtered.end()) return std::nullopt;
+    return *found;
+}
+
+QCoro::Task<void> MacLibraryBrowserModel::reload() {
+    setIsLoading(true);
+    syncCoordinator_->sync();
+    std::optional<std::vector<ScenarioCard>> fetched;
+    try {
+        fetched = repository_->fetchCards();
+    } catch (...) {
+        setErrorMessageFromCurrentException();
+    }
+    if (fetched) {
+        setCards(std::move(*fetched));
+        setErrorMessage(std::nullopt);
+        reconcileSelection(selectedCardID_);
+    }
+    setIsLoading(false);
+    co_return;
+}
+
+QCoro::Task<bool> MacLibraryBrowserModel::saveUserNote(std::string note, Uuid cardID) {
+    std::optional<Text> normalized;
+    if (auto trimmed = unicode::trimmedOrNil(note)) normalized = Text(std::move(*trimmed));
+    try {
+        repository_->updateUserNote(normalized, cardID);
+    } catch (...) {
+        setErrorMessageFromCurrentException();
+        co_return false;
+    }
+    syncCoordinator_->sync();
+    replaceUserNote(normalized, cardID);
+    setErrorMessage(std::nullopt);
+    CardChangeNotifier::shared().post(cardID);
+    reconcileSelection(cardID);
+    co_return true;
+}
+
+QCoro::Task<bool> MacLibraryBrowserModel::deleteCard(ScenarioCard card) {
+    const std::optional<Uuid> followUp = selectionAfterDeleting(card.id);
+    try {
+        repository_->deleteCard(card.id);
+    } catch (...) {
+        setErrorMessageFromCurrentException();
+        co_return false;
+    }
+    syncCoordinator_->sync();
+    const auto removed = std::remove_if(cards_.begin(), cards_.end(),
+                                        [&](const ScenarioCard& held) { return held.id == card.id; });
+    if (removed != cards_.end()) {
+        cards_.erase(removed, cards_.end());
+        emit cardsChanged();
+    }
+    setErrorMessage(std::nullopt);
+    CardChangeNotifier::shared().post(card.id);
+    reconcileSelection(followUp);
+    co_return true;
+}
+
+void MacLibraryBrowserModel::setCards(std::vector<ScenarioCard> cards) {
+    if (assign(cards_, std::move(cards))) emit cardsChanged();
+}
+
+void MacLibraryBrowserModel::setIsLoading(bool isLoading) {
+    if (assign(isLoading_, isLoading)) emit isLoadingChanged();
+}
+
+void MacLibraryBrowserModel::setErrorMessage(std::optional<std::string> errorMessage) {
+    if (assign(errorMessage_, std::move(errorMessage))) emit errorMessageChanged();
+}
+
+void MacLibraryBrowserModel::setErrorMessageFromCurrentException() {
+    setErrorMessage(describeError(std::current_exception()));
+}
+
+void MacLibraryBrowserModel::reconcileSelection(const std::optional<Uuid>& preferredCardID) {
+    const std::vector<ScenarioCard> filtered = filteredCards();
+    const bool preferredIsListed =
+        preferredCardID && std::any_of(filtered.begin(), filtered.end(),
+                                       [&](const ScenarioCard& card) { return card.id == *preferredCardID; });
+    if (preferredIsListed) {
+        setSelectedCardID(preferredCardID);
+    } else {
+        setSelectedCardID(filtered.empty() ? std::nullopt : std::optional<Uuid>(filtered.front().id));
+    }
+}
+
+std::optional<Uuid> MacLibraryBrowserModel::selectionAfterDeleting(const Uuid& cardID) const {
+    const std::vector<ScenarioCard> filtered = filteredCards();
+    const auto found = std::find_if(filtered.begin(), filtered.end(),
+                                    [&](const ScenarioCard& card) { return card.id == cardID; });
+    if (found == filtered.end()) return selectedCardID_;
+    if (std::next(found) != filtered.end()) return std::next(found)->id;
+    if (found != filtered.begin()) return std::prev(found)->id;
+    return std::nullopt;
+}
+
+void MacLibraryBrowserModel::replaceUserNote(const std::optional<Text>& note, const Uuid& cardID) {
+    const auto found =
+        std::find_if(cards_.begin(), cards_.end(), [&](const ScenarioCard& card) { return card.id == cardID; });
+    if (found == cards_.end()) return;
+    found->userNote = note;
+    emit cardsChanged();
+}
+
+}  // namespace mirvel
