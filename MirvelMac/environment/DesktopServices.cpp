@@ -1,0 +1,52 @@
+#include "environment/DesktopServices.h"
+
+#include "platform/linux/QtRichTextImporter.h"
+#include "platform/linux/atspi/AtspiAccessibility.h"
+#include "platform/linux/atspi/AtspiAccessibilityTrust.h"
+#include "platform/linux/x11/X11EventMonitors.h"
+#include "platform/linux/x11/X11HotKeyRegistrar.h"
+#include "platform/linux/x11/X11KeyboardEvents.h"
+#include "platform/linux/x11/X11Pasteboard.h"
+#include "platform/linux/x11/X11Workspace.h"
+#include "platform/simulated/SimulatedAccessibility.h"
+#include "platform/simulated/SimulatedEventMonitors.h"
+#include "platform/simulated/SimulatedHotKeyRegistrar.h"
+#include "platform/simulated/SimulatedKeyboard.h"
+#include "platform/simulated/SimulatedPasteboard.h"
+#include "platform/simulated/SimulatedWorkspace.h"
+
+namespace mirvel {
+
+DesktopServices DesktopServices::live(std::shared_ptr<Log> log, std::shared_ptr<Scheduler> scheduler) {
+    // The clipboard first: it is the one that tells a missing display apart.
+    auto pasteboard = std::make_shared<X11Pasteboard>();
+    return {
+        .log = std::move(log),
+        .scheduler = std::move(scheduler),
+        .accessibility = std::make_shared<AtspiAccessibility>(),
+        .accessibilityTrust = std::make_shared<AtspiAccessibilityTrust>(),
+        .pasteboard = std::move(pasteboard),
+        .keyboard = std::make_shared<X11KeyboardEvents>(),
+        .workspace = std::make_shared<X11Workspace>(),
+        .richTextImporter = std::make_shared<QtRichTextImporter>(),
+        .hotKeys = std::make_shared<X11HotKeyRegistrar>(),
+        .eventMonitors = std::make_shared<X11EventMonitors>(),
+    };
+}
+
+DesktopServices DesktopServices::withoutDisplay(std::shared_ptr<Log> log, std::shared_ptr<Scheduler> scheduler) {
+    return {
+        .log = std::move(log),
+        .scheduler = std::move(scheduler),
+        .accessibility = std::make_shared<SimulatedAccessibility>(),
+        .accessibilityTrust = std::make_shared<SimulatedAccessibilityTrust>(),
+        .pasteboard = std::make_shared<SimulatedPasteboard>(),
+        .keyboard = std::make_shared<SimulatedKeyboard>(),
+        .workspace = std::make_shared<SimulatedWorkspace>(),
+        .richTextImporter = std::make_shared<QtRichTextImporter>(),
+        .hotKeys = std::make_shared<SimulatedHotKeyRegistrar>(),
+        .eventMonitors = std::make_shared<SimulatedEventMonitors>(),
+    };
+}
+
+}  // namespace mirvel

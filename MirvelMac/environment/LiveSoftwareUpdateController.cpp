@@ -1,0 +1,11 @@
+#include "environment/LiveSoftwareUpdateController.h"
+
+#include "environment/ApplicationIcon.h"
+
+namespace mirvel {
+
+LiveSoftwareUpdateController::LiveSoftwareUpdateController() { setApplicationIcon(); }
+
+void LiveSoftwareUpdateController::checkForUpdates() { setApplicationIcon(); }
+
+}  // namespace mirvel
