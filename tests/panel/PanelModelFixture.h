@@ -25,10 +25,12 @@ inline constexpr std::string_view answerWithCard = R"({"meaning": "m", "usage": 
 inline constexpr std::string_view answerWithoutCard =
     R"({"meaning": "m", "usage": "u", "primarySuggestion": "p", "explanation": "e", "alternatives": []})";
 
-inline QCoreApplication& ensureCoreApplication() {
+// The application lives to the end of the process; Qt cannot be torn down among the exit
+// handlers.
+inline void ensureCoreApplication() {
+    if (QCoreApplication::instance()) return;
     static int argc = 0;
-    static QCoreApplication application(argc, nullptr);
-    return application;
+    new QCoreApplication(argc, nullptr);
 }
 
 inline MirvelAssistanceEngine answeringWith(SharedLLMClient client) {

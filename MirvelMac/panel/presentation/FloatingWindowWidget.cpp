@@ -1,0 +1,79 @@
+#include "panel/presentation/FloatingWindowWidget.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace mirvel {
+
+FloatingWindowWidget::FloatingWindowWidget(Qt::WindowFlags flags, QSize contentSize, WindowFill fill,
+                                           bool movableByBackground)
+    : QWidget(nullptr, flags), movableByBackground_(movableByBackground) {
+    setWindowTitle("Mirvel");
+    if (fill == WindowFill::translucent) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    } else {
+        setAutoFillBackground(true);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    resize(contentSize);
+}
+
+void FloatingWindowWidget::orderFront(bool makeKey) {
+    // Shown without activation, the window manager leaves the focus where it is: the
+    // application the user works in keeps it, and a paste-back still reaches that application.
+    setAttribute(Qt::WA_ShowWithoutActivating, !makeKey);
+    show();
+    raise();
+    if (makeKey) activateWindow();
+}
+
+void FloatingWindowWidget::setFloatingLevel(bool floating) {
+    if (isFloatingLevel() == floating) return;
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, floating);
+    // Changing the widget's flags would recreate a visible window and hide it; the native
+    // window takes the new stacking state in place.
+    if (QWindow* handle = windowHandle()) {
+        overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
+}
+
+void FloatingWindowWidget::setContent(QWidget* content) {
+    if (content_ == content) return;
+    if (content_) {
+        layout()->removeWidget(content_);
+        content_->setParent(nullptr);
+    }
+    content_ = content;
+    if (content) {
+        layout()->addWidget(content);
+        content->show();
+    }
+}
+
+void FloatingWindowWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FloatingWindowWidget::mousePressEvent(QMouseEvent* event) {
+    // Only presses that no content widget took reach the window: those on its background.
+    if (movableByBackground_ && event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove()) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+}  // namespace mirvel

@@ -1,0 +1,11 @@
+#include "panel/presentation/MirvelFloatingPanel.h"
+
+namespace mirvel {
+
+MirvelFloatingPanel::MirvelFloatingPanel(QSize contentSize, bool borderless, WindowFill fill)
+    : FloatingWindowWidget(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, contentSize, fill,
+                           !borderless) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+}  // namespace mirvel
