@@ -1,18 +1,21 @@
 #include "environment/DesktopServices.h"
 
 #include "platform/linux/QtRichTextImporter.h"
+#include "platform/linux/QtScreens.h"
 #include "platform/linux/atspi/AtspiAccessibility.h"
 #include "platform/linux/atspi/AtspiAccessibilityTrust.h"
 #include "platform/linux/x11/X11EventMonitors.h"
 #include "platform/linux/x11/X11HotKeyRegistrar.h"
 #include "platform/linux/x11/X11KeyboardEvents.h"
 #include "platform/linux/x11/X11Pasteboard.h"
+#include "platform/linux/x11/X11WindowingSystem.h"
 #include "platform/linux/x11/X11Workspace.h"
 #include "platform/simulated/SimulatedAccessibility.h"
 #include "platform/simulated/SimulatedEventMonitors.h"
 #include "platform/simulated/SimulatedHotKeyRegistrar.h"
 #include "platform/simulated/SimulatedKeyboard.h"
 #include "platform/simulated/SimulatedPasteboard.h"
+#include "platform/simulated/SimulatedWindowingSystem.h"
 #include "platform/simulated/SimulatedWorkspace.h"
 
 namespace mirvel {
@@ -31,6 +34,8 @@ DesktopServices DesktopServices::live(std::shared_ptr<Log> log, std::shared_ptr<
         .richTextImporter = std::make_shared<QtRichTextImporter>(),
         .hotKeys = std::make_shared<X11HotKeyRegistrar>(),
         .eventMonitors = std::make_shared<X11EventMonitors>(),
+        .screens = std::make_shared<QtScreens>(),
+        .windowing = std::make_shared<X11WindowingSystem>(),
     };
 }
 
@@ -46,6 +51,8 @@ DesktopServices DesktopServices::withoutDisplay(std::shared_ptr<Log> log, std::s
         .richTextImporter = std::make_shared<QtRichTextImporter>(),
         .hotKeys = std::make_shared<SimulatedHotKeyRegistrar>(),
         .eventMonitors = std::make_shared<SimulatedEventMonitors>(),
+        .screens = std::make_shared<QtScreens>(),
+        .windowing = std::make_shared<SimulatedWindowingSystem>(),
     };
 }
 

@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/Pasteboard.h"
 #include "platform/RichTextImporter.h"
+#include "platform/Screens.h"
+#include "platform/WindowingSystem.h"
 #include "platform/Workspace.h"
 #include "runtime/Scheduler.h"
 
@@ -30,17 +32,19 @@ struct DesktopServices {
     std::shared_ptr<RichTextImporter> richTextImporter;
     std::shared_ptr<HotKeyRegistrar> hotKeys;
     std::shared_ptr<EventMonitors> eventMonitors;
+    std::shared_ptr<Screens> screens;
+    std::shared_ptr<WindowingSystem> windowing;
 
     CapturePlatform capturePlatform() const {
         return {*accessibility, *accessibilityTrust, *pasteboard, *keyboard, *workspace, *richTextImporter, *scheduler, *log};
     }
 
-    // The X11 session's services (AT-SPI, the X11 clipboard, XTest, key grabs, XInput2, EWMH)
-    // with the given log and scheduler. Throws PlatformError when no X display is reachable.
+    // The X11 session's services (AT-SPI, the X11 clipboard, XTest, key grabs, XInput2, EWMH,
+    // the toolkit's screens) with the given log and scheduler. Throws PlatformError when no X display is reachable.
     static DesktopServices live(std::shared_ptr<Log> log, std::shared_ptr<Scheduler> scheduler);
 
     // A desktop without a display, for the preview environment when there is no X11 session:
-    // no applications, an empty clipboard, no key or mouse events.
+    // no applications, an empty clipboard, no key or mouse events, the toolkit's screens.
     static DesktopServices withoutDisplay(std::shared_ptr<Log> log, std::shared_ptr<Scheduler> scheduler);
 };
 

@@ -4,6 +4,8 @@
 #include "platform/simulated/SimulatedDesktop.h"
 #include "platform/simulated/SimulatedEventMonitors.h"
 #include "platform/simulated/SimulatedHotKeyRegistrar.h"
+#include "platform/simulated/SimulatedScreens.h"
+#include "platform/simulated/SimulatedWindowingSystem.h"
 
 #include <memory>
 
@@ -15,6 +17,8 @@ struct SimulatedDesktopServices {
     SimulatedDesktop desktop;
     SimulatedHotKeyRegistrar hotKeys;
     SimulatedEventMonitors eventMonitors;
+    SimulatedScreens screens;
+    SimulatedWindowingSystem windowing;
 
     // Services that keep this object alive as long as any of them is held.
     static DesktopServices make(const std::shared_ptr<SimulatedDesktopServices>& simulated) {
@@ -30,6 +34,8 @@ struct SimulatedDesktopServices {
             .richTextImporter = {simulated, &desktop.richText},
             .hotKeys = {simulated, &simulated->hotKeys},
             .eventMonitors = {simulated, &simulated->eventMonitors},
+            .screens = {simulated, &simulated->screens},
+            .windowing = {simulated, &simulated->windowing},
         };
     }
 };
