@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include <functional>
+
+namespace mirvel {
+
+// The round header button of the panel: a small symbol on a faint circle, with a tooltip. A
+// click runs the action once, at once, on the main thread.
+class PanelIconButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    PanelIconButton(const QString& symbol, const QString& tooltip, std::function<void()> action,
+                    QWidget* parent = nullptr);
+
+    // The pin button changes both when the panel is pinned or unpinned.
+    void setSymbol(const QString& symbol, const QString& tooltip);
+    const QString& symbol() const { return symbol_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString symbol_;
+    std::function<void()> action_;
+};
+
+}  // namespace mirvel

@@ -1,0 +1,143 @@
+#include "panel/kit/AssistPanelBulletRow.h"
+#include "panel/kit/AssistPanelParagraphText.h"
+#include "panel/kit/AssistPanelQuotedSourceTextBlock.h"
+#include "panel/kit/AssistPanelSourceParagraphText.h"
+#include "panel/kit/PanelColors.h"
+#include "panel/kit/PanelIconButton.h"
+#include "panel/kit/PanelLabel.h"
+#include "panel/kit/PanelSymbolView.h"
+#include "panel/kit/PanelSymbols.h"
+#include "panel/kit/QuietCallout.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace mirvel {
+namespace {
+
+TEST(PanelSymbolsTest, EverySymbolTheWindowsNameIsOursAndTakesTheTint) {
+    const QColor tint(0x12, 0x80, 0xf0);
+    for (const char* symbol : {"xmark", "pin", "pin.fill", "sparkles", "exclamationmark.triangle.fill", "gearshape",
+                               "bookmark", "checkmark.circle.fill", "chevron.down", "chevron.up"}) {
+        SCOPED_TRACE(symbol);
+        const QImage image = panelSymbols::pixmap(symbol, tint, 16, 2).toImage();
+        ASSERT_EQ(image.size(), QSize(32, 32));
+        int covered = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() < 250) continue;
+                ++covered;
+                EXPECT_EQ(pixel.rgb(), tint.rgb());
+            }
+        }
+        EXPECT_GT(covered, 20);
+    }
+    EXPECT_TRUE(panelSymbols::pixmap("no.such.symbol", tint, 16, 1).isNull());
+}
+
+TEST(AssistPanelParagraphTextTest, ShowsParagraphsAndKeepsASelectionWhenTheTextStaysTheSame) {
+    AssistPanelParagraphText text("first line\nsecond line\n\nnext paragraph", AssistPanelTextTier::body,
+                                  PanelForeground::primary, 12);
+    EXPECT_EQ(text.paragraphs(), (QStringList{"first line\nsecond line", "next paragraph"}));
+    EXPECT_EQ(text.font().pixelSize(), 15);
+
+    text.selectAll();
+    text.showText("first line\nsecond line\n\nnext paragraph");
+    EXPECT_TRUE(text.textCursor().hasSelection());
+
+    text.showText("replaced");
+    EXPECT_EQ(text.paragraphs(), QStringList{"replaced"});
+}
+
+TEST(AssistPanelParagraphTextTest, WrapsToItsWidthInsteadOfCuttingOff) {
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    auto* text = new AssistPanelParagraphText(QString("word ").repeated(60) + "unbroken" + QString("x").repeated(80),
+                                              AssistPanelTextTier::body, PanelForeground::primary, 12);
+    layout->addWidget(text);
+    column.resize(320, 10);
+    column.show();
+    const int narrow = text->heightForWidth(200);
+    EXPECT_GT(narrow, text->heightForWidth(600));
+    EXPECT_GT(text->heightForWidth(600), 30);
+    column.resize(320, column.heightForWidth(320));
+    QApplication::processEvents();
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+}
+
+TEST(AssistPanelParagraphTextTest, BlankTextTakesNoRoomAndComesBackWhenFilled) {
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    auto* text = new AssistPanelParagraphText(" \n ", AssistPanelTextTier::body, PanelForeground::secondary, 12);
+    layout->addWidget(text);
+    column.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(text->isVisible());
+    text->showText("now there is text");
+    EXPECT_TRUE(text->isVisible());
+}
+
+TEST(PanelTextColourTest, SecondaryTextFollowsTheInheritedThemeAndPrimaryMatchesIt) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* secondary = new PanelLabel("Usage", AssistPanelTextTier::meta, PanelForeground::secondary);
+    auto* primary = new AssistPanelSourceParagraphText("text");
+    layout->addWidget(secondary);
+    layout->addWidget(primary);
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
+    dark.setColor(QPalette::WindowText, QColor(0xec, 0xec, 0xee));
+    window.setPalette(dark);
+    QApplication::processEvents();
+    EXPECT_EQ(secondary->palette().color(QPalette::Text), panelColors::secondary(dark));
+    EXPECT_EQ(secondary->palette().color(QPalette::Text).rgb(), QColor(0xec, 0xec, 0xee).rgb());
+    EXPECT_LT(secondary->palette().color(QPalette::Text).alphaF(), 0.7);
+    EXPECT_EQ(primary->palette().color(QPalette::Text), QColor(0xec, 0xec, 0xee));
+}
+
+TEST(PanelIconButtonTest, RunsItsActionOncePerClickAndCarriesItsTooltip) {
+    int clicks = 0;
+    PanelIconButton button("pin", "Pin panel", [&] { ++clicks; });
+    EXPECT_EQ(button.toolTip(), "Pin panel");
+    EXPECT_EQ(button.size(), QSize(22, 22));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    button.setSymbol("pin.fill", "Unpin panel");
+    EXPECT_EQ(button.symbol(), "pin.fill");
+    EXPECT_EQ(button.toolTip(), "Unpin panel");
+}
+
+TEST(QuietCalloutTest, ContentWithoutAFontOfItsOwnTakesTheBodyTierUnderAMetaTitle) {
+    auto* content = new QLabel("Press Double-tap Alt anytime to open Mirvel.");
+    QuietCallout callout("sparkles", panelColors::blue, "Welcome to Mirvel", content);
+    EXPECT_EQ(callout.title().text(), "Welcome to Mirvel");
+    EXPECT_EQ(callout.title().font().pixelSize(), 12);
+    EXPECT_EQ(callout.title().font().weight(), QFont::DemiBold);
+    EXPECT_EQ(callout.title().foreground(), PanelForeground::primary);
+    EXPECT_EQ(content->font().pixelSize(), 15);
+    EXPECT_EQ(callout.symbol().symbol(), "sparkles");
+}
+
+TEST(AssistPanelBulletRowTest, OneBulletBesideAllParagraphsOfItsText) {
+    AssistPanelBulletRow row("first\n\nsecond", PanelForeground::secondary);
+    const QList<QLabel*> labels = row.findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.front()->text(), QString::fromUtf8("\u2022"));
+    EXPECT_EQ(row.text().paragraphs(), (QStringList{"first", "second"}));
+    EXPECT_EQ(row.text().foreground(), PanelForeground::secondary);
+}
+
+TEST(AssistPanelQuotedSourceTextBlockTest, QuotesTheSelectionInTheSourceStyle) {
+    AssistPanelQuotedSourceTextBlock block("  quoted\r\nselection  ");
+    EXPECT_EQ(block.sourceText().paragraphs(), QStringList{"quoted\nselection"});
+    EXPECT_EQ(block.sourceText().font().pixelSize(), 16);
+    EXPECT_EQ(block.content()->contentsMargins(), QMargins(16, 14, 16, 14));
+}
+
+}  // namespace
+}  // namespace mirvel
