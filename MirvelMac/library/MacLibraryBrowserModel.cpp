@@ -44,13 +44,17 @@ std::vector<ScenarioCard> MacLibraryBrowserModel::filteredCards() const {
 bool MacLibraryBrowserModel::hasActiveSearch() const { return !unicode::trimmedView(searchText_).empty(); }
 
 std::optional<ScenarioCard> MacLibraryBrowserModel::selectedCard() const {
-    const std::vector<ScenarioCard> filtered = filteredCards();
-    if (!selectedCardID_) {
+    return selectedCardAmong(filteredCards(), selectedCardID_);
+}
+
+std::optional<ScenarioCard> MacLibraryBrowserModel::selectedCardAmong(const std::vector<ScenarioCard>& filtered,
+                                                                      const std::optional<Uuid>& selectedCardID) {
+    if (!selectedCardID) {
         if (filtered.empty()) return std::nullopt;
         return filtered.front();
     }
     const auto found = std::find_if(filtered.begin(), filtered.end(),
-                                    [&](const ScenarioCard& card) { return card.id == *selectedCardID_; });
+                                    [&](const ScenarioCard& card) { return card.id == *selectedCardID; });
     if (found == filtered.end()) return std::nullopt;
     return *found;
 }

@@ -51,6 +51,9 @@ public:
     bool hasActiveSearch() const;
     // The selected card when it is listed; the first listed card when nothing is selected.
     std::optional<ScenarioCard> selectedCard() const;
+    // The same rule over a filtered list already at hand.
+    static std::optional<ScenarioCard> selectedCardAmong(const std::vector<ScenarioCard>& filtered,
+                                                         const std::optional<Uuid>& selectedCardID);
 
     // Never fails: a failure of the store keeps the cards and sets the error message.
     QCoro::Task<void> reload();

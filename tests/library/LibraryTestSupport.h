@@ -10,6 +10,7 @@
 
 #include <cctype>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -48,6 +49,8 @@ public:
     void succeed(Operation operation) { failures_.erase(operation); }
 
     std::vector<std::string>& journal() { return journal_; }
+    // Runs inside every sync step, while the operation that called it is under way.
+    std::function<void()> duringSync;
     InMemoryScenarioCardRepository& cards() { return cards_; }
 
     std::vector<ScenarioCard> fetchCards() override {
@@ -69,7 +72,10 @@ public:
     void saveReviewState(const Uuid& cardID, const ReviewState& state) override { cards_.saveReviewState(cardID, state); }
 
     SyncStatus currentStatus() const override { return SyncStatus::ready(); }
-    void sync() override { journal_.push_back("sync"); }
+    void sync() override {
+        journal_.push_back("sync");
+        if (duringSync) duringSync();
+    }
 
 private:
     void record(Operation operation, std::string name) {
