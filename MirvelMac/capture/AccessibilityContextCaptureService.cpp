@@ -45,42 +45,41 @@ struct AccessibilityContextCaptureService::ChosenCapture {
 };
 
 AccessibilityContextCaptureService::AccessibilityContextCaptureService(const CapturePlatform& platform)
-    : AccessibilityContextCaptureService(std::make_shared<LiveContextCaptureBackend>(platform), platform.scheduler,
-                                         platform.log) {}
+    : AccessibilityContextCaptureService(std::make_shared<LiveContextCaptureBackend>(platform), platform.scheduler, platform.log) {}
 
 AccessibilityContextCaptureService::AccessibilityContextCaptureService(std::shared_ptr<const ContextCaptureBackend> backend,
                                                                        Scheduler& scheduler, Log& log)
     : backend_(std::move(backend)), scheduler_(&scheduler), log_(&log) {}
 
 QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelection(
-    std::optional<RunningApplication> requested, CancellationFlag cancellation) const {
-    const ElapsedTime elapsed(*scheduler_);
-    co_await backend_->prepareForCapture();
+    AccessibilityContextCaptureService self, std::optional<RunningApplication> requested, CancellationFlag cancellation) {
+    const ElapsedTime elapsed(*self.scheduler_);
+    co_await self.backend_->prepareForCapture();
 
-    const auto application = backend_->resolveSourceApplication(requested);
+    const auto application = self.backend_->resolveSourceApplication(requested);
     if (!application) {
-        logger().error("Failed to resolve a source application after " + elapsed.text() + " ms.");
+        self.logger().error("Failed to resolve a source application after " + elapsed.text() + " ms.");
         throw ContextCaptureError(ContextCaptureError::Kind::missingFrontmostApp);
     }
     const std::string appName = application->localizedName.value_or("Unknown");
 
     std::optional<ChosenCapture> current;
-    if (auto accessibilityCapture = sanitized(backend_->captureAccessibilitySelection(*application))) {
-        current = co_await chooseCapture(std::move(*accessibilityCapture), *application, appName);
+    if (auto accessibilityCapture = sanitized(self.backend_->captureAccessibilitySelection(*application))) {
+        current = co_await self.chooseCapture(std::move(*accessibilityCapture), *application, appName);
     } else {
-        logger().debug("Accessibility capture was unavailable for " + appName + "; trying clipboard fallback.");
-        auto fallback = sanitized(co_await backend_->captureClipboardSelection(*application));
+        self.logger().debug("Accessibility capture was unavailable for " + appName + "; trying clipboard fallback.");
+        auto fallback = sanitized(co_await self.backend_->captureClipboardSelection(*application));
         if (!fallback) {
-            logger().error("Failed to capture a selection from " + appName + " after " + elapsed.text() + " ms.");
+            self.logger().error("Failed to capture a selection from " + appName + " after " + elapsed.text() + " ms.");
             throw ContextCaptureError(ContextCaptureError::Kind::missingSelection);
         }
         current = ChosenCapture{std::move(*fallback), "clipboard fallback"};
     }
 
-    auto stabilized = co_await stabilizedContext(current->context, *application, cancellation);
+    auto stabilized = co_await self.stabilizedContext(current->context, *application, cancellation);
     SelectionContext result = stabilized ? std::move(*stabilized) : std::move(current->context);
-    logger().info("Captured selection through " + current->path + " from " + appName + " in " + elapsed.text() +
-                  " ms. Editability: " + editabilityText(result) + ". Role: " + roleText(result) + ".");
+    self.logger().info("Captured selection through " + current->path + " from " + appName + " in " + elapsed.text() +
+                       " ms. Editability: " + editabilityText(result) + ". Role: " + roleText(result) + ".");
     co_return result;
 }
 
@@ -128,20 +127,21 @@ QCoro::Task<std::optional<SelectionContext>> AccessibilityContextCaptureService:
     co_return std::nullopt;
 }
 
-QCoro::Task<void> AccessibilityContextCaptureService::replaceSelection(std::string text,
-                                                                      std::optional<RunningApplication> requested) const {
-    const ElapsedTime elapsed(*scheduler_);
-    const auto application = backend_->resolveSourceApplication(requested);
+QCoro::Task<void> AccessibilityContextCaptureService::replaceSelection(AccessibilityContextCaptureService self,
+                                                                      std::string text,
+                                                                      std::optional<RunningApplication> requested) {
+    const ElapsedTime elapsed(*self.scheduler_);
+    const auto application = self.backend_->resolveSourceApplication(requested);
     if (!application) {
-        logger().error("Failed to resolve a source application for replacement after " + elapsed.text() + " ms.");
+        self.logger().error("Failed to resolve a source application for replacement after " + elapsed.text() + " ms.");
         throw ContextCaptureError(ContextCaptureError::Kind::missingFrontmostApp);
     }
     const std::string appName = application->localizedName.value_or("Unknown");
-    if (!co_await backend_->replaceSelection(std::move(text), *application)) {
-        logger().error("Failed to replace the selection in " + appName + " after " + elapsed.text() + " ms.");
+    if (!co_await self.backend_->replaceSelection(std::move(text), *application)) {
+        self.logger().error("Failed to replace the selection in " + appName + " after " + elapsed.text() + " ms.");
         throw ContextCaptureError(ContextCaptureError::Kind::replacementFailed);
     }
-    logger().info("Replaced the selection in " + appName + " in " + elapsed.text() + " ms.");
+    self.logger().info("Replaced the selection in " + appName + " in " + elapsed.text() + " ms.");
 }
 
 }  // namespace mirvel

@@ -19,12 +19,24 @@ public:
 
     CaptureReadiness captureReadiness() const override { return backend_->captureReadiness(); }
     CapturePermissionRequest requestCapturePermissions() const override { return backend_->requestCapturePermissions(); }
+    // Each operation runs on its own copy of the service, so a copy may be released while one
+    // of its captures or replacements is suspended.
     QCoro::Task<SelectionContext> captureSelection(std::optional<RunningApplication> application,
-                                                   CancellationFlag cancellation = {}) const override;
-    QCoro::Task<void> replaceSelection(std::string text, std::optional<RunningApplication> application) const override;
+                                                   CancellationFlag cancellation = {}) const override {
+        return captureSelection(*this, std::move(application), std::move(cancellation));
+    }
+    QCoro::Task<void> replaceSelection(std::string text, std::optional<RunningApplication> application) const override {
+        return replaceSelection(*this, std::move(text), std::move(application));
+    }
 
 private:
     struct ChosenCapture;
+
+    static QCoro::Task<SelectionContext> captureSelection(AccessibilityContextCaptureService self,
+                                                          std::optional<RunningApplication> application,
+                                                          CancellationFlag cancellation);
+    static QCoro::Task<void> replaceSelection(AccessibilityContextCaptureService self, std::string text,
+                                              std::optional<RunningApplication> application);
 
     QCoro::Task<ChosenCapture> chooseCapture(SelectionContext accessibilityCapture, RunningApplication application,
                                              std::string appName) const;

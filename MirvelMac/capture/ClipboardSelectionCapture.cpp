@@ -29,10 +29,6 @@ constexpr std::array<std::string_view, 3> qtRichEditTypes{
     "com.trolltech.anymime.x-application-mimetype-xwechat",
 };
 
-constexpr std::array<std::string_view, 5> plainTextTypes{
-    "NSStringPboardType", "public.plain-text", "public.text", "public.utf8-plain-text", "public.utf16-plain-text",
-};
-
 template <std::size_t N>
 bool isAmong(const std::string& type, const std::array<std::string_view, N>& set) {
     return std::find(set.begin(), set.end(), type) != set.end();
@@ -51,10 +47,12 @@ QCoro::Task<bool> ClipboardSelectionCapture::waitForPasteboardChange(std::int64_
     co_return false;
 }
 
-QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(RunningApplication application) const {
-    const ElapsedTime elapsed(platform_.scheduler);
-    const Logger log(platform_.log, std::string(captureLogCategory));
-    const AccessibilitySelectionReader reader(platform_.accessibility);
+QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(ClipboardSelectionCapture self,
+                                                                                RunningApplication application) {
+    const CapturePlatform& platform = self.platform_;
+    const ElapsedTime elapsed(platform.scheduler);
+    const Logger log(platform.log, std::string(captureLogCategory));
+    const AccessibilitySelectionReader reader(platform.accessibility);
     const auto focused = reader.focusedElements(application);
     const AccessibilityElementRef focusedElement = focused.empty() ? nullptr : focused.front();
 
@@ -64,23 +62,26 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
     }
 
     const auto pageHint =
-        page_hints::pageHint(BrowserPageMetadataReader(platform_.accessibility).pageMetadata(application, focused));
+        page_hints::pageHint(BrowserPageMetadataReader(platform.accessibility).pageMetadata(application, focused));
 
-    const auto pass = co_await turnstile_->enter();
-    Pasteboard& pasteboard = platform_.pasteboard;
-    const std::int64_t changeCountBeforeCopy = pasteboard.changeCount();
+    const auto pass = co_await self.turnstile_->enter();
+    Pasteboard& pasteboard = platform.pasteboard;
     const auto snapshot = PasteboardSnapshot::take(pasteboard);
+    if (!snapshot.isComplete()) {
+        log.debug("Skipping clipboard fallback because the pasteboard could not be saved in full.");
+        co_return std::nullopt;
+    }
 
-    if (!synthesizeCommandShortcut(platform_.keyboard, virtual_key::c)) {
+    if (!synthesizeCommandShortcut(platform.keyboard, virtual_key::c)) {
         log.debug("Clipboard fallback could not synthesize the copy shortcut.");
         co_return std::nullopt;
     }
-    if (!co_await waitForPasteboardChange(changeCountBeforeCopy)) {
+    if (!co_await self.waitForPasteboardChange(snapshot.changeCount())) {
         log.debug("Clipboard fallback timed out after " + elapsed.text() + " ms waiting for pasteboard changes.");
         co_return std::nullopt;
     }
 
-    const auto copied = ClipboardSelectionTextReader::selectedText(pasteboard, platform_.richTextImporter);
+    const auto copied = ClipboardSelectionTextReader::selectedText(pasteboard, platform.richTextImporter);
     const auto text = copied ? unicode::trimmedOrNil(*copied) : std::nullopt;
     if (!text) {
         log.debug("Clipboard fallback found no textual selection after " + elapsed.text() + " ms.");
@@ -90,8 +91,9 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
     log.debug("Clipboard fallback produced a selection in " + elapsed.text() + " ms.");
 
     const auto baseEditability = focusedElement ? inferEditability(focusedElement) : SelectionEditability::unknown;
-    const auto editability = messagingAppEditability(application.localizedName, pasteboardTypeNames(pasteboard),
-                                                     baseEditability, hasAccessibilitySelection(focused));
+    const auto editability = messagingAppEditability(
+        application.localizedName, pasteboardTypeNames(pasteboard), baseEditability, hasAccessibilitySelection(focused),
+        [&pasteboard](std::string_view type) { return pasteboard.isPlainTextType(type); });
     auto context = SelectionContext::make(
         *text, application.localizedName, pageHint, editability, std::nullopt, selection_text::languageMix(*text),
         focusedElement ? element_reads::stringAttribute(ax::role, *focusedElement) : std::nullopt,
@@ -109,10 +111,10 @@ std::vector<std::string> ClipboardSelectionCapture::pasteboardTypeNames(const Pa
     return names;
 }
 
-SelectionEditability ClipboardSelectionCapture::messagingAppEditability(const std::optional<std::string>& appName,
-                                                                        const std::vector<std::string>& pasteboardTypes,
-                                                                        SelectionEditability editability,
-                                                                        bool hasAccessibilitySelection) {
+SelectionEditability ClipboardSelectionCapture::messagingAppEditability(
+    const std::optional<std::string>& appName, const std::vector<std::string>& pasteboardTypes,
+    SelectionEditability editability, bool hasAccessibilitySelection,
+    const std::function<bool(std::string_view)>& isPlainTextType) {
     if (!appName) return editability;
     const std::string lowered = unicode::lowercased(*appName);
     if (lowered.find("wechat") != std::string::npos || lowered.find("weixin") != std::string::npos ||
@@ -125,7 +127,7 @@ SelectionEditability ClipboardSelectionCapture::messagingAppEditability(const st
         !hasAccessibilitySelection) {
         const bool onlyPlainText =
             !pasteboardTypes.empty() && std::all_of(pasteboardTypes.begin(), pasteboardTypes.end(),
-                                                    [](const std::string& type) { return isAmong(type, plainTextTypes); });
+                                                    [&](const std::string& type) { return isPlainTextType(type); });
         return onlyPlainText ? SelectionEditability::readOnly : SelectionEditability::editable;
     }
     return editability;

@@ -5,9 +5,11 @@
 #include "capture/PasteboardTurnstile.h"
 #include "model/SelectionContext.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mirvel {
@@ -20,19 +22,26 @@ public:
     ClipboardSelectionCapture(CapturePlatform platform, std::shared_ptr<PasteboardTurnstile> turnstile)
         : platform_(platform), turnstile_(std::move(turnstile)) {}
 
-    QCoro::Task<std::optional<SelectionContext>> capture(RunningApplication application) const;
+    // The coroutine holds its own copy of this capture, so it may outlive the object it was
+    // started from.
+    QCoro::Task<std::optional<SelectionContext>> capture(RunningApplication application) const {
+        return capture(*this, std::move(application));
+    }
 
     // Every item's types in item order (duplicates kept), else the pasteboard's own types.
     static std::vector<std::string> pasteboardTypeNames(const Pasteboard& pasteboard);
-    // Chat applications whose accessibility trees misreport editability, judged by what they copy.
-    static SelectionEditability messagingAppEditability(const std::optional<std::string>& appName,
-                                                        const std::vector<std::string>& pasteboardTypes,
-                                                        SelectionEditability editability,
-                                                        bool hasAccessibilitySelection);
+    // Chat applications whose accessibility trees misreport editability, judged by what they
+    // copy; which types hold plain text is the pasteboard's to say.
+    static SelectionEditability messagingAppEditability(
+        const std::optional<std::string>& appName, const std::vector<std::string>& pasteboardTypes,
+        SelectionEditability editability, bool hasAccessibilitySelection,
+        const std::function<bool(std::string_view)>& isPlainTextType = pasteboard_type::isPlainText);
     // Some element around the focus still reports a non-blank selected text.
     static bool hasAccessibilitySelection(const element_reads::Elements& focusedElements);
 
 private:
+    static QCoro::Task<std::optional<SelectionContext>> capture(ClipboardSelectionCapture self,
+                                                                RunningApplication application);
     // Whether the change count moved away from `changeCount` within 15 reads 40 ms apart.
     QCoro::Task<bool> waitForPasteboardChange(std::int64_t changeCount) const;
 

@@ -56,11 +56,12 @@ QCoro::Task<LiveContextCaptureBackend::ModifierWait> LiveContextCaptureBackend::
     }
 }
 
-QCoro::Task<void> LiveContextCaptureBackend::prepareForCapture() const {
-    const ElapsedTime elapsed(platform_.scheduler);
-    const auto wait = co_await waitForModifierRelease();
-    co_await platform_.scheduler.sleep(settlingPause);
-    Logger(platform_.log, std::string(captureLogCategory))
+QCoro::Task<void> LiveContextCaptureBackend::prepare(Self self) {
+    const CapturePlatform& platform = self->platform_;
+    const ElapsedTime elapsed(platform.scheduler);
+    const auto wait = co_await self->waitForModifierRelease();
+    co_await platform.scheduler.sleep(settlingPause);
+    Logger(platform.log, std::string(captureLogCategory))
         .debug("Prepared selection capture in " + elapsed.text() + " ms. Modifier wait polls: " +
                std::to_string(wait.pauses) + ". Modifier wait timed out: " + std::string(boolText(wait.timedOut)) + ".");
 }
@@ -95,13 +96,13 @@ std::optional<SelectionContext> LiveContextCaptureBackend::captureAccessibilityS
     return reader.readAccessibilitySelection(focused, application.localizedName, pageHint, sourceIsBrowser);
 }
 
-QCoro::Task<std::optional<SelectionContext>> LiveContextCaptureBackend::captureClipboardSelection(
-    RunningApplication application) const {
-    co_return co_await clipboard_.capture(std::move(application));
+QCoro::Task<std::optional<SelectionContext>> LiveContextCaptureBackend::clipboardCapture(Self self,
+                                                                                         RunningApplication application) {
+    co_return co_await self->clipboard_.capture(std::move(application));
 }
 
-QCoro::Task<bool> LiveContextCaptureBackend::replaceSelection(std::string text, RunningApplication application) const {
-    co_return co_await replacement_.replace(std::move(text), std::move(application));
+QCoro::Task<bool> LiveContextCaptureBackend::replacement(Self self, std::string text, RunningApplication application) {
+    co_return co_await self->replacement_.replace(std::move(text), std::move(application));
 }
 
 }  // namespace mirvel

@@ -4,24 +4,39 @@
 #include "capture/ContextCaptureBackend.h"
 #include "capture/SelectionReplacement.h"
 
+#include <memory>
+
 namespace mirvel {
 
 // The backend on the platform layer. Copies share one pasteboard turnstile, so overlapping
-// captures and replacements take their turns with the user's pasteboard.
-class LiveContextCaptureBackend final : public ContextCaptureBackend {
+// captures and replacements take their turns with the user's pasteboard. Its asynchronous
+// operations need it owned by a shared pointer: each keeps the backend alive until it ends,
+// so the last service holding it may be released while a capture is suspended.
+class LiveContextCaptureBackend final : public ContextCaptureBackend,
+                                        public std::enable_shared_from_this<LiveContextCaptureBackend> {
 public:
     explicit LiveContextCaptureBackend(CapturePlatform platform);
 
     CaptureReadiness captureReadiness() const override;
     CapturePermissionRequest requestCapturePermissions() const override;
-    QCoro::Task<void> prepareForCapture() const override;
+    QCoro::Task<void> prepareForCapture() const override { return prepare(shared_from_this()); }
     std::optional<RunningApplication> resolveSourceApplication(
         const std::optional<RunningApplication>& application) const override;
     std::optional<SelectionContext> captureAccessibilitySelection(const RunningApplication& application) const override;
-    QCoro::Task<std::optional<SelectionContext>> captureClipboardSelection(RunningApplication application) const override;
-    QCoro::Task<bool> replaceSelection(std::string text, RunningApplication application) const override;
+    QCoro::Task<std::optional<SelectionContext>> captureClipboardSelection(RunningApplication application) const override {
+        return clipboardCapture(shared_from_this(), std::move(application));
+    }
+    QCoro::Task<bool> replaceSelection(std::string text, RunningApplication application) const override {
+        return replacement(shared_from_this(), std::move(text), std::move(application));
+    }
 
 private:
+    using Self = std::shared_ptr<const LiveContextCaptureBackend>;
+
+    static QCoro::Task<void> prepare(Self self);
+    static QCoro::Task<std::optional<SelectionContext>> clipboardCapture(Self self, RunningApplication application);
+    static QCoro::Task<bool> replacement(Self self, std::string text, RunningApplication application);
+
     struct ModifierWait {
         std::int64_t pauses = 0;
         bool timedOut = false;

@@ -5,9 +5,13 @@
 namespace mirvel {
 
 PasteboardSnapshot PasteboardSnapshot::take(const Pasteboard& pasteboard) {
-    auto items = pasteboard.items().value_or(std::vector<PasteboardItem>{});
-    std::erase_if(items, [](const PasteboardItem& item) { return item.entries.empty(); });
-    return PasteboardSnapshot(std::move(items));
+    const std::int64_t changeCountBefore = pasteboard.changeCount();
+    auto contents = pasteboard.copyContents();
+    const std::int64_t changeCountAfter = pasteboard.changeCount();
+    std::erase_if(contents.items, [](const PasteboardItem& item) { return item.entries.empty(); });
+    // Contents that changed hands while they were read may mix two owners' data.
+    const bool complete = contents.complete && changeCountBefore == changeCountAfter;
+    return PasteboardSnapshot(std::move(contents.items), complete, changeCountAfter);
 }
 
 void PasteboardSnapshot::restore(Pasteboard& pasteboard) const {

@@ -2,6 +2,7 @@
 
 #include "platform/Pasteboard.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace mirvel {
@@ -10,7 +11,15 @@ namespace mirvel {
 // copy or paste made on the user's behalf and written back afterwards.
 class PasteboardSnapshot {
 public:
+    // Takes the copy and the change count after it: a copy the user makes while the snapshot
+    // is taken is then not mistaken for the one Mirvel is about to make.
     static PasteboardSnapshot take(const Pasteboard& pasteboard);
+
+    // Whether the copy holds everything the pasteboard held while it was taken. Nothing may
+    // replace the user's clipboard when it does not: the restore would lose the rest.
+    bool isComplete() const { return complete_; }
+    // The pasteboard's change count once the copy was taken.
+    std::int64_t changeCount() const { return changeCount_; }
 
     // Clears the pasteboard, then writes the items back (an empty snapshot leaves it cleared).
     void restore(Pasteboard& pasteboard) const;
@@ -18,9 +27,12 @@ public:
     const std::vector<PasteboardItem>& items() const { return items_; }
 
 private:
-    explicit PasteboardSnapshot(std::vector<PasteboardItem> items) : items_(std::move(items)) {}
+    PasteboardSnapshot(std::vector<PasteboardItem> items, bool complete, std::int64_t changeCount)
+        : items_(std::move(items)), complete_(complete), changeCount_(changeCount) {}
 
     std::vector<PasteboardItem> items_;
+    bool complete_;
+    std::int64_t changeCount_;
 };
 
 }  // namespace mirvel

@@ -40,40 +40,46 @@ QCoro::Task<bool> SelectionReplacement::waitUntilFrontmost(RunningApplication ap
     co_return isFrontmost(application);
 }
 
-QCoro::Task<bool> SelectionReplacement::replace(std::string text, RunningApplication application) const {
-    const Logger log(platform_.log, std::string(captureLogCategory));
-    if (!platform_.trust.isProcessTrusted()) {
+QCoro::Task<bool> SelectionReplacement::replace(SelectionReplacement self, std::string text,
+                                                RunningApplication application) {
+    const CapturePlatform& platform = self.platform_;
+    const Logger log(platform.log, std::string(captureLogCategory));
+    if (!platform.trust.isProcessTrusted()) {
         log.debug("Skipping selection replacement because Accessibility access is unavailable.");
         co_return false;
     }
 
-    const auto pass = co_await turnstile_->enter();
-    Pasteboard& pasteboard = platform_.pasteboard;
+    const auto pass = co_await self.turnstile_->enter();
+    Pasteboard& pasteboard = platform.pasteboard;
     const auto snapshot = PasteboardSnapshot::take(pasteboard);
-    if (!writeReplacementText(text)) {
+    if (!snapshot.isComplete()) {
+        log.debug("Skipping selection replacement because the pasteboard could not be saved in full.");
+        co_return false;
+    }
+    if (!self.writeReplacementText(text)) {
         snapshot.restore(pasteboard);
         log.debug("Selection replacement could not write the rewrite to the pasteboard.");
         co_return false;
     }
     const std::int64_t changeCountAfterWrite = pasteboard.changeCount();
 
-    const bool activationAccepted = platform_.workspace.activate(application);
+    const bool activationAccepted = platform.workspace.activate(application);
     log.debug(std::string("Requested source app activation for selection replacement. NSRunningApplication.activate returned ") +
               std::string(boolText(activationAccepted)) + ".");
-    if (!co_await waitUntilFrontmost(application)) {
+    if (!co_await self.waitUntilFrontmost(application)) {
         snapshot.restore(pasteboard);
         log.debug("Selection replacement timed out while waiting for the source app to become frontmost.");
         co_return false;
     }
 
-    co_await platform_.scheduler.sleep(pauseBeforePaste);
-    if (!synthesizeCommandShortcut(platform_.keyboard, virtual_key::v)) {
+    co_await platform.scheduler.sleep(pauseBeforePaste);
+    if (!synthesizeCommandShortcut(platform.keyboard, virtual_key::v)) {
         snapshot.restore(pasteboard);
         log.debug("Selection replacement could not synthesize the paste shortcut.");
         co_return false;
     }
-    co_await platform_.scheduler.sleep(pauseAfterPaste);
-    co_await platform_.scheduler.sleep(pauseBeforeRestore);
+    co_await platform.scheduler.sleep(pauseAfterPaste);
+    co_await platform.scheduler.sleep(pauseBeforeRestore);
     if (pasteboard.changeCount() == changeCountAfterWrite) snapshot.restore(pasteboard);
     co_return true;
 }

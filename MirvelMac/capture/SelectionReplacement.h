@@ -16,10 +16,14 @@ public:
     SelectionReplacement(CapturePlatform platform, std::shared_ptr<PasteboardTurnstile> turnstile)
         : platform_(platform), turnstile_(std::move(turnstile)) {}
 
-    // True when the paste was posted (not that the application accepted it).
-    QCoro::Task<bool> replace(std::string text, RunningApplication application) const;
+    // True when the paste was posted (not that the application accepted it). The coroutine
+    // holds its own copy of this replacement, so it may outlive the object it was started from.
+    QCoro::Task<bool> replace(std::string text, RunningApplication application) const {
+        return replace(*this, std::move(text), std::move(application));
+    }
 
 private:
+    static QCoro::Task<bool> replace(SelectionReplacement self, std::string text, RunningApplication application);
     // One item: the text as plain text plus the transient and auto-generated markers.
     bool writeReplacementText(const std::string& text) const;
     // Tests at once, then after each of up to 15 pauses of 40 ms.

@@ -192,8 +192,8 @@ TEST_P(ModifierWait, WaitsForTheShortcutKeysThenSettles) {
         fixture.desktop.keyboard.heldKeys = {virtual_key::rightOption};
         fixture.desktop.after(*c.releasedAfter, [&] { fixture.desktop.keyboard.heldKeys.clear(); });
     }
-    const LiveContextCaptureBackend backend(fixture.platform());
-    start(backend.prepareForCapture());
+    const auto backend = std::make_shared<LiveContextCaptureBackend>(fixture.platform());
+    start(backend->prepareForCapture());
     fixture.desktop.scheduler.runUntilIdle();
     EXPECT_EQ(fixture.desktop.log.messages(), std::vector<std::string>{c.line});
     EXPECT_LE(fixture.desktop.keyboard.keyStateQueries, 12 * 8 + 8);

@@ -22,7 +22,7 @@ const std::vector<PasteboardItem> userClipboard{
 
 class PasteboardPaths : public ::testing::Test {
 public:
-    PasteboardPaths() : backend(fixture.platform()), service(fixture.platform()) {
+    PasteboardPaths() : backend(std::make_shared<LiveContextCaptureBackend>(fixture.platform())), service(fixture.platform()) {
         fixture.desktop.pasteboard.replaceContents(userClipboard);
         countBefore = fixture.desktop.pasteboard.changeCount();
         auto field = fixture.element("AXTextArea");
@@ -38,7 +38,7 @@ public:
     }
 
     CaptureDesktop fixture;
-    LiveContextCaptureBackend backend;
+    std::shared_ptr<LiveContextCaptureBackend> backend;
     AccessibilityContextCaptureService service;
     std::int64_t countBefore = 0;
 };
@@ -49,7 +49,7 @@ TEST_F(PasteboardPaths, SecureFieldIsNeverCopied) {
     fixture.focus(secure);
     fixture.copiesText("secret");
 
-    const auto outcome = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    const auto outcome = start(backend->captureClipboardSelection(fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
 
     ASSERT_TRUE(outcome->finished);
@@ -61,7 +61,7 @@ TEST_F(PasteboardPaths, SecureFieldIsNeverCopied) {
 }
 
 TEST_F(PasteboardPaths, CopyThatNeverArrivesLeavesThePasteboardAlone) {
-    const auto outcome = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    const auto outcome = start(backend->captureClipboardSelection(fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
 
     EXPECT_EQ(*outcome->value, std::nullopt);
@@ -76,7 +76,7 @@ TEST_F(PasteboardPaths, SuccessfulCopyIsReadThenTheUserContentsComeBack) {
     fixture.copiesText("  hi \n", 90ms);
     fixture.source.info.localizedName = "Notes";
 
-    const auto outcome = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    const auto outcome = start(backend->captureClipboardSelection(fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
 
     ASSERT_TRUE(*outcome->value);
@@ -98,7 +98,7 @@ TEST_F(PasteboardPaths, CopyWithoutTextRestoresAndReportsNothing) {
     fixture.source.copyDelay = 10ms;
     fixture.source.copiedItems = {PasteboardItem{{{"public.png", "\x89PNG"}}}};
 
-    const auto outcome = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    const auto outcome = start(backend->captureClipboardSelection(fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
 
     EXPECT_EQ(*outcome->value, std::nullopt);
@@ -111,12 +111,12 @@ TEST_F(PasteboardPaths, CopyWithoutTextRestoresAndReportsNothing) {
 TEST_F(PasteboardPaths, EmptyPasteboardStaysEmptyAfterCopyOrPaste) {
     pasteboard().clearContents();
     fixture.copiesText("picked");
-    const auto captured = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    const auto captured = start(backend->captureClipboardSelection(fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
     ASSERT_TRUE(*captured->value);
     EXPECT_TRUE(pasteboard().contents().empty());
 
-    const auto replaced = start(backend.replaceSelection("rewrite", fixture.sourceInfo()));
+    const auto replaced = start(backend->replaceSelection("rewrite", fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
     EXPECT_EQ(replaced->value, true);
     EXPECT_EQ(fixture.source.pastedTexts, (std::vector<std::optional<std::string>>{"rewrite"}));
@@ -125,7 +125,7 @@ TEST_F(PasteboardPaths, EmptyPasteboardStaysEmptyAfterCopyOrPaste) {
 
 TEST_F(PasteboardPaths, CopyShortcutThatCannotBePostedTouchesNothing) {
     fixture.desktop.keyboard.refusesEvents = true;
-    const auto outcome = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    const auto outcome = start(backend->captureClipboardSelection(fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
     EXPECT_EQ(*outcome->value, std::nullopt);
     EXPECT_EQ(pasteboard().contents(), userClipboard);
@@ -252,9 +252,9 @@ TEST_F(PasteboardPaths, ReplacementWithoutAnyApplicationTouchesNothing) {
 // one's temporary contents for the user's.
 TEST_F(PasteboardPaths, OverlappingCopiesTakeTurnsAndGiveBackTheUserClipboard) {
     fixture.copiesText("selection", 100ms);
-    const auto first = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    const auto first = start(backend->captureClipboardSelection(fixture.sourceInfo()));
     fixture.desktop.scheduler.advance(130ms);  // the first copy has landed, its restore is still ahead
-    const auto second = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    const auto second = start(backend->captureClipboardSelection(fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
 
     ASSERT_TRUE(*first->value);
@@ -270,9 +270,9 @@ TEST_F(PasteboardPaths, OverlappingCopiesTakeTurnsAndGiveBackTheUserClipboard) {
 
 TEST_F(PasteboardPaths, CaptureDuringAReplacementWaitsForItsRestore) {
     fixture.copiesText("selection", 50ms);
-    const auto replaced = start(backend.replaceSelection("rewrite", fixture.sourceInfo()));
+    const auto replaced = start(backend->replaceSelection("rewrite", fixture.sourceInfo()));
     fixture.desktop.scheduler.advance(300ms);  // pasted, the restore is still 900 ms ahead
-    const auto captured = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    const auto captured = start(backend->captureClipboardSelection(fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
 
     EXPECT_EQ(replaced->value, true);
@@ -289,9 +289,9 @@ TEST_F(PasteboardPaths, CaptureDuringAReplacementWaitsForItsRestore) {
 
 TEST_F(PasteboardPaths, ReplacementDuringACaptureWaitsForItsRestore) {
     fixture.copiesText("selection", 100ms);
-    const auto captured = start(backend.captureClipboardSelection(fixture.sourceInfo()));
+    const auto captured = start(backend->captureClipboardSelection(fixture.sourceInfo()));
     fixture.desktop.scheduler.advance(130ms);
-    const auto replaced = start(backend.replaceSelection("rewrite", fixture.sourceInfo()));
+    const auto replaced = start(backend->replaceSelection("rewrite", fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
 
     ASSERT_TRUE(*captured->value);
@@ -303,6 +303,101 @@ TEST_F(PasteboardPaths, ReplacementDuringACaptureWaitsForItsRestore) {
     const auto paste = fixture.commandShortcut(virtual_key::v);
     keys.insert(keys.end(), paste.begin(), paste.end());
     EXPECT_EQ(posted(), keys);
+}
+
+// A snapshot that does not hold all of the user's clipboard would lose the rest when it is
+// restored: then neither the copy nor the paste is made and the clipboard is left as it is.
+struct IncompleteSnapshotCase {
+    std::string name;
+    std::function<void(SimulatedPasteboard&)> fault;
+    std::vector<PasteboardItem> clipboardAfter;
+    std::int64_t foreignChanges;
+
+    friend void PrintTo(const IncompleteSnapshotCase& testCase, std::ostream* out) { *out << testCase.name; }
+};
+
+class IncompleteSnapshot : public PasteboardPaths, public ::testing::WithParamInterface<IncompleteSnapshotCase> {};
+
+TEST_P(IncompleteSnapshot, LeavesTheClipboardAloneAndSynthesizesNothing) {
+    const auto& testCase = GetParam();
+    fixture.copiesText("selection");
+    testCase.fault(pasteboard());
+
+    const auto captured = start(service.captureSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+    EXPECT_EQ(errorKind(*captured), ContextCaptureError::Kind::missingSelection);
+
+    const auto replaced = start(service.replaceSelection("rewrite", fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+    EXPECT_EQ(errorKind(*replaced), ContextCaptureError::Kind::replacementFailed);
+
+    EXPECT_TRUE(posted().empty());
+    EXPECT_TRUE(fixture.source.pastedTexts.empty());
+    EXPECT_EQ(pasteboard().contents(), testCase.clipboardAfter);
+    EXPECT_EQ(pasteboard().changeCount(), countBefore + testCase.foreignChanges);
+    const auto lines = log();
+    for (const char* line : {"Skipping clipboard fallback because the pasteboard could not be saved in full.",
+                             "Skipping selection replacement because the pasteboard could not be saved in full."}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, IncompleteSnapshot,
+    ::testing::Values(
+        IncompleteSnapshotCase{"a type that cannot be read",
+                               [](SimulatedPasteboard& pasteboard) { pasteboard.unreadableTypes = {"public.html"}; },
+                               userClipboard, 0},
+        IncompleteSnapshotCase{"no item list", [](SimulatedPasteboard& pasteboard) { pasteboard.hidesItemList = true; },
+                               userClipboard, 0},
+        // The user copies while each snapshot is read: the copy is neither taken for Mirvel's
+        // own nor overwritten by a restore of what was there before.
+        IncompleteSnapshotCase{"a copy made meanwhile",
+                               [](SimulatedPasteboard& pasteboard) {
+                                   pasteboard.duringCopy = [&pasteboard] { pasteboard.replaceWithText("user copied"); };
+                               },
+                               {textItem("user copied")}, 4}),
+    [](const ::testing::TestParamInfo<IncompleteSnapshotCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+QCoro::Task<bool> producedSelection(QCoro::Task<std::optional<SelectionContext>> capture) {
+    const auto context = co_await std::move(capture);
+    co_return context.has_value();
+}
+
+// A copy of the service, or the backend itself, may be released while one of its operations
+// is suspended: the operation keeps what it uses alive until it ends.
+TEST_F(PasteboardPaths, OperationsOutliveTheObjectsTheyWereStartedFrom) {
+    fixture.copiesText("selection", 100ms);
+    auto owner = std::make_shared<LiveContextCaptureBackend>(fixture.platform());
+    std::weak_ptr<LiveContextCaptureBackend> watched = owner;
+    auto serviceCopy = std::make_unique<AccessibilityContextCaptureService>(std::move(owner), fixture.desktop.scheduler,
+                                                                            fixture.desktop.log);
+    const auto captured = start(serviceCopy->captureSelection(fixture.sourceInfo()));
+    serviceCopy.reset();
+    EXPECT_FALSE(watched.expired());
+    fixture.desktop.scheduler.runUntilIdle();
+    ASSERT_TRUE(captured->value);
+    EXPECT_EQ(captured->value->selectedText.str(), "selection");
+    EXPECT_TRUE(watched.expired());
+
+    for (const bool replaces : {false, true}) {
+        SCOPED_TRACE(replaces ? "replacement" : "clipboard capture");
+        owner = std::make_shared<LiveContextCaptureBackend>(fixture.platform());
+        watched = owner;
+        const auto done = replaces ? start(owner->replaceSelection("rewrite", fixture.sourceInfo()))
+                                   : start(producedSelection(owner->captureClipboardSelection(fixture.sourceInfo())));
+        owner.reset();
+        EXPECT_FALSE(watched.expired());
+        fixture.desktop.scheduler.runUntilIdle();
+        EXPECT_EQ(done->value, true);
+        EXPECT_TRUE(watched.expired());
+    }
+    EXPECT_EQ(fixture.source.pastedTexts, (std::vector<std::optional<std::string>>{"rewrite"}));
+    EXPECT_EQ(pasteboard().contents(), userClipboard);
 }
 
 }  // namespace

@@ -4,9 +4,21 @@
 
 namespace mirvel {
 
-std::optional<std::vector<PasteboardItem>> SimulatedPasteboard::items() const {
-    if (hidesItemList) return std::nullopt;
-    return items_;
+PasteboardContents SimulatedPasteboard::copyContents() const {
+    if (duringCopy) duringCopy();
+    if (hidesItemList) return {{}, false};
+    PasteboardContents copy;
+    for (const auto& item : items_) {
+        auto& copied = copy.items.emplace_back();
+        for (const auto& entry : item.entries) {
+            if (unreadableTypes.contains(entry.type)) {
+                copy.complete = false;
+                return copy;
+            }
+            copied.entries.push_back(entry);
+        }
+    }
+    return copy;
 }
 
 std::optional<std::vector<std::vector<std::string>>> SimulatedPasteboard::itemTypes() const {
@@ -30,6 +42,7 @@ std::vector<std::string> SimulatedPasteboard::types() const {
 }
 
 std::optional<std::string> SimulatedPasteboard::data(std::string_view type) const {
+    if (unreadableTypes.contains(type)) return std::nullopt;
     for (const auto& item : items_) {
         for (const auto& entry : item.entries) {
             if (entry.type == type) return entry.data;

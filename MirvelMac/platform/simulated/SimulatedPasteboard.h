@@ -2,13 +2,17 @@
 
 #include "platform/Pasteboard.h"
 
+#include <functional>
+#include <set>
+#include <string>
+
 namespace mirvel {
 
 // An in-memory pasteboard with a change counter.
 class SimulatedPasteboard final : public Pasteboard {
 public:
     std::int64_t changeCount() const override { return changeCount_; }
-    std::optional<std::vector<PasteboardItem>> items() const override;
+    PasteboardContents copyContents() const override;
     std::optional<std::vector<std::vector<std::string>>> itemTypes() const override;
     std::vector<std::string> types() const override;
     std::optional<std::string> data(std::string_view type) const override;
@@ -23,9 +27,12 @@ public:
     // The plain text of the first item that has one.
     std::optional<std::string> plainText() const { return data(pasteboard_type::plainText); }
 
-    // Scripted faults: the next writes refused, and an owner that offers no item list.
+    // Scripted faults: the next writes refused, an owner that offers no item list, types whose
+    // data cannot be read, and another program writing while a copy of the contents is taken.
     int writesToRefuse = 0;
     bool hidesItemList = false;
+    std::set<std::string, std::less<>> unreadableTypes;
+    std::function<void()> duringCopy;
 
 private:
     std::vector<PasteboardItem> items_;

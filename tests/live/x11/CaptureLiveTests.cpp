@@ -57,8 +57,8 @@ protected:
     SimulatedRichTextImporter richText_;
     QtScheduler scheduler_;
     RecordingLog log_;
-    LiveContextCaptureBackend backend_{
-        {accessibility_, trust_, pasteboard_, keyboard_, workspace_, richText_, scheduler_, log_}};
+    std::shared_ptr<LiveContextCaptureBackend> backend_ = std::make_shared<LiveContextCaptureBackend>(
+        CapturePlatform{accessibility_, trust_, pasteboard_, keyboard_, workspace_, richText_, scheduler_, log_});
 };
 
 TEST_F(CaptureLive, ReadsAnEditorsSelectionThroughTheClipboardAndRestoresItExactly) {
@@ -66,7 +66,7 @@ TEST_F(CaptureLive, ReadsAnEditorsSelectionThroughTheClipboardAndRestoresItExact
     ASSERT_TRUE(editor.waitForLine("ready"));
     const auto application = frontmostEditor(editor);
 
-    auto capture = backend_.captureClipboardSelection(application);
+    auto capture = backend_->captureClipboardSelection(application);
     const auto selection = QCoro::waitFor(capture);
 
     ASSERT_TRUE(selection);
@@ -81,12 +81,55 @@ TEST_F(CaptureLive, ReplacementPastesIntoTheEditorAndRestoresTheClipboardExactly
     ASSERT_TRUE(editor.waitForLine("ready"));
     const auto application = frontmostEditor(editor);
 
-    auto replacement = backend_.replaceSelection("a better phrase", application);
+    auto replacement = backend_->replaceSelection("a better phrase", application);
     EXPECT_TRUE(QCoro::waitFor(replacement));
 
     EXPECT_EQ(testing::readWholeFile(out), "a better phrase");
     EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
               std::vector<std::string>{});
+}
+
+// An owner that turns one of its targets down cannot be saved in full: neither the copy nor the
+// paste is made, and the editor and the user's clipboard keep what they had.
+TEST_F(CaptureLive, LeavesTheEditorAndTheClipboardAloneWhenTheClipboardCannotBeSavedInFull) {
+    userClipboard_ = std::make_unique<HelperProcess>(
+        clipboardTool, QStringList{"own", "--refuse", "image/png", "UTF8_STRING=" + scratch_.write("text", "kept"),
+                                   "image/png=" + scratch_.write("image", "\x89PNG")});
+    ASSERT_TRUE(userClipboard_->waitForLine("owned"));
+    const auto clipboardBefore = testing::clipboardTargets(clipboardTool);
+    const QString out = scratch_.path("editor-text");
+    const QString keys = scratch_.path("editor-keys");
+    HelperProcess editor(editorWindow, {"--text", "a clumsy phrase", "--out", out, "--keys", keys});
+    ASSERT_TRUE(editor.waitForLine("ready"));
+    const auto application = frontmostEditor(editor);
+
+    auto capture = backend_->captureClipboardSelection(application);
+    EXPECT_EQ(QCoro::waitFor(capture), std::nullopt);
+    auto replacement = backend_->replaceSelection("a better phrase", application);
+    EXPECT_FALSE(QCoro::waitFor(replacement));
+
+    testing::runEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(testing::readWholeFile(keys), "");
+    EXPECT_EQ(testing::readWholeFile(out), "");
+    EXPECT_EQ(testing::clipboardTargets(clipboardTool), clipboardBefore);
+}
+
+// A plain-text copy on X11 also offers STRING, TEXT and the like: all of it is plain text to the
+// messaging applications' editability rule.
+TEST_F(CaptureLive, APlainTextCopyInAMessagingAppReadsAsReadOnly) {
+    HelperProcess editor(editorWindow, {"--text", "see you at eight", "--plain-copy"});
+    ASSERT_TRUE(editor.waitForLine("ready"));
+    auto application = frontmostEditor(editor);
+    application.localizedName = "WhatsApp";
+    const auto field = accessibility_.makeElement(application.processIdentifier);
+    field->setText(ax::role, "AXTextArea");
+    accessibility_.application(application.processIdentifier).setElement(ax::focusedUIElement, field);
+
+    auto capture = backend_->captureClipboardSelection(application);
+    const auto selection = QCoro::waitFor(capture);
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->selectedText, Text("see you at eight"));
+    EXPECT_EQ(selection->editability, SelectionEditability::readOnly);
 }
 
 }  // namespace

@@ -48,8 +48,9 @@ TEST_F(ClipboardLive, SnapshotOfAnotherOwnerRestoresEveryTargetByteForByte) {
     ASSERT_TRUE(owner.waitForLine("owned"));
     X11Pasteboard pasteboard;
 
-    const auto snapshot = pasteboard.items();
-    ASSERT_TRUE(snapshot);
+    const auto contents = pasteboard.copyContents();
+    ASSERT_TRUE(contents.complete);
+    const auto* snapshot = &contents.items;
     ASSERT_EQ(snapshot->size(), 1u);
     ASSERT_EQ(snapshot->front().entries.size(), 3u);
     EXPECT_EQ(std::vector(snapshot->front().entries.begin(), snapshot->front().entries.begin() + 2),
@@ -67,6 +68,8 @@ TEST_F(ClipboardLive, SnapshotOfAnotherOwnerRestoresEveryTargetByteForByte) {
     EXPECT_EQ(replacement.at("UTF8_STRING"), "rewrite");
     EXPECT_EQ(replacement.at("text/plain;charset=utf-8"), "rewrite");
     EXPECT_EQ(replacement.count(std::string(pasteboard_type::transient)), 1u);
+    // Clipboard managers with a history leave an entry marked secret out of it.
+    EXPECT_EQ(replacement.at("x-kde-passwordManagerHint"), "secret");
 
     pasteboard.clearContents();
     ASSERT_TRUE(pasteboard.writeItems(*snapshot));
@@ -91,14 +94,14 @@ TEST_F(ClipboardLive, OneMultipleConversionGetsEachTargetOrItsRefusal) {
 
 TEST_F(ClipboardLive, EmptyClipboardStaysEmptyAfterARestore) {
     X11Pasteboard pasteboard;
-    const auto snapshot = pasteboard.items();
-    ASSERT_TRUE(snapshot);
+    const auto snapshot = pasteboard.copyContents();
+    ASSERT_EQ(snapshot, PasteboardContents{});
     pasteboard.clearContents();
     pasteboard.writeItems({{{{std::string(pasteboard_type::plainText), "rewrite"}}}});
     pasteboard.clearContents();
-    pasteboard.writeItems(*snapshot);
+    pasteboard.writeItems(snapshot.items);
 
-    EXPECT_EQ(pasteboard.items(), std::vector<PasteboardItem>{});
+    EXPECT_EQ(pasteboard.copyContents(), PasteboardContents{});
     EXPECT_TRUE(dumpClipboardFromOutside().empty());
 }
 
@@ -129,15 +132,15 @@ TEST_F(ClipboardLive, ChangeCountCountsEveryOwnerChangeOnce) {
     EXPECT_EQ(pasteboard.changeCount(), start + 5);
 }
 
-TEST_F(ClipboardLive, TargetAboveTheSizeCapIsLeftOut) {
+TEST_F(ClipboardLive, TargetAboveTheSizeCapIsUnreadableAndTheCopyIncomplete) {
     HelperProcess owner(clipboardTool, ownArguments());
     ASSERT_TRUE(owner.waitForLine("owned"));
     X11Pasteboard pasteboard(ClipboardLimits{.maximumBytes = 100 * 1024});
 
-    const auto items = pasteboard.items();
-    ASSERT_TRUE(items);
-    ASSERT_EQ(items->size(), 1u);
-    EXPECT_EQ(items->front().entries.size(), 2u);
+    const auto contents = pasteboard.copyContents();
+    EXPECT_FALSE(contents.complete);
+    ASSERT_EQ(contents.items.size(), 1u);
+    EXPECT_EQ(contents.items.front().entries.size(), 2u);
     EXPECT_EQ(pasteboard.data("image/png"), std::nullopt);
     EXPECT_EQ(pasteboard.data(pasteboard_type::plainText), text);
     EXPECT_EQ(pasteboard.types(), (std::vector<std::string>{std::string(pasteboard_type::plainText),
@@ -161,16 +164,102 @@ TEST_F(ClipboardLive, IncrementalTransferIsBoundedAsAWhole) {
     }
 }
 
-TEST_F(ClipboardLive, OwnerThatNeverAnswersGivesNoItemsAfterTheTimeOut) {
+TEST_F(ClipboardLive, OwnerThatNeverAnswersGivesAnIncompleteCopyAfterTheTimeOut) {
     auto arguments = ownArguments(false);
     arguments.insert(1, "--silent");
     HelperProcess owner(clipboardTool, arguments);
     ASSERT_TRUE(owner.waitForLine("owned"));
     X11Pasteboard pasteboard(ClipboardLimits{.timeout = std::chrono::milliseconds(150)});
 
-    EXPECT_EQ(pasteboard.items(), std::nullopt);
+    EXPECT_EQ(pasteboard.copyContents(), (PasteboardContents{{}, false}));
     EXPECT_EQ(pasteboard.itemTypes(), std::nullopt);
     EXPECT_EQ(pasteboard.data(pasteboard_type::plainText), std::nullopt);
+}
+
+// A copy that cannot hold everything the owner offers says so, so that nothing is restored in
+// its place; whatever else happens, the text targets are read before the others.
+TEST_F(ClipboardLive, CopyOfAMisbehavingOwnerIsIncompleteAndReadsTheTextFirst) {
+    using std::chrono::milliseconds;
+    const QString textTarget = "UTF8_STRING=" + scratch_.write("text", QByteArray::fromStdString(text));
+    const QString htmlTarget = "text/html=" + scratch_.write("html", QByteArray::fromStdString(html));
+    const auto image = [&](const QString& name, std::size_t size) {
+        return name + "=" + scratch_.write(name.section('/', 1), QByteArray::fromStdString(imageBytes().substr(0, size)));
+    };
+    const std::vector<std::string> allTypes{std::string(pasteboard_type::plainText), std::string(pasteboard_type::html),
+                                            "image/png"};
+    const std::vector<std::string> textTypes{std::string(pasteboard_type::plainText),
+                                             std::string(pasteboard_type::html)};
+    struct Case {
+        const char* name;
+        QStringList owner;
+        ClipboardLimits limits;
+        bool complete;
+        std::vector<std::string> typesRead;
+    };
+    const std::vector<Case> cases{
+        {"an owner that answers everything", {textTarget, htmlTarget, image("image/png", 300 * 1024)}, {}, true, allTypes},
+        {"a refused target", {"--refuse", "image/png", textTarget, htmlTarget, image("image/png", 300 * 1024)}, {}, false, textTypes},
+        {"no list of targets", {"--no-targets", textTarget, htmlTarget}, {}, false, {}},
+        // Each piece is in time and the image well inside its own transfer time, but not
+        // inside the copy's.
+        {"a slow image offered before the text",
+         {"--piece-delay", "100", image("image/png", 300 * 1024), textTarget, htmlTarget},
+         {.snapshotTimeout = milliseconds(300)}, false, textTypes},
+        {"targets within the size cap that the copy cannot hold together",
+         {textTarget, image("image/png", 150 * 1024), image("image/bmp", 150 * 1024)},
+         {.snapshotMaximumBytes = 200 * 1024}, false, {std::string(pasteboard_type::plainText), "image/png"}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        HelperProcess owner(clipboardTool, QStringList{"own", "--report"} + testCase.owner);
+        ASSERT_TRUE(owner.waitForLine("owned"));
+        X11Pasteboard pasteboard(testCase.limits);
+
+        const auto contents = pasteboard.copyContents();
+        EXPECT_EQ(contents.complete, testCase.complete);
+        std::vector<std::string> typesRead;
+        for (const auto& item : contents.items) {
+            for (const auto& entry : item.entries) typesRead.push_back(entry.type);
+        }
+        EXPECT_EQ(typesRead, testCase.typesRead);
+    }
+
+    // Slow targets, each well inside its own transfer time: the copy as a whole still ends.
+    HelperProcess owner(clipboardTool, {"own", "--piece-delay", "60", textTarget, image("image/png", 200 * 1024),
+                                        image("image/bmp", 200 * 1024), image("image/gif", 200 * 1024)});
+    ASSERT_TRUE(owner.waitForLine("owned"));
+    const auto contents = X11Pasteboard(ClipboardLimits{.snapshotTimeout = milliseconds(500)}).copyContents();
+    EXPECT_FALSE(contents.complete);
+    ASSERT_EQ(contents.items.size(), 1u);
+    EXPECT_LT(contents.items.front().entries.size(), 4u);
+    EXPECT_EQ(contents.items.front().entries.front().type, pasteboard_type::plainText);
+}
+
+TEST_F(ClipboardLive, TextIsAskedForBeforeAnyOtherTarget) {
+    HelperProcess owner(clipboardTool, {"own", "--report",
+                                        "image/png=" + scratch_.write("image", QByteArray::fromStdString(imageBytes())),
+                                        "text/html=" + scratch_.write("html", QByteArray::fromStdString(html)),
+                                        "UTF8_STRING=" + scratch_.write("text", QByteArray::fromStdString(text))});
+    ASSERT_TRUE(owner.waitForLine("owned"));
+    X11Pasteboard pasteboard;
+    ASSERT_TRUE(pasteboard.copyContents().complete);
+    owner.stop();
+    const QByteArray asked = owner.waitForOutput();
+    EXPECT_TRUE(asked.contains("asked TARGETS\nasked text/html\nasked UTF8_STRING\nasked image/png\n"))
+        << asked.toStdString();
+}
+
+// A requestor that stops reading an INCR transfer must not keep its bytes alive for as long as
+// its window lives.
+TEST_F(ClipboardLive, AStalledReaderOfAnIncrementalTransferIsDropped) {
+    X11Pasteboard pasteboard(ClipboardLimits{.outgoingTransferTimeout = std::chrono::milliseconds(200)});
+    pasteboard.clearContents();
+    ASSERT_TRUE(pasteboard.writeItems({{{{"image/png", imageBytes()}}}}));
+    for (const auto& [pause, outcome] : {std::pair{"20", "resumed"}, std::pair{"1000", "dropped"}}) {
+        SCOPED_TRACE(pause);
+        HelperProcess reader(clipboardTool, {"stall", "image/png", pause});
+        EXPECT_EQ(reader.waitForOutput(), QByteArray(outcome) + '\n');
+    }
 }
 
 TEST_F(ClipboardLive, WhatMirvelOwnsIsHandedToTheClipboardManagerAtExit) {

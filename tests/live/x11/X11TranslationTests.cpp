@@ -40,6 +40,15 @@ TEST(ClipboardTypeNames, PlatformTypesAreServedUnderTheirUsualTargetsFirst) {
     EXPECT_EQ(targetsForPasteboardType("image/png"), std::vector<std::string>{"image/png"});
 }
 
+TEST(ClipboardTypeNames, EveryEncodingOfPlainTextIsPlainTextAndTextIsReadFirst) {
+    for (const char* target : {"UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT", "text/plain", "text/plain;charset=utf-8"})
+        EXPECT_TRUE(isPlainTextTarget(target)) << target;
+    for (const char* target : {"text/html", "image/png", "TARGETS", "text/plainer", ""})
+        EXPECT_FALSE(isPlainTextTarget(target)) << target;
+    EXPECT_EQ(textTargetsFirst({"image/png", "UTF8_STRING", "application/x-blob", "text/html", "application/rtf", "STRING"}),
+              (std::vector<std::size_t>{1, 3, 4, 5, 0, 2}));
+}
+
 TEST(TerminalWindowClass, TerminalsAreToldFromOtherWindows) {
     for (const char* terminal : {"xterm", "XTerm", "gnome-terminal-server", "Gnome-terminal", "konsole",
                                  "Alacritty", "kitty", "URxvt", "xfce4-terminal", "org.wezfurlong.wezterm"})

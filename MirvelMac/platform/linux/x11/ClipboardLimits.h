@@ -14,6 +14,13 @@ struct ClipboardLimits {
     std::chrono::milliseconds transferTimeout{5000};
     // The largest target read from another owner; a larger one counts as unreadable.
     std::size_t maximumBytes = 64 * 1024 * 1024;
+    // A copy of another owner's whole clipboard, every target together, runs on the main
+    // thread: past this time or this many bytes it stops and counts as incomplete.
+    std::chrono::milliseconds snapshotTimeout{2000};
+    std::size_t snapshotMaximumBytes = 64 * 1024 * 1024;
+    // How long a requestor may leave a piece of an INCR transfer that Mirvel serves unread
+    // before the transfer is dropped with its bytes.
+    std::chrono::milliseconds outgoingTransferTimeout{5000};
     // How long the clipboard manager may take to save what Mirvel owns at exit.
     std::chrono::milliseconds handOverTimeout{2000};
 };

@@ -44,4 +44,21 @@ std::vector<std::string> targetsForPasteboardType(std::string_view type) {
     return {std::string(type)};
 }
 
+bool isPlainTextTarget(std::string_view target) {
+    constexpr std::array<std::string_view, 5> encodedTextTargets{"UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT",
+                                                                 "C_STRING"};
+    return std::find(encodedTextTargets.begin(), encodedTextTargets.end(), target) != encodedTextTargets.end()
+        || target == "text/plain" || target.starts_with("text/plain;");
+}
+
+std::vector<std::size_t> textTargetsFirst(const std::vector<std::string>& targets) {
+    const auto isText = [](const std::string& target) {
+        return isPlainTextTarget(target) || target.starts_with("text/") || target == "application/rtf";
+    };
+    std::vector<std::size_t> order(targets.size());
+    for (std::size_t index = 0; index < order.size(); ++index) order[index] = index;
+    std::stable_partition(order.begin(), order.end(), [&](std::size_t index) { return isText(targets[index]); });
+    return order;
+}
+
 }  // namespace mirvel

@@ -51,6 +51,9 @@ X11Clipboard::X11Clipboard(ClipboardLimits limits, QObject* parent) : QObject(pa
     // Owned by this object as its Qt parent.
     auto* notifier = new QSocketNotifier(connection_.fileDescriptor(), QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &X11Clipboard::processPendingEvents);
+
+    transferSweep_.setInterval(limits_.outgoingTransferTimeout);
+    connect(&transferSweep_, &QTimer::timeout, this, &X11Clipboard::dropStalledTransfers);
 }
 
 X11Clipboard::~X11Clipboard() {
@@ -70,15 +73,14 @@ bool X11Clipboard::ownsSelection() const {
     return owned_ && XGetSelectionOwner(connection_.display(), clipboard_) == window_;
 }
 
-std::optional<std::vector<std::string>> X11Clipboard::targetNames() {
+std::optional<std::vector<std::string>> X11Clipboard::targetNames(Clock::time_point deadline) {
     std::vector<std::string> names;
     if (ownsSelection()) {
         for (const auto& target : content_) names.push_back(target.name);
         return names;
     }
     if (XGetSelectionOwner(connection_.display(), clipboard_) == None) return names;
-    const auto list = convertFromOwner(clipboard_, connection_.atom("TARGETS"),
-                                       connection_.atom(transferProperty));
+    const auto list = convertFromOwner(connection_.atom("TARGETS"), {deadline, limits_.maximumBytes});
     if (!list) return std::nullopt;
     for (const unsigned long atom : list->items32()) {
         std::string name = connection_.atomName(atom);
@@ -88,16 +90,14 @@ std::optional<std::vector<std::string>> X11Clipboard::targetNames() {
     return names;
 }
 
-std::optional<X11Property> X11Clipboard::read(const std::string& targetName) {
-    lastReadTimedOut_ = false;
+std::optional<X11Property> X11Clipboard::read(const std::string& targetName, ReadBounds bounds) {
     if (ownsSelection()) {
         const Target* target = ownedTarget(targetName);
-        if (!target) return std::nullopt;
-        return target->value;
+        if (!target || target->value->bytes.size() > bounds.maximumBytes) return std::nullopt;
+        return *target->value;
     }
     if (XGetSelectionOwner(connection_.display(), clipboard_) == None) return std::nullopt;
-    return convertFromOwner(clipboard_, connection_.atom(targetName.c_str()),
-                            connection_.atom(transferProperty));
+    return convertFromOwner(connection_.atom(targetName.c_str()), bounds);
 }
 
 bool X11Clipboard::write(std::vector<Target> targets) {
@@ -152,7 +152,7 @@ void X11Clipboard::processPendingEvents() {
 }
 
 std::optional<XEvent> X11Clipboard::awaitEvent(const std::function<bool(const XEvent&)>& matches,
-                                               std::chrono::steady_clock::time_point deadline) {
+                                               Clock::time_point deadline) {
     Display* display = connection_.display();
     for (;;) {
         while (XPending(display) > 0) {
@@ -161,8 +161,7 @@ std::optional<XEvent> X11Clipboard::awaitEvent(const std::function<bool(const XE
             if (matches(event)) return event;
             dispatch(event);
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return std::nullopt;
         pollfd descriptor{connection_.fileDescriptor(), POLLIN, 0};
         poll(&descriptor, 1, static_cast<int>(left.count()));
@@ -192,6 +191,7 @@ void X11Clipboard::dispatch(const XEvent& event) {
         std::erase_if(transfers_, [&](const auto& transfer) {
             return transfer.first.first == event.xdestroywindow.window;
         });
+        if (transfers_.empty()) transferSweep_.stop();
         break;
     default:
         break;
@@ -248,13 +248,14 @@ bool X11Clipboard::convert(Window requestor, Atom target, Atom property) {
 
     const Target* owned = ownedTarget(name);
     if (!owned) return false;
-    if (owned->value.bytes.size() <= chunkSize()) {
-        owned->value.write(display, requestor, property);
+    if (owned->value->bytes.size() <= chunkSize()) {
+        owned->value->write(display, requestor, property);
         return true;
     }
     XSelectInput(display, requestor, PropertyChangeMask | StructureNotifyMask);
-    transfers_[{requestor, property}] = OutgoingTransfer{owned->value, 0};
-    X11Property::fromItems32(connection_.atom("INCR"), {owned->value.bytes.size()})
+    transfers_[{requestor, property}] = OutgoingTransfer{owned->value, 0, Clock::now()};
+    if (!transferSweep_.isActive()) transferSweep_.start();
+    X11Property::fromItems32(connection_.atom("INCR"), {owned->value->bytes.size()})
         .write(display, requestor, property);
     return true;
 }
@@ -279,66 +280,81 @@ void X11Clipboard::continueTransfer(const XPropertyEvent& event) {
     Display* display = connection_.display();
     auto& transfer = found->second;
     X11ErrorTrap trap(display);
-    const std::size_t length = std::min(chunkSize(), transfer.value.bytes.size() - transfer.offset);
+    const std::size_t length = std::min(chunkSize(), transfer.value->bytes.size() - transfer.offset);
     // The last write has no data: it tells the requestor that the transfer is complete.
-    transfer.value.writeRange(display, event.window, event.atom, transfer.offset, length);
+    transfer.value->writeRange(display, event.window, event.atom, transfer.offset, length);
     transfer.offset += length;
-    if (length == 0) {
-        transfers_.erase(found);
-        const bool windowHasMore = std::any_of(transfers_.begin(), transfers_.end(), [&](const auto& other) {
-            return other.first.first == event.window;
-        });
-        if (!windowHasMore) XSelectInput(display, event.window, NoEventMask);
-    }
-    if (trap.firstError()) transfers_.erase({event.window, event.atom});
+    transfer.lastProgress = Clock::now();
+    if (length == 0 || trap.firstError()) endTransfer(found);
 }
 
-std::optional<X11Property> X11Clipboard::convertFromOwner(Atom selection, Atom target,
-                                                          Atom property) {
+void X11Clipboard::endTransfer(std::map<std::pair<Window, Atom>, OutgoingTransfer>::iterator transfer) {
+    const Window requestor = transfer->first.first;
+    transfers_.erase(transfer);
+    const bool windowHasMore = std::any_of(transfers_.begin(), transfers_.end(), [&](const auto& other) {
+        return other.first.first == requestor;
+    });
+    if (!windowHasMore) {
+        // The requestor may be gone already; that is no one else's error.
+        X11ErrorTrap trap(connection_.display());
+        XSelectInput(connection_.display(), requestor, NoEventMask);
+        trap.firstError();
+    }
+    if (transfers_.empty()) transferSweep_.stop();
+}
+
+void X11Clipboard::dropStalledTransfers() {
+    // A requestor that stopped reading would otherwise keep the bytes alive for as long as its
+    // window lives.
+    const auto stalledSince = Clock::now() - limits_.outgoingTransferTimeout;
+    for (auto transfer = transfers_.begin(); transfer != transfers_.end();) {
+        const auto next = std::next(transfer);
+        if (transfer->second.lastProgress <= stalledSince) endTransfer(transfer);
+        transfer = next;
+    }
+}
+
+std::optional<X11Property> X11Clipboard::convertFromOwner(Atom target, ReadBounds bounds) {
     Display* display = connection_.display();
+    const Atom property = connection_.atom(transferProperty);
     XDeleteProperty(display, window_, property);
-    XConvertSelection(display, selection, target, property, window_,
-                      connection_.serverTime(window_));
+    XConvertSelection(display, clipboard_, target, property, window_, connection_.serverTime(window_));
     const auto notification = awaitEvent(
         [&](const XEvent& event) {
             return event.type == SelectionNotify && event.xselection.requestor == window_
-                && event.xselection.selection == selection && event.xselection.target == target;
+                && event.xselection.selection == clipboard_ && event.xselection.target == target;
         },
-        std::chrono::steady_clock::now() + limits_.timeout);
-    lastReadTimedOut_ = !notification;
+        std::min(Clock::now() + limits_.timeout, bounds.deadline));
     if (!notification || notification->xselection.property == None) return std::nullopt;
 
     auto value = X11Property::read(display, window_, property, true);
     if (!value) return std::nullopt;
-    if (value->type == connection_.atom("INCR")) return readIncrementally(property);
-    if (value->bytes.size() > limits_.maximumBytes) return std::nullopt;
+    if (value->type == connection_.atom("INCR")) return readIncrementally(property, bounds);
+    if (value->bytes.size() > std::min(limits_.maximumBytes, bounds.maximumBytes)) return std::nullopt;
     return value;
 }
 
-std::optional<X11Property> X11Clipboard::readIncrementally(Atom property) {
+std::optional<X11Property> X11Clipboard::readIncrementally(Atom property, ReadBounds bounds) {
     Display* display = connection_.display();
-    const auto transferDeadline = std::chrono::steady_clock::now() + limits_.transferTimeout;
+    const auto transferDeadline = std::min(Clock::now() + limits_.transferTimeout, bounds.deadline);
+    const std::size_t maximumBytes = std::min(limits_.maximumBytes, bounds.maximumBytes);
     X11Property result;
     for (;;) {
         // Deleting the property (done by every read) asks the owner for the next piece.
-        const auto pieceDeadline = std::min(std::chrono::steady_clock::now() + limits_.timeout, transferDeadline);
         const auto piece = awaitEvent(
             [&](const XEvent& event) {
                 return event.type == PropertyNotify && event.xproperty.window == window_
                     && event.xproperty.atom == property
                     && event.xproperty.state == PropertyNewValue;
             },
-            pieceDeadline);
-        if (!piece) {
-            lastReadTimedOut_ = true;
-            return std::nullopt;
-        }
+            std::min(Clock::now() + limits_.timeout, transferDeadline));
+        if (!piece) return std::nullopt;
         auto chunk = X11Property::read(display, window_, property, true);
         if (!chunk) return std::nullopt;
         result.type = chunk->type;
         result.format = chunk->format;
         if (chunk->bytes.empty()) return result;
-        if (result.bytes.size() + chunk->bytes.size() > limits_.maximumBytes) return std::nullopt;
+        if (result.bytes.size() + chunk->bytes.size() > maximumBytes) return std::nullopt;
         result.bytes += chunk->bytes;
     }
 }

@@ -2,6 +2,7 @@
 
 // Qt first: Xlib's macros (KeyPress, None, Bool) would otherwise break Qt's own declarations.
 #include <QObject>
+#include <QTimer>
 
 #include "platform/linux/x11/ClipboardLimits.h"
 #include "platform/linux/x11/X11Connection.h"
@@ -9,8 +10,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,10 +28,19 @@ class X11Clipboard : public QObject {
     Q_OBJECT
 
 public:
+    // A target Mirvel serves. Its bytes are shared with the transfers that serve them, so a
+    // large value exists once however many requestors read it at a time.
     struct Target {
         std::string name;
-        X11Property value;
-        bool operator==(const Target&) const = default;
+        std::shared_ptr<const X11Property> value;
+    };
+
+    using Clock = std::chrono::steady_clock;
+
+    // How far one read of another owner may go: the time it must be over by, and its bytes.
+    struct ReadBounds {
+        Clock::time_point deadline = Clock::time_point::max();
+        std::size_t maximumBytes = SIZE_MAX;
     };
 
     // Throws PlatformError when no display is reachable or the server lacks XFixes.
@@ -40,12 +52,12 @@ public:
     long changeCount();
 
     // The owner's targets without the protocol's own (TARGETS, MULTIPLE, ...): none when the
-    // selection has no owner, nothing when the owner does not answer.
-    std::optional<std::vector<std::string>> targetNames();
-    std::optional<X11Property> read(const std::string& targetName);
-    // Whether the last read ended because the owner did not answer in time: an owner that
-    // stalls once is not asked for its other targets in the same breath.
-    bool lastReadTimedOut() const { return lastReadTimedOut_; }
+    // selection has no owner, nothing when the owner does not answer by the deadline.
+    std::optional<std::vector<std::string>> targetNames(Clock::time_point deadline = Clock::time_point::max());
+    // Nothing when the owner refuses the target, does not answer in time, or sends more than
+    // the bounds allow; each step and each INCR transfer also keep to the limits' own times.
+    std::optional<X11Property> read(const std::string& targetName, ReadBounds bounds);
+    const ClipboardLimits& limits() const { return limits_; }
 
     // Takes the selection and serves these targets; an empty list leaves the clipboard empty
     // while still owned, so no manager puts an older entry back in its place.
@@ -59,22 +71,23 @@ public:
 
 private:
     struct OutgoingTransfer {
-        X11Property value;
+        std::shared_ptr<const X11Property> value;
         std::size_t offset = 0;
+        Clock::time_point lastProgress;
     };
 
     void processPendingEvents();
-    std::optional<XEvent> awaitEvent(const std::function<bool(const XEvent&)>& matches,
-                                     std::chrono::steady_clock::time_point deadline);
+    std::optional<XEvent> awaitEvent(const std::function<bool(const XEvent&)>& matches, Clock::time_point deadline);
     void dispatch(const XEvent& event);
     void noteOwnerChange(const XEvent& event);
     void serve(const XSelectionRequestEvent& request);
     bool convert(Window requestor, Atom target, Atom property);
     bool convertMultiple(Window requestor, Atom property);
     void continueTransfer(const XPropertyEvent& event);
-    std::optional<X11Property> convertFromOwner(Atom selection, Atom target,
-                                                Atom property);
-    std::optional<X11Property> readIncrementally(Atom property);
+    void endTransfer(std::map<std::pair<Window, Atom>, OutgoingTransfer>::iterator transfer);
+    void dropStalledTransfers();
+    std::optional<X11Property> convertFromOwner(Atom target, ReadBounds bounds);
+    std::optional<X11Property> readIncrementally(Atom property, ReadBounds bounds);
     const Target* ownedTarget(const std::string& name) const;
     X11Property ownedTargetList() const;
     std::size_t chunkSize() const;
@@ -90,8 +103,8 @@ private:
     bool owned_ = false;
     Time ownedSince_ = CurrentTime;
     std::vector<Target> content_;
-    bool lastReadTimedOut_ = false;
     std::map<std::pair<Window, Atom>, OutgoingTransfer> transfers_;
+    QTimer transferSweep_;
 };
 
 }  // namespace mirvel

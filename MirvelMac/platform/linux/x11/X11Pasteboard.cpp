@@ -6,6 +6,17 @@
 #include <algorithm>
 
 namespace mirvel {
+namespace {
+
+// The convention by which clipboard managers with a history leave an entry out of it.
+constexpr const char* passwordManagerHint = "x-kde-passwordManagerHint";
+
+bool hasEntryOfType(const PasteboardItem& item, std::string_view type) {
+    return std::any_of(item.entries.begin(), item.entries.end(),
+                       [&](const PasteboardEntry& entry) { return entry.type == type; });
+}
+
+}  // namespace
 
 X11Pasteboard::X11Pasteboard(ClipboardLimits limits)
     : clipboard_(std::make_unique<X11Clipboard>(limits)) {}
@@ -14,18 +25,31 @@ X11Pasteboard::~X11Pasteboard() = default;
 
 std::int64_t X11Pasteboard::changeCount() const { return clipboard_->changeCount(); }
 
-std::optional<std::vector<PasteboardItem>> X11Pasteboard::items() const {
-    const auto names = clipboard_->targetNames();
-    if (!names) return std::nullopt;
+PasteboardContents X11Pasteboard::copyContents() const {
+    const auto& limits = clipboard_->limits();
+    const auto deadline = std::chrono::steady_clock::now() + limits.snapshotTimeout;
+    const auto names = clipboard_->targetNames(deadline);
+    if (!names) return {{}, false};
     const auto types = pasteboardTypesForTargets(*names);
+
+    // Read in text-first order, kept in the owner's order so the restore offers them as before.
+    std::vector<std::optional<std::string>> read(names->size());
+    std::size_t bytesLeft = limits.snapshotMaximumBytes;
+    bool complete = true;
+    for (const std::size_t index : textTargetsFirst(*names)) {
+        read[index] = readTarget((*names)[index], deadline, bytesLeft);
+        if (!read[index]) {
+            complete = false;
+            break;
+        }
+        bytesLeft -= read[index]->size();
+    }
     PasteboardItem item;
     for (std::size_t index = 0; index < names->size(); ++index) {
-        if (auto bytes = readTarget((*names)[index]))
-            item.entries.push_back({types[index], std::move(*bytes)});
-        if (clipboard_->lastReadTimedOut()) break;
+        if (read[index]) item.entries.push_back({types[index], std::move(*read[index])});
     }
-    if (item.entries.empty()) return std::vector<PasteboardItem>{};
-    return std::vector<PasteboardItem>{std::move(item)};
+    if (item.entries.empty()) return {{}, complete};
+    return {{std::move(item)}, complete};
 }
 
 std::optional<std::vector<std::vector<std::string>>> X11Pasteboard::itemTypes() const {
@@ -67,7 +91,7 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
         if (remembered != forms_.end()
             && bytes.size() % static_cast<std::size_t>(remembered->second.format / 8) == 0)
             value = {remembered->second.type, remembered->second.format, bytes};
-        targets.push_back({name, std::move(value)});
+        targets.push_back({name, std::make_shared<const X11Property>(std::move(value))});
     };
     // The selection holds one item: the first entry of a type wins.
     std::vector<const PasteboardEntry*> entries;
@@ -85,11 +109,21 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
             if (!isServed(alias)) serve(alias, entry->data);
         }
     }
+    const bool transient = std::any_of(items.begin(), items.end(), [](const PasteboardItem& item) {
+        return hasEntryOfType(item, pasteboard_type::transient);
+    });
+    if (transient && !isServed(passwordManagerHint)) serve(passwordManagerHint, "secret");
     return clipboard_->write(std::move(targets));
 }
 
-std::optional<std::string> X11Pasteboard::readTarget(const std::string& target) const {
-    auto value = clipboard_->read(target);
+bool X11Pasteboard::isPlainTextType(std::string_view type) const {
+    return Pasteboard::isPlainTextType(type) || isPlainTextTarget(type);
+}
+
+std::optional<std::string> X11Pasteboard::readTarget(const std::string& target,
+                                                     std::chrono::steady_clock::time_point deadline,
+                                                     std::size_t maximumBytes) const {
+    auto value = clipboard_->read(target, {deadline, maximumBytes});
     if (!value) return std::nullopt;
     forms_[target] = {value->type, value->format};
     return std::move(value->bytes);

@@ -3,6 +3,9 @@
 #include "platform/Pasteboard.h"
 #include "platform/linux/x11/ClipboardLimits.h"
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -19,12 +22,16 @@ public:
     ~X11Pasteboard() override;
 
     std::int64_t changeCount() const override;
-    std::optional<std::vector<PasteboardItem>> items() const override;
+    // Text targets first, within one time and byte budget for the whole copy.
+    PasteboardContents copyContents() const override;
     std::optional<std::vector<std::vector<std::string>>> itemTypes() const override;
     std::vector<std::string> types() const override;
     std::optional<std::string> data(std::string_view type) const override;
     std::int64_t clearContents() override;
+    // An item marked transient is also marked secret for the clipboard managers that keep a
+    // history, so a paste made on the user's behalf is not kept there.
     bool writeItems(const std::vector<PasteboardItem>& items) override;
+    bool isPlainTextType(std::string_view type) const override;
 
 private:
     // How a target was last delivered: its property type (an atom) and item size.
@@ -33,7 +40,11 @@ private:
         int format = 8;
     };
 
-    std::optional<std::string> readTarget(const std::string& target) const;
+    // Within the time and byte bounds of one read; the per-target limits apply besides.
+    std::optional<std::string> readTarget(const std::string& target,
+                                          std::chrono::steady_clock::time_point deadline =
+                                              std::chrono::steady_clock::time_point::max(),
+                                          std::size_t maximumBytes = SIZE_MAX) const;
 
     std::unique_ptr<X11Clipboard> clipboard_;
     // Data read from one owner is served again with the same property type and item size.

@@ -1,16 +1,22 @@
 // A clipboard client of its own for the live tests, written against Xlib alone so that it
 // checks Mirvel's clipboard from outside:
-//   clipboard-tool own [--silent] [--piece-delay MS] NAME=FILE...  owns CLIPBOARD and serves
-//       each target with the file's bytes (INCR above 64 KiB); --silent never answers;
-//       --piece-delay waits before each INCR piece. Prints "owned" when ready.
+//   clipboard-tool own [--silent] [--piece-delay MS] [--refuse NAME]... [--no-targets] [--report]
+//       NAME=FILE...  owns CLIPBOARD and serves each target with the file's bytes (INCR above
+//       64 KiB); --silent never answers; --piece-delay waits before each INCR piece; --refuse
+//       turns down that target and --no-targets the list of targets; --report prints
+//       "asked NAME" for each request. Prints "owned" when ready.
 //   clipboard-tool dump  prints each target the owner offers as NAME<TAB>HEX, one a line.
 //   clipboard-tool multiple NAME...  asks for the targets in one MULTIPLE conversion and prints
 //       each like dump, or NAME<TAB>- for one the owner refused.
 //   clipboard-tool manager  owns CLIPBOARD_MANAGER, prints "managing", and on the first
 //       SAVE_TARGETS request prints each listed target like dump, answers and ends.
+//   clipboard-tool stall NAME MS  asks for a target served by INCR, reads the size and leaves
+//       the first piece unasked for MS milliseconds; then asks for it and prints "resumed" when
+//       it comes or "dropped" when the owner no longer serves the transfer.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,12 +50,27 @@ std::string readFile(const std::string& path) {
 
 int own(int argc, char** argv) {
     bool silent = false;
+    bool answersTargets = true;
+    bool reports = false;
     int pieceDelayMilliseconds = 0;
+    std::vector<std::string> refused;
     std::vector<std::pair<std::string, std::string>> targets;
     for (int index = 2; index < argc; ++index) {
         const std::string argument = argv[index];
         if (argument == "--silent") {
             silent = true;
+            continue;
+        }
+        if (argument == "--no-targets") {
+            answersTargets = false;
+            continue;
+        }
+        if (argument == "--report") {
+            reports = true;
+            continue;
+        }
+        if (argument == "--refuse" && index + 1 < argc) {
+            refused.emplace_back(argv[++index]);
             continue;
         }
         if (argument == "--piece-delay" && index + 1 < argc) {
@@ -87,9 +108,22 @@ int own(int argc, char** argv) {
         }
         if (event.type != SelectionRequest || silent) continue;
         const XSelectionRequestEvent& request = event.xselectionrequest;
+        char* requestedName = XGetAtomName(display, request.target);
+        const std::string requested = requestedName;
+        XFree(requestedName);
+        if (reports) {
+            std::printf("asked %s\n", requested.c_str());
+            std::fflush(stdout);
+        }
         XEvent reply{};
         reply.xselection = {SelectionNotify, 0, True, display, request.requestor, request.selection,
                             request.target, None, request.time};
+        if (std::find(refused.begin(), refused.end(), requested) != refused.end()
+            || (request.target == atom("TARGETS") && !answersTargets)) {
+            XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+            XFlush(display);
+            continue;
+        }
         if (request.target == atom("TARGETS")) {
             std::vector<Atom> list{atom("TARGETS")};
             for (const auto& [name, data] : targets) list.push_back(atom(name.c_str()));
@@ -117,8 +151,9 @@ int own(int argc, char** argv) {
     }
 }
 
-bool waitFor(int type, Atom property, XEvent& event) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+bool waitFor(int type, Atom property, XEvent& event,
+             std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         while (XPending(display)) {
             XNextEvent(display, &event);
@@ -261,6 +296,27 @@ int dump() {
 
 }  // namespace
 
+int stall(const char* target, int pauseMilliseconds) {
+    const Atom property = atom("CLIPBOARD_TOOL");
+    XConvertSelection(display, atom("CLIPBOARD"), atom(target), property, window, CurrentTime);
+    XEvent event;
+    if (!waitFor(SelectionNotify, None, event) || event.xselection.property == None) return 1;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    // Read without deleting: the owner sends the first piece only once the property is gone.
+    XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                       &remaining, &data);
+    if (data) XFree(data);
+    if (type != atom("INCR")) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMilliseconds));
+    XDeleteProperty(display, window, property);
+    XSync(display, False);
+    std::puts(waitFor(PropertyNotify, property, event, std::chrono::seconds(1)) ? "resumed" : "dropped");
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     display = XOpenDisplay(nullptr);
@@ -271,5 +327,6 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "dump") == 0) return dump();
     if (std::strcmp(argv[1], "manager") == 0) return manage();
     if (std::strcmp(argv[1], "multiple") == 0) return multiple(argc, argv);
+    if (std::strcmp(argv[1], "stall") == 0 && argc == 4) return stall(argv[2], std::atoi(argv[3]));
     return 2;
 }

@@ -1,12 +1,14 @@
 // A small editor for the live tests: it shows a text with all of it selected, takes the
 // keyboard focus and prints "ready" once it has it. --out FILE receives the text after every
-// change; --keys FILE receives one line per key press with its modifiers ("Ctrl+Shift+C").
-// Qt's own -name argument sets the window class instance.
+// change; --keys FILE receives one line per key press with its modifiers ("Ctrl+Shift+C");
+// --plain-copy copies plain text only, as many chat applications do. Qt's own -name argument
+// sets the window class instance.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTimer>
@@ -45,6 +47,19 @@ private:
     QByteArray lines_;
 };
 
+class Editor : public QPlainTextEdit {
+public:
+    bool copiesPlainTextOnly = false;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        if (!copiesPlainTextOnly) return QPlainTextEdit::createMimeDataFromSelection();
+        auto* data = new QMimeData;
+        data->setText(textCursor().selectedText());
+        return data;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,10 +68,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption text("text", "Initial text.", "text");
     const QCommandLineOption out("out", "File that receives the text.", "file");
     const QCommandLineOption keys("keys", "File that receives the key presses.", "file");
-    parser.addOptions({text, out, keys});
+    const QCommandLineOption plainCopy("plain-copy", "Copy plain text only.");
+    parser.addOptions({text, out, keys, plainCopy});
     parser.process(application);
 
-    QPlainTextEdit editor;
+    Editor editor;
+    editor.copiesPlainTextOnly = parser.isSet(plainCopy);
     editor.setPlainText(parser.value(text));
     editor.selectAll();
     KeyRecorder recorder(parser.value(keys));
