@@ -38,6 +38,15 @@ inline MirvelAssistanceEngine answeringWith(SharedLLMClient client) {
                                   [] { return AssistancePromptOptions{}; }, std::move(client));
 }
 
+// Sends the rest of an answer to stream `run` and waits for the model to show it finished.
+inline bool answerStream(const GatedLLMClient& llm, const AssistPanelModel& model, std::size_t run, std::string_view text) {
+    const AssistPanelViewState before = model.state();
+    llm.send(run, std::string(text));
+    llm.finish(run);
+    return runEventsUntil(
+        [&] { return model.state().kind() == AssistPanelViewState::Kind::loaded && model.state() != before; });
+}
+
 // The card store, with saves that fail on request.
 class ScriptedRepository final : public ScenarioCardRepository {
 public:
@@ -126,14 +135,7 @@ struct PanelModelFixture {
         return runEventsUntil([&] { return llm->streamCount() > run; });
     }
 
-    // Sends the whole answer to stream `run` and waits for the model to show it.
-    bool answer(std::size_t run, std::string_view text) {
-        const AssistPanelViewState before = model.state();
-        llm->send(run, std::string(text));
-        llm->finish(run);
-        return runEventsUntil(
-            [&] { return model.state().kind() == AssistPanelViewState::Kind::loaded && model.state() != before; });
-    }
+    bool answer(std::size_t run, std::string_view text) { return answerStream(*llm, model, run, text); }
 
     ManualScheduler scheduler;
     RecordingLog log;

@@ -106,8 +106,8 @@ TEST_F(PlacePanelTest, AHiddenPanelOpensCentredOnThePointersScreenAndLogsTheClam
     screens.mouse = {100, 100};
     placePanel(window, panelSize, screens, logger);
     // (490, 12, 460, 851) in the primary's visible frame, in the window system's coordinates.
-    EXPECT_EQ(window.frameGeometry, QRect(490, 37, 460, 851));
-    EXPECT_EQ(window.lockedSize, QSize(460, 851));
+    EXPECT_EQ(window.record->frame, QRect(490, 37, 460, 851));
+    EXPECT_EQ(window.record->lockedSize, QSize(460, 851));
     ASSERT_EQ(log.entries().size(), 1u);
     EXPECT_EQ(log.entries()[0].level, LogLevel::debug);
     EXPECT_EQ(log.entries()[0].message,
@@ -117,16 +117,16 @@ TEST_F(PlacePanelTest, AHiddenPanelOpensCentredOnThePointersScreenAndLogsTheClam
 
     screens.mouse = {2000, 100};
     placePanel(window, {460, 700}, screens, logger);
-    EXPECT_EQ(window.frameGeometry, QRect(1850, 150, 460, 700));
+    EXPECT_EQ(window.record->frame, QRect(1850, 150, 460, 700));
     EXPECT_EQ(log.entries().size(), 1u);
 }
 
 TEST_F(PlacePanelTest, AShownPanelStaysOnItsOwnScreen) {
-    window.shown = true;
-    window.frameGeometry = QRect(1500, 150, 460, 700);
+    window.record->shown = true;
+    window.record->frame = QRect(1500, 150, 460, 700);
     screens.mouse = {100, 100};
     placePanel(window, {460, 700}, screens, logger);
-    EXPECT_EQ(window.frameGeometry, QRect(1500, 150, 460, 700));
+    EXPECT_EQ(window.record->frame, QRect(1500, 150, 460, 700));
     EXPECT_TRUE(log.entries().empty());
 }
 

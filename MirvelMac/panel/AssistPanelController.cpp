@@ -1,0 +1,186 @@
+#include "panel/AssistPanelController.h"
+
+#include "capture/ElapsedTime.h"
+#include "panel/presentation/MirvelAssistWindow.h"
+#include "panel/presentation/MirvelFloatingPanel.h"
+#include "panel/presentation/PanelPlacement.h"
+#include "panel/presentation/TargetedActivation.h"
+
+#include <QPointer>
+
+namespace mirvel {
+namespace {
+
+ScreenSize screenSize(QSize size) { return {double(size.width()), double(size.height())}; }
+
+}  // namespace
+
+AssistPanelController::AssistPanelController(MacAppEnvironment environment,
+                                             std::shared_ptr<LearningPeekPresenting> learningPeek,
+                                             std::function<void()> onOpenSettings, WindowFactory makeWindow,
+                                             QObject* parent)
+    : QObject(parent),
+      environment_(std::move(environment)),
+      learningPeek_(std::move(learningPeek)),
+      onOpenSettings_(std::move(onOpenSettings)),
+      windowFactory_(std::move(makeWindow)),
+      logger_(*environment_.desktop.log, "AssistPanel") {
+    const ElapsedTime sinceStart(*environment_.desktop.scheduler);
+    model_ = std::make_unique<AssistPanelModel>(environment_.assistEngine, environment_.repository,
+                                                environment_.syncCoordinator, environment_.contextCaptureService,
+                                                environment_.clock, *environment_.desktop.log);
+    windowMode_ = wantedMode(*environment_.settings);
+    window_ = this->makeWindow(windowMode_);
+    rootView_ = std::make_unique<QWidget>();
+
+    const QPointer<AssistPanelController> self(this);
+    coordinator_ = AssistPanelPresentationCoordinator::make({
+        .activateApp =
+            [self] {
+                if (!self) return;
+                requestTargetedActivation(*self->environment_.desktop.windowing, self->window_->nativeId(),
+                                          "assist panel presentation", self->logger_);
+            },
+        .bringPanelToFront =
+            [self](bool makeKey) {
+                if (self) self->window_->orderFront(makeKey);
+            },
+        .isAppActive = [self] { return self && self->environment_.desktop.windowing->isApplicationActive(); },
+        .scheduleReassertion = AssistPanelPresentationCoordinator::reassertionScheduler(*environment_.desktop.scheduler),
+    });
+    shortcutFlow_ = std::make_unique<ShortcutFlow>(*model_, environment_.contextCaptureService, *this, learningPeek_,
+                                                   *environment_.desktop.scheduler, *environment_.desktop.log);
+
+    window_->setContent(rootView_.get());
+    window_->lockContentSize(defaultPanelSize);
+    applyLevelRule();
+    logger_.info("Initialized assist panel controller in " + sinceStart.text() + " ms.");
+}
+
+AssistPanelController::~AssistPanelController() {
+    removeClickOutsideMonitors();
+    window_->setContent(nullptr);
+}
+
+AssistWindowMode AssistPanelController::wantedMode(const MirvelSettingsStore& settings) {
+    return settings.keepsAssistOpenAfterFocusLoss() ? AssistWindowMode::normal : AssistWindowMode::transient;
+}
+
+std::unique_ptr<FloatingWindow> AssistPanelController::makeWindow(AssistWindowMode mode) {
+    if (windowFactory_) return windowFactory_(mode);
+    const WindowFill fill =
+        environment_.desktop.windowing->isCompositing() ? WindowFill::translucent : WindowFill::opaque;
+    if (mode == AssistWindowMode::normal) return std::make_unique<MirvelAssistWindow>(defaultPanelSize, fill);
+    return std::make_unique<MirvelFloatingPanel>(defaultPanelSize, false, fill);
+}
+
+QCoro::Task<void> AssistPanelController::runShortcutFlow(std::optional<RunningApplication> source,
+                                                         CancellationFlag cancellation) {
+    return shortcutFlow_->run(std::move(source), std::move(cancellation));
+}
+
+void AssistPanelController::present(bool passive) {
+    logger_.debug(std::string("Presenting assist panel. Visible: ") + std::string(boolText(window_->isShown())) + ".");
+    learningPeek_->hide();
+    updateWindowModeIfNeeded();
+    placePanel(*window_, screenSize(defaultPanelSize), *environment_.desktop.screens, logger_);
+    coordinator_->present(passive);
+    applyMonitorRule();
+}
+
+void AssistPanelController::dismiss() {
+    coordinator_->invalidatePresentation();
+    removeClickOutsideMonitors();
+    window_->orderOut();
+}
+
+void AssistPanelController::setPinned(bool pinned) {
+    isPinned_ = pinned;
+    applyLevelRule();
+    applyMonitorRule();
+}
+
+void AssistPanelController::updateWindowModeIfNeeded() {
+    const AssistWindowMode wanted = wantedMode(*environment_.settings);
+    if (wanted != windowMode_) {
+        removeClickOutsideMonitors();
+        window_->orderOut();
+        window_->setContent(nullptr);
+        windowMode_ = wanted;
+        window_ = makeWindow(wanted);
+        window_->setContent(rootView_.get());
+        window_->lockContentSize(defaultPanelSize);
+    }
+    applyLevelRule();
+    applyMonitorRule();
+}
+
+void AssistPanelController::handleBecomeActive() {
+    coordinator_->completePendingActivation();
+    learningPeek_->handleBecomeActive();
+}
+
+void AssistPanelController::handleResignActive() {
+    learningPeek_->handleResignActive();
+    if (windowMode_ == AssistWindowMode::normal || isPinned_ || !window_->isShown()) return;
+    if (coordinator_->isAwaitingActivation()) {
+        logger_.debug("Ignoring transient resign while assist panel activation is still pending.");
+        return;
+    }
+    dismiss();
+}
+
+void AssistPanelController::openSettingsFromPanel() {
+    dismiss();
+    if (onOpenSettings_) onOpenSettings_();
+}
+
+void AssistPanelController::prepareForRewriteReplacement() {
+    // The focus must be back in the source application before the paste; an ordinary window
+    // the user keeps open stays.
+    if (windowMode_ == AssistWindowMode::transient) dismiss();
+}
+
+void AssistPanelController::applyLevelRule() {
+    window_->setFloatingLevel(windowMode_ == AssistWindowMode::transient || isPinned_);
+}
+
+void AssistPanelController::applyMonitorRule() {
+    if (window_->isShown() && windowMode_ == AssistWindowMode::transient && !isPinned_) {
+        installClickOutsideMonitors();
+    } else {
+        removeClickOutsideMonitors();
+    }
+}
+
+void AssistPanelController::installClickOutsideMonitors() {
+    if (!clickOutsideMonitors_.empty()) return;
+    EventMonitors& monitors = *environment_.desktop.eventMonitors;
+    const QPointer<AssistPanelController> self(this);
+    // A click on Mirvel's own windows is handled at once and still reaches its target.
+    if (auto local = monitors.addLocalMonitor(inputEventMask::mouseDown, [self](const InputEvent& event) {
+            if (self) self->handleClickOutside(event);
+        })) {
+        clickOutsideMonitors_.push_back(*local);
+    }
+    // A click in another application is handled after the work already queued.
+    if (auto global = monitors.addGlobalMonitor(inputEventMask::mouseDown, [self](const InputEvent& event) {
+            if (!self) return;
+            QMetaObject::invokeMethod(
+                self, [self, event] { if (self) self->handleClickOutside(event); }, Qt::QueuedConnection);
+        })) {
+        clickOutsideMonitors_.push_back(*global);
+    }
+}
+
+void AssistPanelController::removeClickOutsideMonitors() {
+    for (const EventMonitorToken token : clickOutsideMonitors_) environment_.desktop.eventMonitors->removeMonitor(token);
+    clickOutsideMonitors_.clear();
+}
+
+void AssistPanelController::handleClickOutside(const InputEvent& event) {
+    if (!window_->isShown() || windowMode_ == AssistWindowMode::normal || isPinned_) return;
+    if (!event.windowId || *event.windowId != window_->nativeId()) dismiss();
+}
+
+}  // namespace mirvel
