@@ -93,11 +93,13 @@ QCoro::Task<AccessibilityContextCaptureService::ChosenCapture> AccessibilityCont
     if (copy) {
         const std::string& copiedText = copy->selectedText.str();
         const std::string& accessibilityText = accessibilityCapture.selectedText.str();
-        if (ClipboardSelectionTextReader::hasSameText(copiedText, accessibilityText) &&
-            ClipboardSelectionTextReader::layoutScore(accessibilityText) <
-                ClipboardSelectionTextReader::layoutScore(copiedText)) {
-            co_return ChosenCapture{*copy, "clipboard layout recovery"};
-        }
+        const bool keepsMoreLayout = ClipboardSelectionTextReader::hasSameText(copiedText, accessibilityText) &&
+                                     ClipboardSelectionTextReader::layoutScore(accessibilityText) <
+                                         ClipboardSelectionTextReader::layoutScore(copiedText);
+        // Some applications let the accessibility interface see only one paragraph of a
+        // selection across several; the copy then holds the rest of it.
+        const bool holdsMoreOfTheSelection = ClipboardSelectionTextReader::isProperPartOf(accessibilityText, copiedText);
+        if (keepsMoreLayout || holdsMoreOfTheSelection) co_return ChosenCapture{*copy, "clipboard layout recovery"};
     }
     co_return ChosenCapture{std::move(accessibilityCapture), "Accessibility"};
 }

@@ -1,9 +1,12 @@
 #include "capture/AccessibilitySelectionReader.h"
 
+#include "capture/ClipboardSelectionTextReader.h"
 #include "capture/EditabilityInference.h"
 #include "capture/SelectionCandidateScore.h"
 #include "capture/SelectionTextRules.h"
 #include "core/Unicode.h"
+
+#include <algorithm>
 
 namespace mirvel {
 namespace {
@@ -75,6 +78,35 @@ std::optional<SelectedTextCapture> rangeSelection(const AccessibilityElement& el
     return SelectedTextCapture{utf16Substring(*value, *range), "AXValueForRange", rangeText, length};
 }
 
+struct ScoredCandidate {
+    std::size_t hash;
+    std::vector<std::size_t> ancestors;  // nearest first
+    SelectionContext context;
+    std::int64_t score;
+};
+
+// A selection across paragraphs shows in each paragraph's element as that paragraph's part, and
+// whole only in the element around them: the document, or the paragraph around a link. So an
+// ancestor among the candidates whose selection holds the chosen one's and more reads the
+// selection better, and so on upwards.
+std::size_t wholeSelectionAround(const std::vector<ScoredCandidate>& scored, std::size_t chosen) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const std::size_t ancestor : scored[chosen].ancestors) {
+            const auto around = std::find_if(scored.begin(), scored.end(), [&](const ScoredCandidate& candidate) {
+                return candidate.hash == ancestor &&
+                       ClipboardSelectionTextReader::isProperPartOf(scored[chosen].context.selectedText.str(),
+                                                                   candidate.context.selectedText.str());
+            });
+            if (around == scored.end()) continue;
+            chosen = static_cast<std::size_t>(around - scored.begin());
+            moved = true;
+            break;
+        }
+    }
+    return chosen;
+}
+
 }  // namespace
 
 element_reads::Elements AccessibilitySelectionReader::focusedElements(const RunningApplication& application) const {
@@ -96,11 +128,8 @@ std::optional<SelectedTextCapture> AccessibilitySelectionReader::selectedTextCap
 std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilitySelection(
     const element_reads::Elements& focusedElements, const std::optional<std::string>& sourceAppHint,
     const std::optional<std::string>& sourcePageHint, bool sourceIsBrowser) const {
-    struct Best {
-        SelectionContext context;
-        std::int64_t score;
-    };
-    std::optional<Best> best;
+    std::vector<ScoredCandidate> scored;
+    std::optional<std::size_t> best;
     const auto candidates = element_reads::candidateElements(focusedElements);
     for (std::size_t index = 0; index < candidates.size(); ++index) {
         const auto& candidate = candidates[index];
@@ -111,6 +140,7 @@ std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilityS
         const auto role = element_reads::stringAttribute(ax::role, *candidate);
         const auto subrole = element_reads::stringAttribute(ax::subrole, *candidate);
         const auto traversalIndex = static_cast<std::int64_t>(index);
+        const auto chain = element_reads::ancestorChain(candidate, ancestorLimit);
         const BrowserEditableSelectionRefinementContext refinement{
             .sourceIsBrowser = sourceIsBrowser,
             .editability = inferEditability(candidate),
@@ -120,16 +150,19 @@ std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilityS
             .selectedTextLength = unicode::graphemeCount(*text),
             .valueLength = capture->valueLength ? capture->valueLength : element_reads::valueLength(*candidate),
             .frame = element_reads::elementFrame(*candidate),
-            .parentChain = element_reads::parentChainDescriptions(element_reads::ancestorChain(candidate, ancestorLimit)),
+            .parentChain = element_reads::parentChainDescriptions(chain),
         };
         auto context = SelectionContext::make(*text, sourceAppHint, sourcePageHint, refineBrowserEditability(refinement),
                                               std::nullopt, selection_text::languageMix(*text), role, subrole,
                                               Instant::now());
         const std::int64_t score = candidate_score::candidateScore(context, traversalIndex, capture->source);
-        if (!best || score > best->score) best = Best{std::move(context), score};
+        std::vector<std::size_t> ancestors;
+        for (std::size_t link = 1; link < chain.size(); ++link) ancestors.push_back(chain[link]->hash());
+        scored.push_back({candidate->hash(), std::move(ancestors), std::move(context), score});
+        if (!best || score > scored[*best].score) best = scored.size() - 1;
     }
     if (!best) return std::nullopt;
-    return std::move(best->context);
+    return std::move(scored[wholeSelectionAround(scored, *best)].context);
 }
 
 }  // namespace mirvel

@@ -81,4 +81,11 @@ bool hasSameText(std::string_view lhs, std::string_view rhs) {
     return !first.empty() && first == compactText(rhs);
 }
 
+bool isProperPartOf(std::string_view part, std::string_view whole) {
+    const std::string compactPart = compactText(part);
+    const std::string compactWhole = compactText(whole);
+    return !compactPart.empty() && compactWhole.size() > compactPart.size() &&
+           compactWhole.find(compactPart) != std::string::npos;
+}
+
 }  // namespace mirvel::ClipboardSelectionTextReader

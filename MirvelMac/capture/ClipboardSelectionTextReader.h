@@ -33,4 +33,9 @@ std::int64_t layoutScore(std::string_view text);
 // Same characters once line ends are unified and white space removed; never for an empty first.
 bool hasSameText(std::string_view lhs, std::string_view rhs);
 
+// The part's characters, compared as hasSameText compares, appear in the whole as one run and
+// the whole holds more; never for an empty part. A selection read in one of its paragraphs is a
+// proper part of the same selection read whole.
+bool isProperPartOf(std::string_view part, std::string_view whole);
+
 }  // namespace mirvel::ClipboardSelectionTextReader

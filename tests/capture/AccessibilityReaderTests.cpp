@@ -302,6 +302,37 @@ TEST(ReadSelection, RefinesEditabilityInBrowsersOnly) {
     EXPECT_EQ(elsewhere->editability, E::editable);
 }
 
+// A word processor shows a selection across paragraphs in each paragraph's element, and whole
+// only in the document around them; the focused paragraph would otherwise win on score.
+TEST(ReadSelection, PrefersAnAncestorWhoseSelectionHoldsTheBestOnesAndMore) {
+    CaptureDesktop fixture("Writer");
+    auto window = fixture.element("AXWindow");
+    auto document = fixture.element("AXDocument");
+    auto first = fixture.element("AXStaticText");
+    auto second = fixture.element("AXStaticText");
+    auto caption = fixture.element("AXStaticText");
+    window->appendChild(document).appendChild(caption);
+    document->appendChild(first).appendChild(second);
+    for (const auto& editable : {document, first, second}) editable->set(ax::editable, {true});
+    document->set(ax::selectedText, text("the opening line.\nThe middle"));
+    first->set(ax::selectedText, text("the opening line."));
+    second->set(ax::selectedText, text("The middle"));
+    // A caption elsewhere keeps an older selection that also holds the paragraph's text: being
+    // no ancestor, it is not taken for the whole.
+    caption->set(ax::selectedText, text("They said: The middle way"));
+
+    const AccessibilitySelectionReader reader(fixture.desktop.accessibility);
+    const auto result = reader.readAccessibilitySelection({second}, "Writer", std::nullopt, false);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->selectedText.str(), "the opening line.\nThe middle");
+    EXPECT_EQ(result->focusedElementRole, Text("AXDocument"));
+
+    document->set(ax::selectedText, text("The middle"));  // no more than the paragraph: no reason to move
+    const auto same = reader.readAccessibilitySelection({second}, "Writer", std::nullopt, false);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->focusedElementRole, Text("AXStaticText"));
+}
+
 TEST(PageMetadata, ReadsTheFirstNonBlankValuesAroundTheFocus) {
     CaptureDesktop fixture("Google Chrome");
     auto window = fixture.element("AXWindow");

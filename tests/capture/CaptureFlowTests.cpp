@@ -95,6 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "Captured selection through clipboard layout recovery from Safari in 195 ms. Editability: "
                      "readOnly. Role: AXStaticText.",
                      true},
+        DecisionCase{"validation_copy_holds_more_of_the_selection", "Safari", "AXStaticText", "Second paragraph.",
+                     "First paragraph.\nSecond paragraph.\nThird.", "First paragraph.\nSecond paragraph.\nThird.",
+                     "Captured selection through clipboard layout recovery from Safari in 195 ms. Editability: "
+                     "readOnly. Role: AXStaticText.",
+                     true},
         DecisionCase{"suspicious_kept_on_other_text", "Safari", "AXStaticText", "one line", "another line",
                      "one line",
                      "Captured selection through Accessibility from Safari in 195 ms. Editability: readOnly. Role: "

@@ -3,7 +3,7 @@
 // GIO names a struct member "signals", which Qt defines as a keyword: it comes first.
 #include <gio/gio.h>
 
-#include "AccessibleTextHelperProcess.h"
+#include "AccessibleHelperProcess.h"
 #include "capture/AccessibilitySelectionReader.h"
 #include "LiveAccessibilityBus.h"
 #include "helpers/AccessibleTextHelperContent.h"
@@ -24,7 +24,7 @@ namespace mirvel {
 namespace {
 
 using namespace std::chrono_literals;
-using live::AccessibleTextHelperProcess;
+using live::AccessibleHelperProcess;
 using live::LiveAccessibilityBus;
 using live::waitUntil;
 namespace content = test_helper;
@@ -53,7 +53,7 @@ AccessibilityElementRef elementOf(const AccessibilityElementRef& element, std::s
 }
 
 // The desktop's focused element once it is the helper's and carries the expected selection.
-AccessibilityElementRef focusedSelection(const Accessibility& accessibility, const AccessibleTextHelperProcess& helper,
+AccessibilityElementRef focusedSelection(const Accessibility& accessibility, const AccessibleHelperProcess& helper,
                                          std::string_view selection) {
     AccessibilityElementRef focused;
     const bool found = waitUntil([&] {
@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(LiveAccessibility, ReadsTheSelectionOfAMultiLineEditorWithItsApplicationAndWindow) {
-    AccessibleTextHelperProcess helper(QStringLiteral("editor"));
+    AccessibleHelperProcess helper(QStringLiteral("editor"));
     ASSERT_TRUE(helper.isReady());
     const AtspiAccessibility accessibility;
 
@@ -126,7 +126,7 @@ TEST_F(LiveAccessibility, ReadsTheSelectionOfAMultiLineEditorWithItsApplicationA
 }
 
 TEST_F(LiveAccessibility, LeavesOutThePlaceholdersOfEmbeddedObjects) {
-    AccessibleTextHelperProcess helper(QStringLiteral("rich"));
+    AccessibleHelperProcess helper(QStringLiteral("rich"));
     ASSERT_TRUE(helper.isReady());
     const AtspiAccessibility accessibility;
 
@@ -140,7 +140,7 @@ TEST_F(LiveAccessibility, LeavesOutThePlaceholdersOfEmbeddedObjects) {
 }
 
 TEST_F(LiveAccessibility, ReadsTheSelectionOfAOneLineFieldAsAnEditableTextField) {
-    AccessibleTextHelperProcess helper(QStringLiteral("field"));
+    AccessibleHelperProcess helper(QStringLiteral("field"));
     ASSERT_TRUE(helper.isReady());
     const AtspiAccessibility accessibility;
 
@@ -169,7 +169,7 @@ AccessibilityElementRef descendantTitled(const AccessibilityElementRef& root, st
 }
 
 TEST_F(LiveAccessibility, GivesNoneOfAPasswordFieldsText) {
-    AccessibleTextHelperProcess helper(QStringLiteral("password"));
+    AccessibleHelperProcess helper(QStringLiteral("password"));
     ASSERT_TRUE(helper.isReady());
     const AtspiAccessibility accessibility;
 
@@ -191,7 +191,7 @@ TEST_F(LiveAccessibility, GivesNoneOfAPasswordFieldsText) {
 }
 
 TEST_F(LiveAccessibility, ReadsReadOnlyTextAsReadOnly) {
-    AccessibleTextHelperProcess helper(QStringLiteral("viewer"));
+    AccessibleHelperProcess helper(QStringLiteral("viewer"));
     ASSERT_TRUE(helper.isReady());
     const AtspiAccessibility accessibility;
 
@@ -223,7 +223,7 @@ TEST_F(LiveAccessibility, TheSelectionReaderCapturesEachKindOfTextWithItsEditabi
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.focus);
-        AccessibleTextHelperProcess helper(QString::fromUtf8(entry.focus));
+        AccessibleHelperProcess helper(QString::fromUtf8(entry.focus));
         ASSERT_TRUE(helper.isReady());
         const AtspiAccessibility accessibility;
         ASSERT_TRUE(focusedSelection(accessibility, helper, entry.selection));
@@ -242,7 +242,7 @@ TEST_F(LiveAccessibility, TheSelectionReaderCapturesEachKindOfTextWithItsEditabi
 }
 
 TEST_F(LiveAccessibility, ReadsWhatTheApplicationShowsNowNotWhatItShowedBefore) {
-    AccessibleTextHelperProcess helper(QStringLiteral("field"));
+    AccessibleHelperProcess helper(QStringLiteral("field"));
     ASSERT_TRUE(helper.isReady());
     const AtspiAccessibility accessibility;
     ASSERT_TRUE(focusedSelection(accessibility, helper, content::fieldSelection));
@@ -260,7 +260,7 @@ TEST_F(LiveAccessibility, ReadsWhatTheApplicationShowsNowNotWhatItShowedBefore) 
 TEST_F(LiveAccessibility, FollowsFocusEventsOfApplicationsStartedAfterIt) {
     AtspiSession session;
     ASSERT_TRUE(session.isConnected());
-    AccessibleTextHelperProcess helper(QStringLiteral("field"));
+    AccessibleHelperProcess helper(QStringLiteral("field"));
     ASSERT_TRUE(helper.isReady());
 
     EXPECT_TRUE(waitUntil([&] {
@@ -273,11 +273,11 @@ TEST_F(LiveAccessibility, FollowsFocusEventsOfApplicationsStartedAfterIt) {
 
 TEST_F(LiveAccessibility, FollowsTheFocusToTheApplicationThatTookIt) {
     const AtspiAccessibility accessibility;
-    AccessibleTextHelperProcess first(QStringLiteral("editor"));
+    AccessibleHelperProcess first(QStringLiteral("editor"));
     ASSERT_TRUE(first.isReady());
     ASSERT_TRUE(focusedSelection(accessibility, first, content::editorSelection));
 
-    AccessibleTextHelperProcess second(QStringLiteral("field"));
+    AccessibleHelperProcess second(QStringLiteral("field"));
     ASSERT_TRUE(second.isReady());
     const auto focused = focusedSelection(accessibility, second, content::fieldSelection);
     ASSERT_TRUE(focused) << "the focus stayed with the application that lost it";
@@ -296,7 +296,7 @@ TEST_F(LiveAccessibility, NeverCallsIntoItsOwnProcess) {
 }
 
 TEST_F(LiveAccessibility, LeavesAnApplicationThatStoppedAnsweringAloneAfterOneTimeOut) {
-    AccessibleTextHelperProcess helper(QStringLiteral("field"));
+    AccessibleHelperProcess helper(QStringLiteral("field"));
     ASSERT_TRUE(helper.isReady());
     const AtspiAccessibility accessibility({.perCall = 300ms, .startup = 300ms, .pauseAfterTimeout = 1h});
     const auto focused = focusedSelection(accessibility, helper, content::fieldSelection);
@@ -312,6 +312,89 @@ TEST_F(LiveAccessibility, LeavesAnApplicationThatStoppedAnsweringAloneAfterOneTi
     const auto again = focusedSelection(fresh, helper, content::fieldSelection);
     ASSERT_TRUE(again);
     EXPECT_EQ(textOf(again, ax::role), std::string(ax::textFieldRole));
+}
+
+// A web page in a browser, as browsers publish it: the focused document's text is one U+FFFC
+// per paragraph, each paragraph holds its own part of the selection, and a link inside the
+// second paragraph is embedded the same way. The window is the browser's own interface
+// document, with an address of an internal scheme.
+std::string webPage(bool hypertext = true, const std::string& focused = "page") {
+    return R"({"name": "Web Browser", "windows": [{
+      "id": "window", "role": "frame", "name": "Notes about tea - Web Browser", "states": ["active", "showing", "visible"],
+      "document": {"DocURL": "chrome://browser/content/browser.xhtml"},
+      "children": [
+        {"id": "toolbar", "role": "tool bar", "states": ["showing"], "children": [
+          {"id": "address", "role": "entry", "states": ["showing", "editable", "focusable"],
+           "text": "https://mail.google.com/mail/u/0/"}]},
+        {"id": "page", "role": "document web", "name": "Notes about tea", "states": ["focusable", "showing", "read only"],
+         "document": {"DocURL": "https://mail.google.com/mail/u/0/"},
+         "text": "\uFFFC\uFFFC\uFFFC", "selections": [[0, 3]], "hypertext": )" +
+           std::string(hypertext ? "true" : "false") + R"(,
+         "children": [
+           {"id": "first", "role": "paragraph", "states": ["showing"], "text": "First paragraph about tea.",
+            "selections": [[6, 26]]},
+           {"id": "second", "role": "paragraph", "states": ["showing"], "text": "Second one with a \uFFFC inside.",
+            "selections": [[0, 27]],
+            "children": [{"id": "link", "role": "link", "states": ["showing", "focusable"], "text": "link"}]},
+           {"id": "third", "role": "paragraph", "states": ["showing"], "text": "Third and last.", "selections": [[0, 5]]}
+         ]}
+      ]}], "focus": ")" + focused + R"("})";
+}
+constexpr const char* webPageSelection = "paragraph about tea.\nSecond one with a link inside.\nThird";
+
+// A word processor's document: no text of its own, one paragraph element per paragraph, each
+// with its part of the selection; the paragraph with the caret holds the focus.
+constexpr const char* wordProcessorDocument = R"({"name": "Word Processor", "windows": [{
+  "id": "window", "role": "frame", "name": "Report - Writer", "states": ["active", "showing", "visible"],
+  "children": [{"id": "document", "role": "document text", "states": ["showing", "editable", "focusable"], "children": [
+    {"id": "p1", "role": "paragraph", "states": ["showing", "editable"], "text": "An opening line.", "selections": [[3, 16]]},
+    {"id": "p2", "role": "paragraph", "states": ["showing", "editable", "focusable", "focused"], "text": "A middle line.",
+     "selections": [[0, 14]], "caret": 14},
+    {"id": "p3", "role": "paragraph", "states": ["showing", "editable"], "text": "A closing line.", "selections": [[0, 9]]},
+    {"id": "p4", "role": "paragraph", "states": ["showing", "editable"], "text": "Not selected."}
+  ]}]}]})";
+constexpr const char* wordProcessorSelection = "opening line.\nA middle line.\nA closing";
+
+TEST_F(LiveAccessibility, ASelectionAcrossParagraphsIsReadWholeWithItsLineBreaks) {
+    for (const bool hypertext : {true, false}) {
+        SCOPED_TRACE(hypertext ? "through the hypertext interface" : "through the children in the placeholders' places");
+        AccessibleHelperProcess helper(live::PublishedTree{webPage(hypertext)});
+        ASSERT_TRUE(helper.isReady());
+        const AtspiAccessibility accessibility;
+        const auto focused = focusedSelection(accessibility, helper, webPageSelection);
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(textOf(focused, ax::role), std::string(ax::webAreaRole));
+    }
+}
+
+TEST_F(LiveAccessibility, TheReaderTakesTheWholeSelectionOverTheFocusedParagraphsPart) {
+    struct Case {
+        std::string tree;
+        const char* selection;
+        SelectionEditability editability;
+        std::string_view role;
+    };
+    const Case cases[] = {
+        {wordProcessorDocument, wordProcessorSelection, SelectionEditability::editable, ax::documentRole},
+        {webPage(true, "link"), webPageSelection, SelectionEditability::readOnly, ax::webAreaRole},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.selection);
+        AccessibleHelperProcess helper(live::PublishedTree{entry.tree});
+        ASSERT_TRUE(helper.isReady());
+        const AtspiAccessibility accessibility;
+        const RunningApplication application{.processIdentifier = helper.processIdentifier()};
+        const AccessibilitySelectionReader reader(accessibility);
+        std::optional<SelectionContext> context;
+        ASSERT_TRUE(waitUntil([&] {
+            context = reader.readAccessibilitySelection(reader.focusedElements(application), std::nullopt, std::nullopt,
+                                                        true);
+            return context.has_value();
+        }));
+        EXPECT_EQ(context->selectedText.str(), entry.selection);
+        EXPECT_EQ(context->editability, entry.editability);
+        EXPECT_EQ(context->focusedElementRole, Text(entry.role));
+    }
 }
 
 void setAccessibilityBusEnabled(bool enabled) {

@@ -2,6 +2,7 @@
 
 #include "platform/linux/atspi/AtspiFocusFinder.h"
 #include "platform/linux/atspi/AtspiRoleTable.h"
+#include "platform/linux/atspi/AtspiSelectedText.h"
 #include "platform/linux/atspi/AtspiText.h"
 
 #include <algorithm>
@@ -72,35 +73,6 @@ std::optional<pid_t> AtspiElement::processIdentifier() const {
     return session_->processIdentifier(accessible_.get());
 }
 
-bool AtspiElement::implements(std::string_view interfaceName) const {
-    const auto names = session_->read(accessible_.get(), [&](GError**) {
-        return glib::ArrayPtr(atspi_accessible_get_interfaces(accessible_.get()));
-    });
-    if (!names || !*names) return false;
-    bool found = false;
-    for (guint index = 0; index < (*names)->len; ++index) {
-        const glib::StringPtr name(g_array_index(names->get(), gchar*, index));
-        found = found || (name && interfaceName == name.get());
-    }
-    return found;
-}
-
-glib::ObjectPtr<AtspiText> AtspiElement::textInterface() const {
-    if (!implements("Text")) return nullptr;
-    // A password field gives none of its text, as a secure text field does not: some toolkits
-    // publish the characters themselves rather than their bullets.
-    if (session_->role(accessible_.get()) == ATSPI_ROLE_PASSWORD_TEXT) return nullptr;
-    return glib::ObjectPtr<AtspiText>(atspi_accessible_get_text_iface(accessible_.get()));
-}
-
-std::optional<std::string> AtspiElement::text(AtspiText* textInterface, int start, int end) const {
-    auto read = session_->read(accessible_.get(), [&](GError** error) {
-        return glib::takeString(atspi_text_get_text(textInterface, start, end, error));
-    });
-    if (!read || !*read) return std::nullopt;
-    return std::move(**read);
-}
-
 std::optional<AccessibilityValue> AtspiElement::role() const {
     const auto role = session_->role(accessible_.get());
     if (!role) return std::nullopt;
@@ -135,45 +107,32 @@ std::optional<AccessibilityValue> AtspiElement::title() const {
 }
 
 std::optional<AccessibilityValue> AtspiElement::value() const {
-    const auto textInterface = this->textInterface();
+    const auto textInterface = session_->textInterface(accessible_.get());
     if (!textInterface) return std::nullopt;
     const auto count = session_->read(accessible_.get(), [&](GError** error) {
         return atspi_text_get_character_count(textInterface.get(), error);
     });
     if (!count || *count < 0) return std::nullopt;
-    auto whole = text(textInterface.get(), 0, *count);
+    auto whole = session_->text(accessible_.get(), textInterface.get(), 0, *count);
     if (!whole) return std::nullopt;
     return textValue(atspi_text::withoutObjectReplacements(*whole));
 }
 
 std::optional<std::optional<AtspiRange>> AtspiElement::firstSelection(AtspiText* textInterface) const {
-    const auto selections = session_->read(accessible_.get(), [&](GError** error) {
-        return atspi_text_get_n_selections(textInterface, error);
-    });
-    if (!selections) return std::nullopt;
-    if (*selections <= 0) return std::optional<AtspiRange>();
-    const auto range = session_->read(accessible_.get(), [&](GError** error) {
-        return glib::FreePtr<AtspiRange>(atspi_text_get_selection(textInterface, 0, error));
-    });
-    if (!range || !*range || (*range)->start_offset < 0 || (*range)->end_offset < (*range)->start_offset)
-        return std::nullopt;
-    return std::optional<AtspiRange>(**range);
+    const auto ranges = session_->selections(accessible_.get(), textInterface, 1);
+    if (!ranges) return std::nullopt;
+    if (ranges->empty()) return std::optional<AtspiRange>();
+    return std::optional<AtspiRange>(ranges->front());
 }
 
 std::optional<AccessibilityValue> AtspiElement::selectedText() const {
-    const auto textInterface = this->textInterface();
-    if (!textInterface) return std::nullopt;
-    const auto selection = firstSelection(textInterface.get());
-    if (!selection) return std::nullopt;
-    // A text element without a selection answers with empty text, as a text field does.
-    if (!*selection) return textValue(std::string());
-    auto selected = text(textInterface.get(), (*selection)->start_offset, (*selection)->end_offset);
+    auto selected = AtspiSelectedText(*session_).of(accessible_.get());
     if (!selected) return std::nullopt;
-    return textValue(atspi_text::withoutObjectReplacements(*selected));
+    return textValue(std::move(*selected));
 }
 
 std::optional<AccessibilityValue> AtspiElement::selectedTextRange() const {
-    const auto textInterface = this->textInterface();
+    const auto textInterface = session_->textInterface(accessible_.get());
     if (!textInterface) return std::nullopt;
     const auto selection = firstSelection(textInterface.get());
     if (!selection) return std::nullopt;
@@ -190,8 +149,10 @@ std::optional<AccessibilityValue> AtspiElement::selectedTextRange() const {
         if (!caret || *caret < 0) return std::nullopt;
         start = end = *caret;
     }
-    const auto before = start == 0 ? std::optional<std::string>("") : text(textInterface.get(), 0, start);
-    const auto selected = end == start ? std::optional<std::string>("") : text(textInterface.get(), start, end);
+    const auto before =
+        start == 0 ? std::optional<std::string>("") : session_->text(accessible_.get(), textInterface.get(), 0, start);
+    const auto selected =
+        end == start ? std::optional<std::string>("") : session_->text(accessible_.get(), textInterface.get(), start, end);
     if (!before || !selected) return std::nullopt;
     return AccessibilityValue{atspi_text::utf16Range(*before, *selected)};
 }
@@ -224,7 +185,7 @@ std::optional<AccessibilityValue> AtspiElement::visibleChildren() const {
 }
 
 std::optional<AtspiRect> AtspiElement::extents() const {
-    if (!implements("Component")) return std::nullopt;
+    if (!session_->implements(accessible_.get(), "Component")) return std::nullopt;
     const glib::ObjectPtr<AtspiComponent> component(atspi_accessible_get_component_iface(accessible_.get()));
     const auto rect = session_->read(accessible_.get(), [&](GError** error) {
         return glib::FreePtr<AtspiRect>(atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, error));
@@ -253,7 +214,7 @@ std::optional<AccessibilityValue> AtspiElement::size() const {
 }
 
 std::optional<std::string> AtspiElement::documentAttribute(const char* name) const {
-    if (!implements("Document")) return std::nullopt;
+    if (!session_->implements(accessible_.get(), "Document")) return std::nullopt;
     const glib::ObjectPtr<AtspiDocument> document(atspi_accessible_get_document_iface(accessible_.get()));
     auto value = session_->read(accessible_.get(), [&](GError** error) {
         return glib::takeString(

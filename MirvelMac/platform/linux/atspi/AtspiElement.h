@@ -46,9 +46,6 @@ private:
     std::optional<AccessibilityValue> focusedUIElement() const;
     std::optional<AccessibilityValue> focusedWindow() const;
 
-    bool implements(std::string_view interfaceName) const;
-    glib::ObjectPtr<AtspiText> textInterface() const;
-    std::optional<std::string> text(AtspiText* text, int start, int end) const;
     // The first selected range: nothing when it cannot be read, an empty optional when nothing
     // is selected.
     std::optional<std::optional<AtspiRange>> firstSelection(AtspiText* text) const;

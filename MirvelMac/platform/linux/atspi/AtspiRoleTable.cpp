@@ -194,6 +194,45 @@ bool dependsOnLineMode(AtspiRole role) {
     return role == ATSPI_ROLE_ENTRY || role == ATSPI_ROLE_EDITBAR || role == ATSPI_ROLE_TEXT;
 }
 
+bool isBlockRole(AtspiRole role) {
+    switch (role) {
+    case ATSPI_ROLE_PARAGRAPH:
+    case ATSPI_ROLE_HEADING:
+    case ATSPI_ROLE_SECTION:
+    case ATSPI_ROLE_ARTICLE:
+    case ATSPI_ROLE_BLOCK_QUOTE:
+    case ATSPI_ROLE_CAPTION:
+    case ATSPI_ROLE_COMMENT:
+    case ATSPI_ROLE_FOOTNOTE:
+    case ATSPI_ROLE_FORM:
+    case ATSPI_ROLE_GROUPING:
+    case ATSPI_ROLE_HEADER:
+    case ATSPI_ROLE_FOOTER:
+    case ATSPI_ROLE_LANDMARK:
+    case ATSPI_ROLE_PANEL:
+    case ATSPI_ROLE_LIST:
+    case ATSPI_ROLE_LIST_ITEM:
+    case ATSPI_ROLE_DESCRIPTION_LIST:
+    case ATSPI_ROLE_DESCRIPTION_TERM:
+    case ATSPI_ROLE_DESCRIPTION_VALUE:
+    case ATSPI_ROLE_TABLE:
+    case ATSPI_ROLE_TABLE_ROW:
+    case ATSPI_ROLE_TABLE_CELL:
+    case ATSPI_ROLE_DOCUMENT_FRAME:
+    case ATSPI_ROLE_DOCUMENT_TEXT:
+    case ATSPI_ROLE_DOCUMENT_WEB:
+    case ATSPI_ROLE_DOCUMENT_EMAIL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDocumentRole(AtspiRole role) {
+    return role == ATSPI_ROLE_DOCUMENT_FRAME || role == ATSPI_ROLE_DOCUMENT_TEXT || role == ATSPI_ROLE_DOCUMENT_WEB ||
+           role == ATSPI_ROLE_DOCUMENT_EMAIL;
+}
+
 std::optional<bool> axEditable(bool editableState, bool readOnlyState) {
     if (readOnlyState) return false;
     if (editableState) return true;

@@ -30,6 +30,13 @@ bool dependsOnLineMode(AtspiRole role);
 // Translates an AT-SPI role into the AX names; roles without a counterpart are "AXUnknown".
 AxRoleNames axRoleNames(const AtspiRoleFacts& facts);
 
+// Roles laid out on lines of their own (paragraphs, headings, list items, sections), as opposed
+// to those that run on inside a line (links, images, text runs).
+bool isBlockRole(AtspiRole role);
+
+// The roles of a whole document, whose text may be held by its paragraphs alone.
+bool isDocumentRole(AtspiRole role);
+
 // "AXEditable" from the EDITABLE and READ_ONLY states: READ_ONLY wins, EDITABLE gives true, and
 // neither leaves the attribute absent. Reading a missing EDITABLE as false would make every
 // label, group and window read-only and would hide the ancestors' verdict from the inference.

@@ -142,6 +142,49 @@ std::optional<std::vector<glib::ObjectPtr<AtspiAccessible>>> AtspiSession::child
     return result;
 }
 
+bool AtspiSession::implements(AtspiAccessible* accessible, std::string_view interfaceName) {
+    const auto names = read(accessible, [&](GError**) { return glib::ArrayPtr(atspi_accessible_get_interfaces(accessible)); });
+    if (!names || !*names) return false;
+    bool found = false;
+    for (guint index = 0; index < (*names)->len; ++index) {
+        const glib::StringPtr name(g_array_index(names->get(), gchar*, index));
+        found = found || (name && interfaceName == name.get());
+    }
+    return found;
+}
+
+glib::ObjectPtr<AtspiText> AtspiSession::textInterface(AtspiAccessible* accessible) {
+    if (!implements(accessible, "Text")) return nullptr;
+    // A password field gives none of its text, as a secure text field does not: some toolkits
+    // publish the characters themselves rather than their bullets.
+    if (role(accessible) == ATSPI_ROLE_PASSWORD_TEXT) return nullptr;
+    return glib::ObjectPtr<AtspiText>(atspi_accessible_get_text_iface(accessible));
+}
+
+std::optional<std::vector<AtspiRange>> AtspiSession::selections(AtspiAccessible* accessible, AtspiText* textInterface,
+                                                                int limit) {
+    const auto count = read(accessible, [&](GError** error) { return atspi_text_get_n_selections(textInterface, error); });
+    if (!count) return std::nullopt;
+    std::vector<AtspiRange> ranges;
+    for (int index = 0; index < std::min(*count, limit); ++index) {
+        const auto range = read(accessible, [&](GError** error) {
+            return glib::FreePtr<AtspiRange>(atspi_text_get_selection(textInterface, index, error));
+        });
+        if (!range || !*range || (*range)->start_offset < 0 || (*range)->end_offset < (*range)->start_offset)
+            return std::nullopt;
+        ranges.push_back(**range);
+    }
+    return ranges;
+}
+
+std::optional<std::string> AtspiSession::text(AtspiAccessible* accessible, AtspiText* textInterface, int start, int end) {
+    auto read = this->read(accessible, [&](GError** error) {
+        return glib::takeString(atspi_text_get_text(textInterface, start, end, error));
+    });
+    if (!read || !*read) return std::nullopt;
+    return std::move(**read);
+}
+
 std::vector<glib::ObjectPtr<AtspiAccessible>> AtspiSession::applications() {
     if (!connected_) return {};
     const glib::ObjectPtr<AtspiAccessible> desktop(atspi_get_desktop(0));

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -61,6 +62,13 @@ public:
     glib::ObjectPtr<AtspiAccessible> parent(AtspiAccessible* accessible);
     // The first `limit` children; nothing when the element cannot be read.
     std::optional<std::vector<glib::ObjectPtr<AtspiAccessible>>> children(AtspiAccessible* accessible, int limit);
+    bool implements(AtspiAccessible* accessible, std::string_view interfaceName);
+    // The element's text, unless it has none or it is a password field's.
+    glib::ObjectPtr<AtspiText> textInterface(AtspiAccessible* accessible);
+    // The first `limit` selected ranges, in character offsets; nothing when they cannot be read.
+    std::optional<std::vector<AtspiRange>> selections(AtspiAccessible* accessible, AtspiText* textInterface, int limit);
+    // The text between two character offsets (-1 for the end).
+    std::optional<std::string> text(AtspiAccessible* accessible, AtspiText* textInterface, int start, int end);
 
     // The process that owns the element, asked of the bus daemon (never of the application).
     std::optional<pid_t> processIdentifier(AtspiAccessible* accessible);

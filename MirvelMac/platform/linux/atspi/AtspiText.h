@@ -19,4 +19,21 @@ std::string withoutObjectReplacements(std::string_view text);
 // into the value that the capture reads.
 AccessibilityRange utf16Range(std::string_view textBefore, std::string_view selected);
 
+inline constexpr char32_t objectReplacement = 0xFFFC;
+
+// The pieces of a selection joined as the layout shows them: inline pieces run on within a line;
+// a block (a paragraph, a heading) stands on a line of its own. Empty pieces leave no trace.
+class LaidOutText {
+public:
+    void appendInline(std::string_view piece);
+    void appendBlock(std::string_view piece);
+    const std::string& text() const { return text_; }
+
+private:
+    void startLine();
+
+    std::string text_;
+    bool lineEnded_ = false;
+};
+
 }  // namespace mirvel::atspi_text

@@ -1,4 +1,4 @@
-#include "AccessibleTextHelperProcess.h"
+#include "AccessibleHelperProcess.h"
 
 #include <QProcessEnvironment>
 
@@ -6,17 +6,26 @@
 
 namespace mirvel::live {
 
-AccessibleTextHelperProcess::AccessibleTextHelperProcess(const QString& focus) {
+AccessibleHelperProcess::AccessibleHelperProcess(const QString& focus) {
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_.setProcessEnvironment(environment);
+    start(QStringLiteral(MIRVEL_ACCESSIBLE_TEXT_HELPER), {focus});
+}
+
+AccessibleHelperProcess::AccessibleHelperProcess(const PublishedTree& tree) {
+    if (!treeFile_.open() || treeFile_.write(QByteArray::fromStdString(tree.json)) < 0 || !treeFile_.flush()) return;
+    start(QStringLiteral(MIRVEL_ACCESSIBLE_TREE_HELPER), {treeFile_.fileName()});
+}
+
+void AccessibleHelperProcess::start(const QString& program, const QStringList& arguments) {
     process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.start(QStringLiteral(MIRVEL_ACCESSIBLE_TEXT_HELPER), {focus});
+    process_.start(program, arguments);
     ready_ = process_.waitForStarted(10000) && waitForLine("ready");
 }
 
-bool AccessibleTextHelperProcess::waitForLine(const QByteArray& expected) {
+bool AccessibleHelperProcess::waitForLine(const QByteArray& expected) {
     for (;;) {
         while (process_.canReadLine()) {
             if (process_.readLine().trimmed() == expected) return true;
@@ -25,12 +34,12 @@ bool AccessibleTextHelperProcess::waitForLine(const QByteArray& expected) {
     }
 }
 
-bool AccessibleTextHelperProcess::send(const QByteArray& command) {
+bool AccessibleHelperProcess::send(const QByteArray& command) {
     process_.write(command + '\n');
     return process_.waitForBytesWritten(5000) && waitForLine("done");
 }
 
-AccessibleTextHelperProcess::~AccessibleTextHelperProcess() {
+AccessibleHelperProcess::~AccessibleHelperProcess() {
     if (process_.state() == QProcess::NotRunning) return;
     if (paused_) resume();
     process_.terminate();
@@ -40,14 +49,14 @@ AccessibleTextHelperProcess::~AccessibleTextHelperProcess() {
     }
 }
 
-pid_t AccessibleTextHelperProcess::processIdentifier() const { return static_cast<pid_t>(process_.processId()); }
+pid_t AccessibleHelperProcess::processIdentifier() const { return static_cast<pid_t>(process_.processId()); }
 
-void AccessibleTextHelperProcess::pause() {
+void AccessibleHelperProcess::pause() {
     ::kill(processIdentifier(), SIGSTOP);
     paused_ = true;
 }
 
-void AccessibleTextHelperProcess::resume() {
+void AccessibleHelperProcess::resume() {
     ::kill(processIdentifier(), SIGCONT);
     paused_ = false;
 }

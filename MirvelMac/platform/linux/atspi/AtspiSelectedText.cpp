@@ -1,0 +1,131 @@
+#include "platform/linux/atspi/AtspiSelectedText.h"
+
+#include "platform/linux/atspi/AtspiRoleTable.h"
+#include "platform/linux/atspi/AtspiText.h"
+
+#include <glib.h>
+
+namespace mirvel {
+
+namespace {
+
+// Bounds that keep a huge or looping tree from costing more than a real selection needs.
+constexpr int maximumRanges = 16;
+constexpr int maximumDepth = 8;
+constexpr int maximumExpandedChildren = 512;
+constexpr int maximumParagraphs = 64;
+
+}  // namespace
+
+std::optional<std::string> AtspiSelectedText::of(AtspiAccessible* element) {
+    expandedChildren_ = 0;
+    if (const auto text = session_.textInterface(element)) return selection(element, text.get(), 0, false);
+    const auto role = session_.role(element);
+    if (role && isDocumentRole(*role)) return childrenSelections(element);
+    return std::nullopt;
+}
+
+std::optional<std::string> AtspiSelectedText::selection(AtspiAccessible* element, AtspiText* text, int depth,
+                                                        bool wholeWithoutSelection) {
+    auto ranges = session_.selections(element, text, maximumRanges);
+    if (!ranges) return std::nullopt;
+    if (ranges->empty()) {
+        if (!wholeWithoutSelection) return std::string();
+        ranges->push_back(AtspiRange{.start_offset = 0, .end_offset = -1});
+    }
+    atspi_text::LaidOutText laidOut;
+    for (const auto& range : *ranges) {
+        const auto raw = textBetween(element, text, range.start_offset, range.end_offset);
+        if (!raw) return std::nullopt;
+        laidOut.appendBlock(expanded(element, *raw, range.start_offset, depth));
+    }
+    return laidOut.text();
+}
+
+std::optional<std::string> AtspiSelectedText::textBetween(AtspiAccessible* element, AtspiText* text, int start,
+                                                          int end) {
+    if (start == end) return std::string();
+    return session_.text(element, text, start, end);
+}
+
+std::optional<std::string> AtspiSelectedText::childrenSelections(AtspiAccessible* element) {
+    const auto children = session_.children(element, maximumParagraphs);
+    if (!children) return std::nullopt;
+    bool anyText = false;
+    atspi_text::LaidOutText laidOut;
+    for (const auto& child : *children) {
+        const auto text = session_.textInterface(child.get());
+        if (!text) continue;
+        anyText = true;
+        if (const auto selected = selection(child.get(), text.get(), 1, false)) laidOut.appendBlock(*selected);
+    }
+    if (!anyText) return std::nullopt;
+    return laidOut.text();
+}
+
+std::string AtspiSelectedText::expanded(AtspiAccessible* element, std::string_view text, int start, int depth) {
+    atspi_text::LaidOutText laidOut;
+    std::string run;
+    int offset = start;
+    for (const gchar* at = text.data(); at < text.data() + text.size(); at = g_utf8_next_char(at), ++offset) {
+        const gchar* next = g_utf8_next_char(at);
+        if (g_utf8_get_char(at) != atspi_text::objectReplacement) {
+            run.append(at, static_cast<std::size_t>(next - at));
+            continue;
+        }
+        laidOut.appendInline(run);
+        run.clear();
+        if (depth >= maximumDepth || expandedChildren_ >= maximumExpandedChildren) continue;
+        const auto child = embeddedChild(element, offset);
+        if (!child) continue;
+        ++expandedChildren_;
+        const std::string piece = childSelection(child.get(), depth + 1);
+        const auto role = session_.role(child.get());
+        if (role && isBlockRole(*role))
+            laidOut.appendBlock(piece);
+        else
+            laidOut.appendInline(piece);
+    }
+    laidOut.appendInline(run);
+    return laidOut.text();
+}
+
+std::string AtspiSelectedText::childSelection(AtspiAccessible* child, int depth) {
+    const auto text = session_.textInterface(child);
+    if (!text) return {};
+    // The placeholder lay inside a selected range, so a child that reports no range of its own
+    // is selected whole.
+    return selection(child, text.get(), depth, true).value_or(std::string());
+}
+
+glib::ObjectPtr<AtspiAccessible> AtspiSelectedText::embeddedChild(AtspiAccessible* element, int offset) {
+    if (session_.implements(element, "Hypertext")) {
+        const glib::ObjectPtr<AtspiHypertext> hypertext(atspi_accessible_get_hypertext_iface(element));
+        const auto index = session_.read(element, [&](GError** error) {
+            return atspi_hypertext_get_link_index(hypertext.get(), offset, error);
+        });
+        if (!index || *index < 0) return nullptr;
+        const auto link = session_.read(element, [&](GError** error) {
+            return glib::ObjectPtr<AtspiHyperlink>(atspi_hypertext_get_link(hypertext.get(), *index, error));
+        });
+        if (!link || !*link) return nullptr;
+        auto object = session_.read(element, [&](GError** error) {
+            return glib::ObjectPtr<AtspiAccessible>(atspi_hyperlink_get_object(link->get(), 0, error));
+        });
+        return object ? std::move(*object) : nullptr;
+    }
+    // Without hypertext, the n-th placeholder of the text stands for the n-th child.
+    const auto text = session_.textInterface(element);
+    if (!text) return nullptr;
+    const auto before = textBetween(element, text.get(), 0, offset);
+    if (!before) return nullptr;
+    int ordinal = 0;
+    for (const gchar* at = before->c_str(); *at; at = g_utf8_next_char(at))
+        ordinal += g_utf8_get_char(at) == atspi_text::objectReplacement ? 1 : 0;
+    auto child = session_.read(element, [&](GError** error) {
+        return glib::ObjectPtr<AtspiAccessible>(atspi_accessible_get_child_at_index(element, ordinal, error));
+    });
+    return child ? std::move(*child) : nullptr;
+}
+
+}  // namespace mirvel
