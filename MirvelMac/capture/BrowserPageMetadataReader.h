@@ -12,11 +12,22 @@ class BrowserPageMetadataReader {
 public:
     explicit BrowserPageMetadataReader(const Accessibility& accessibility) : accessibility_(&accessibility) {}
 
+    // The page hint of a browser's focused page; nothing, without reading anything, for an
+    // application that is no browser.
+    std::optional<std::string> pageHint(const RunningApplication& application,
+                                        const element_reads::Elements& focusedElements) const;
+
+    // The values come from the web document that holds the focus when there is one, else from
+    // the first element around the focus that has them. Addresses of the browser's own
+    // interface (chrome:, about:, ...) count as absent: they name no page.
     BrowserPageMetadata pageMetadata(const RunningApplication& application,
                                      const element_reads::Elements& focusedElements) const;
-    // The focused window, the focused elements, then their walks, each element once.
+    // The focused web document, the focused window, the focused elements, then their walks,
+    // each element once.
     element_reads::Elements pageMetadataElements(const RunningApplication& application,
                                                  const element_reads::Elements& focusedElements) const;
+    // The nearest "AXWebArea" at or above the first focused element that is inside one.
+    static AccessibilityElementRef focusedWebArea(const element_reads::Elements& focusedElements);
 
     // The first non-blank text (or URL) value of the attribute among the elements, trimmed.
     static std::optional<std::string> firstTextAttribute(std::string_view attribute,

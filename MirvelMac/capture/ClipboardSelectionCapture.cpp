@@ -6,7 +6,6 @@
 #include "capture/CommandShortcut.h"
 #include "capture/EditabilityInference.h"
 #include "capture/ElapsedTime.h"
-#include "capture/PageHints.h"
 #include "capture/PasteboardSnapshot.h"
 #include "capture/SelectionTextRules.h"
 #include "core/Unicode.h"
@@ -61,8 +60,7 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
         co_return std::nullopt;
     }
 
-    const auto pageHint =
-        page_hints::pageHint(BrowserPageMetadataReader(platform.accessibility).pageMetadata(application, focused));
+    const auto pageHint = BrowserPageMetadataReader(platform.accessibility).pageHint(application, focused);
 
     const auto pass = co_await self.turnstile_->enter();
     Pasteboard& pasteboard = platform.pasteboard;

@@ -90,8 +90,7 @@ std::optional<SelectionContext> LiveContextCaptureBackend::captureAccessibilityS
     if (!platform_.trust.isProcessTrusted()) return std::nullopt;
     const AccessibilitySelectionReader reader(platform_.accessibility);
     const auto focused = reader.focusedElements(application);
-    const auto metadata = BrowserPageMetadataReader(platform_.accessibility).pageMetadata(application, focused);
-    const auto pageHint = page_hints::pageHint(metadata);
+    const auto pageHint = BrowserPageMetadataReader(platform_.accessibility).pageHint(application, focused);
     const bool sourceIsBrowser = page_hints::isBrowser(application.localizedName, application.bundleIdentifier);
     return reader.readAccessibilitySelection(focused, application.localizedName, pageHint, sourceIsBrowser);
 }

@@ -20,12 +20,17 @@ struct BrowserName {
     bool wholeWord;
 };
 
+// "chromium" is the Linux build of Chrome, by its window class and desktop id.
 constexpr std::array browserNames{
     BrowserName{"safari", false}, BrowserName{"chrome", false},   BrowserName{"arc", true},
     BrowserName{"firefox", false}, BrowserName{"brave", false},   BrowserName{"edge", true},
     BrowserName{"edgemac", false}, BrowserName{"dia", true},      BrowserName{"fireworks", false},
-    BrowserName{"tabbit", false},  BrowserName{"atlas", true},
+    BrowserName{"tabbit", false},  BrowserName{"atlas", true},    BrowserName{"chromium", false},
 };
+
+// Schemes of a browser's own interface and extensions rather than of a web page.
+constexpr std::array<std::string_view, 5> internalSchemes{"chrome", "about", "resource", "moz-extension",
+                                                          "chrome-extension"};
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 11> titleTerms{{
     {"gmail", "gmail_web"},
@@ -121,6 +126,14 @@ bool isBrowser(const std::optional<std::string>& appName, const std::optional<st
         }
     }
     return false;
+}
+
+bool isInternalAddress(std::string_view address) {
+    const std::string_view trimmed = unicode::trimmedView(address);
+    const auto colon = trimmed.find(':');
+    if (colon == std::string_view::npos) return false;
+    const std::string scheme = unicode::lowercased(trimmed.substr(0, colon));
+    return std::find(internalSchemes.begin(), internalSchemes.end(), scheme) != internalSchemes.end();
 }
 
 std::optional<std::string> pageHint(const BrowserPageMetadata& metadata) {

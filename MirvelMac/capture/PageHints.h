@@ -13,6 +13,10 @@ namespace mirvel::page_hints {
 bool isBrowser(const std::optional<std::string>& appName, const std::optional<std::string>& bundleIdentifier);
 std::optional<std::string> pageHint(const BrowserPageMetadata& metadata);
 
+// An address of the browser's own interface or of an extension (chrome:, about:, resource:,
+// moz-extension:, chrome-extension:), which names no web page.
+bool isInternalAddress(std::string_view address);
+
 std::optional<std::string> pageHintForUrl(std::string_view url);
 std::optional<std::string> servicePageHint(std::string_view host, std::string_view path);
 std::optional<std::string> hostPageHint(std::string_view host);

@@ -3,6 +3,7 @@
 #include "capture/AccessibilitySelectionReader.h"
 #include "capture/BrowserPageMetadataReader.h"
 #include "capture/LiveContextCaptureBackend.h"
+#include "capture/PageHints.h"
 #include "capture/EditabilityInference.h"
 #include "capture/SelectionCandidateScore.h"
 
@@ -365,6 +366,44 @@ TEST(PageMetadata, ReadsTheFirstNonBlankValuesAroundTheFocus) {
     const auto notBrowser = backend.captureAccessibilitySelection(fixture.sourceInfo());
     ASSERT_TRUE(notBrowser);
     EXPECT_EQ(notBrowser->sourcePageHint, std::nullopt);
+}
+
+// A browser's window is its own interface, with an address of an internal scheme; the page is
+// the web document that holds the focus, whichever tab comes first in the tree.
+TEST(PageMetadata, ComesFromTheFocusedWebDocumentAndNeverFromTheBrowsersOwnPages) {
+    CaptureDesktop fixture("Chromium", "chromium");
+    auto window = fixture.element("AXWindow");
+    auto address = fixture.element("AXTextField");
+    auto backgroundTab = fixture.element("AXWebArea");
+    auto visibleTab = fixture.element("AXWebArea");
+    auto section = fixture.element("AXGroup");
+    auto field = fixture.element("AXTextArea");
+    window->appendChild(address).appendChild(backgroundTab).appendChild(visibleTab);
+    visibleTab->appendChild(section);
+    section->appendChild(field);
+    window->setText(ax::title, "Project - Linear - Chromium");
+    window->set(ax::url, {AccessibilityUrl{"chrome://browser/content/browser.xhtml"}});
+    backgroundTab->setText(ax::title, "Inbox - Gmail");
+    backgroundTab->set(ax::url, {AccessibilityUrl{"https://mail.google.com/mail/u/0/"}});
+    visibleTab->setText(ax::title, "Project");
+    visibleTab->set(ax::url, {AccessibilityUrl{"https://linear.app/team/issues"}});
+    fixture.desktop.accessibility.application(CaptureDesktop::sourcePid).setElement(ax::focusedWindow, window);
+    fixture.focus(field);
+
+    const AccessibilitySelectionReader reader(fixture.desktop.accessibility);
+    const BrowserPageMetadataReader metadataReader(fixture.desktop.accessibility);
+    const auto focused = reader.focusedElements(fixture.sourceInfo());
+    const auto metadata = metadataReader.pageMetadata(fixture.sourceInfo(), focused);
+    EXPECT_EQ(metadata.title, "Project");
+    EXPECT_EQ(metadata.url, "https://linear.app/team/issues");
+    EXPECT_EQ(metadataReader.pageHint(fixture.sourceInfo(), focused), "linear_web");
+
+    // With the focus in the browser's own address field no page holds it; the interface's
+    // address still names no page.
+    fixture.focus(address);
+    const auto inInterface = metadataReader.pageMetadata(fixture.sourceInfo(), reader.focusedElements(fixture.sourceInfo()));
+    ASSERT_TRUE(inInterface.url);
+    EXPECT_FALSE(page_hints::isInternalAddress(*inInterface.url));
 }
 
 }  // namespace

@@ -67,6 +67,15 @@ TEST(PageHints, TitleTermsAreWholeWordsAndTriedInOrder) {
     EXPECT_EQ(page_hints::titlePageHint(std::nullopt), std::nullopt);
 }
 
+TEST(PageHints, InternalAddressesNameNoPage) {
+    for (const char* internal : {"chrome://browser/content/browser.xhtml", "about:newtab", "resource://pdf.js/web",
+                                 "moz-extension://1234/page.html", "CHROME-EXTENSION://abc/popup.html", " about:blank"})
+        EXPECT_TRUE(page_hints::isInternalAddress(internal)) << internal;
+    for (const char* page : {"https://mail.google.com/", "http://localhost:8080/", "file:///home/notes.html",
+                             "chromewebstore.google.com", ""})
+        EXPECT_FALSE(page_hints::isInternalAddress(page)) << page;
+}
+
 TEST(BrowserTest, MatchesShortNamesOnlyAsWholeWords) {
     const std::vector<std::tuple<std::optional<std::string>, std::optional<std::string>, bool>> cases{
         {"Arc", std::nullopt, true},
@@ -79,6 +88,8 @@ TEST(BrowserTest, MatchesShortNamesOnlyAsWholeWords) {
         {"Thing", "org.chromium.Chromebits", true},
         {std::nullopt, "com.google.chrome.canary", true},
         {"Atlas", std::nullopt, true},
+        {"Chromium", "chromium", true},
+        {std::nullopt, "chromium", true},
         {std::nullopt, std::nullopt, false},
     };
     for (const auto& [name, bundle, browser] : cases) {

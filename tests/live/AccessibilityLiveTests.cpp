@@ -5,6 +5,7 @@
 
 #include "AccessibleHelperProcess.h"
 #include "capture/AccessibilitySelectionReader.h"
+#include "capture/LiveContextCaptureBackend.h"
 #include "LiveAccessibilityBus.h"
 #include "helpers/AccessibleTextHelperContent.h"
 #include "platform/linux/atspi/AtspiAccessibility.h"
@@ -12,6 +13,7 @@
 #include "platform/InMemoryPreferencesStore.h"
 #include "platform/linux/atspi/AtspiSession.h"
 #include "platform/linux/atspi/GLibPointers.h"
+#include "platform/simulated/SimulatedDesktop.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -395,6 +397,33 @@ TEST_F(LiveAccessibility, TheReaderTakesTheWholeSelectionOverTheFocusedParagraph
         EXPECT_EQ(context->editability, entry.editability);
         EXPECT_EQ(context->focusedElementRole, Text(entry.role));
     }
+}
+
+// The capture as the application runs it, on the live accessibility form; the pasteboard, keys
+// and workspace it does not use here are simulated.
+class LiveAccessibilityCapture : public LiveAccessibility {
+protected:
+    CapturePlatform platform() {
+        return {accessibility_, trust_, desktop_.pasteboard, desktop_.keyboard, desktop_.workspace, desktop_.richText,
+                desktop_.scheduler, desktop_.log};
+    }
+
+    AtspiAccessibility accessibility_;
+    SimulatedDesktop desktop_;
+    SimulatedAccessibilityTrust trust_;
+};
+
+TEST_F(LiveAccessibilityCapture, ABrowsersPageHintComesFromTheFocusedPageNotItsOwnInterface) {
+    AccessibleHelperProcess helper(live::PublishedTree{webPage(true, "link")});
+    ASSERT_TRUE(helper.isReady());
+    const LiveContextCaptureBackend backend(platform());
+    const RunningApplication browser{.processIdentifier = helper.processIdentifier(),
+                                     .localizedName = "Chromium",
+                                     .bundleIdentifier = "chromium"};
+    std::optional<SelectionContext> captured;
+    ASSERT_TRUE(waitUntil([&] { return (captured = backend.captureAccessibilitySelection(browser)).has_value(); }));
+    EXPECT_EQ(captured->selectedText.str(), webPageSelection);
+    EXPECT_EQ(captured->sourcePageHint, Text("gmail_web"));
 }
 
 void setAccessibilityBusEnabled(bool enabled) {
