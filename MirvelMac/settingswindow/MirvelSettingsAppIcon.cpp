@@ -1,7 +1,8 @@
 #include "settingswindow/MirvelSettingsAppIcon.h"
 
+#include "environment/ApplicationIcon.h"
+
 #include <QFile>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,7 +15,7 @@ QIcon appLogo() {
     for (const char* path : {":/artwork/AppLogo.svg", ":/artwork/AppLogo.png"}) {
         if (QFile::exists(QString::fromLatin1(path))) return QIcon(QString::fromLatin1(path));
     }
-    return QGuiApplication::windowIcon();
+    return applicationIconImage();
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 namespace mirvel {
 
-// The application's logo in the settings header: the image "AppLogo" (the application's icon
-// when there is none), 30 by 30 with softly rounded corners. Decoration only: it carries no
+// The application's logo in the settings header: the image "AppLogo" (Mirvel's icon when there
+// is none), 30 by 30 with softly rounded corners. Decoration only: it carries no
 // text for assistive technologies.
 class MirvelSettingsAppIcon final : public QWidget {
     Q_OBJECT

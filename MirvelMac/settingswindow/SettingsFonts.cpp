@@ -1,26 +1,17 @@
 #include "settingswindow/SettingsFonts.h"
 
-#include <QStringList>
+#include "panel/kit/PanelTextStyle.h"
 
 namespace mirvel {
 
 QFont settingsFont(SettingsTextStyle style) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Inter"), QStringLiteral("sans-serif")});
-    font.setStyleHint(QFont::SansSerif);
     switch (style) {
-    case SettingsTextStyle::body: font.setPixelSize(13); break;
-    case SettingsTextStyle::bodyMedium:
-        font.setPixelSize(13);
-        font.setWeight(QFont::Medium);
-        break;
-    case SettingsTextStyle::sectionTitle:
-        font.setPixelSize(13);
-        font.setWeight(QFont::DemiBold);
-        break;
-    case SettingsTextStyle::caption: font.setPixelSize(10); break;
+    case SettingsTextStyle::body: return panelFont(13, QFont::Normal);
+    case SettingsTextStyle::bodyMedium: return panelFont(13, QFont::Medium);
+    case SettingsTextStyle::sectionTitle: return panelFont(13, QFont::DemiBold);
+    case SettingsTextStyle::caption: return panelFont(10, QFont::Normal);
     }
-    return font;
+    return panelFont(13, QFont::Normal);
 }
 
 }  // namespace mirvel

@@ -1,34 +1,23 @@
 #include "settingswindow/SettingsPalette.h"
 
+#include "panel/kit/PanelColors.h"
+
 namespace mirvel {
-namespace {
-
-QColor withAlpha(QColor colour, float alpha) {
-    colour.setAlphaF(alpha);
-    return colour;
-}
-
-bool isDark(const QPalette& palette) {
-    return palette.color(QPalette::Window).lightness() < 128;
-}
-
-}  // namespace
-
-QColor settingsSecondaryTextColour(const QPalette& palette) {
-    return withAlpha(palette.color(QPalette::Text), 0.6f);
-}
 
 QColor settingsTertiaryTextColour(const QPalette& palette) {
-    return withAlpha(palette.color(QPalette::Text), 0.42f);
+    return panelColors::primary(palette, 0.42);
 }
 
 QColor settingsBoxColour(const QPalette& palette) {
-    const QColor window = palette.color(QPalette::Window);
-    return isDark(palette) ? window.lighter(118) : palette.color(QPalette::Base);
+    return panelColors::isDark(palette) ? palette.color(QPalette::Window).lighter(118) : palette.color(QPalette::Base);
 }
 
 QColor settingsSeparatorColour(const QPalette& palette) {
-    return withAlpha(palette.color(QPalette::Text), isDark(palette) ? 0.12f : 0.09f);
+    return panelColors::primary(palette, panelColors::isDark(palette) ? 0.12 : 0.09);
+}
+
+QColor settingsGrantedColour(const QPalette& palette) {
+    return panelColors::isDark(palette) ? QColor(0x30, 0xd1, 0x58) : QColor(0x1f, 0xa3, 0x45);
 }
 
 }  // namespace mirvel

@@ -5,16 +5,16 @@
 
 namespace mirvel {
 
-// The settings' colours, derived from the desktop's palette so that light and dark desktops
-// both read well.
+// The settings' own colours, beside the panel kit's, derived from the desktop's palette so that
+// light and dark desktops both read well.
 
-// Text at the secondary emphasis (captions, the version line).
-QColor settingsSecondaryTextColour(const QPalette& palette);
 // Text at the tertiary emphasis (the footer).
 QColor settingsTertiaryTextColour(const QPalette& palette);
 // The fill of a form section's box: lighter than the window on both kinds of desktop.
 QColor settingsBoxColour(const QPalette& palette);
 // The box's outline and the hairlines between rows.
 QColor settingsSeparatorColour(const QPalette& palette);
+// A granted permission.
+QColor settingsGrantedColour(const QPalette& palette);
 
 }  // namespace mirvel

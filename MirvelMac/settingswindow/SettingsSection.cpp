@@ -1,5 +1,6 @@
 #include "settingswindow/SettingsSection.h"
 
+#include "panel/kit/ContinuousRoundedRect.h"
 #include "settingswindow/SettingsFonts.h"
 #include "settingswindow/SettingsPalette.h"
 
@@ -33,10 +34,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        paintContinuousRoundedRect(painter, QRectF(rect()), boxRadius, settingsBoxColour(palette()),
+                                   settingsSeparatorColour(palette()));
         painter.setPen(QPen(settingsSeparatorColour(palette()), 1));
-        painter.setBrush(settingsBoxColour(palette()));
-        painter.drawRoundedRect(area, boxRadius, boxRadius);
 
         // A hairline under every visible row but the last.
         QWidget* previous = nullptr;

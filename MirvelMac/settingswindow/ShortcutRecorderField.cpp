@@ -1,19 +1,33 @@
 #include "settingswindow/ShortcutRecorderField.h"
 
+#include "panel/kit/ContinuousRoundedRect.h"
+#include "panel/kit/PanelColors.h"
+#include "panel/kit/PanelTextStyle.h"
 #include "settingswindow/RecorderKeyTranslation.h"
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QPainter>
 #include <QPointer>
 
 namespace mirvel {
+namespace {
 
-ShortcutRecorderField::ShortcutRecorderField(QWidget* parent) : QLineEdit(parent) {
-    setReadOnly(true);
-    setAlignment(Qt::AlignCenter);
+constexpr int textPadding = 2;
+constexpr double cornerRadius = 5;
+
+QString qString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+ShortcutRecorderField::ShortcutRecorderField(QWidget* parent) : QWidget(parent) {
+    // One size below the rows' text, so that the prompt fits the field's width in full.
+    setFont(panelFont(12, QFont::Normal));
     setFocusPolicy(Qt::StrongFocus);
-    setContextMenuPolicy(Qt::NoContextMenu);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
     refreshDisplay();
 }
 
@@ -24,6 +38,18 @@ void ShortcutRecorderField::setOnShortcutChange(ShortcutRecorder::ChangeHandler 
 void ShortcutRecorderField::setShortcut(const ShortcutDescriptor& shortcut) {
     recorder_.setShortcut(shortcut);
     refreshDisplay();
+}
+
+QString ShortcutRecorderField::text() const {
+    return QString::fromStdString(recorder_.text());
+}
+
+QString ShortcutRecorderField::placeholderText() const {
+    return qString(ShortcutRecorder::placeholderText);
+}
+
+QSize ShortcutRecorderField::sizeHint() const {
+    return {170, 28};
 }
 
 bool ShortcutRecorderField::event(QEvent* event) {
@@ -38,7 +64,7 @@ bool ShortcutRecorderField::event(QEvent* event) {
             return true;
         }
     }
-    return QLineEdit::event(event);
+    return QWidget::event(event);
 }
 
 void ShortcutRecorderField::keyPressEvent(QKeyEvent* event) {
@@ -46,7 +72,7 @@ void ShortcutRecorderField::keyPressEvent(QKeyEvent* event) {
         handleRecordingKey(*event);
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    QWidget::keyPressEvent(event);
 }
 
 void ShortcutRecorderField::keyReleaseEvent(QKeyEvent* event) {
@@ -54,7 +80,7 @@ void ShortcutRecorderField::keyReleaseEvent(QKeyEvent* event) {
         handleRecordingKey(*event);
         return;
     }
-    QLineEdit::keyReleaseEvent(event);
+    QWidget::keyReleaseEvent(event);
 }
 
 void ShortcutRecorderField::mousePressEvent(QMouseEvent* event) {
@@ -62,18 +88,8 @@ void ShortcutRecorderField::mousePressEvent(QMouseEvent* event) {
     beginRecording();
 }
 
-void ShortcutRecorderField::mouseDoubleClickEvent(QMouseEvent* event) {
-    event->accept();
-    beginRecording();
-}
-
-void ShortcutRecorderField::mouseMoveEvent(QMouseEvent* event) {
-    // Nothing to select.
-    event->accept();
-}
-
 void ShortcutRecorderField::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
+    QWidget::focusOutEvent(event);
     // The window going to the back, or a menu opening over it, hands the focus back
     // afterwards: the recording goes on. Any other control taking the focus ends it.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
@@ -81,9 +97,17 @@ void ShortcutRecorderField::focusOutEvent(QFocusEvent* event) {
     refreshDisplay();
 }
 
-void ShortcutRecorderField::resizeEvent(QResizeEvent* event) {
-    QLineEdit::resizeEvent(event);
-    refreshDisplay();
+void ShortcutRecorderField::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool highlighted = recorder_.isRecording() || hasFocus();
+    const QColor border = highlighted ? palette().color(QPalette::Highlight) : panelColors::primary(palette(), 0.22);
+    paintContinuousRoundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
+                               palette().color(QPalette::Base), border);
+    // Long texts lose their middle, keeping the modifiers' start and the key's end readable.
+    const QRect area = rect().adjusted(textPadding, 0, -textPadding, 0);
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(area, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
 }
 
 void ShortcutRecorderField::beginRecording() {
@@ -115,13 +139,9 @@ void ShortcutRecorderField::finishRecording() {
 }
 
 void ShortcutRecorderField::refreshDisplay() {
-    setPlaceholderText(QString::fromUtf8(ShortcutRecorder::placeholderText.data(),
-                                         static_cast<qsizetype>(ShortcutRecorder::placeholderText.size())));
-    const QString full = QString::fromStdString(recorder_.text());
-    // Long texts lose their middle, keeping the modifiers' start and the key's end readable.
-    const int room = contentsRect().width() - 2 * fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    setText(room > 0 ? fontMetrics().elidedText(full, Qt::ElideMiddle, room) : full);
-    setToolTip(full);
+    setToolTip(text());
+    setAccessibleName(text());
+    update();
 }
 
 }  // namespace mirvel

@@ -3,6 +3,7 @@
 #include "settingswindow/ShortcutRecorderField.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
@@ -103,7 +104,7 @@ TEST(ShortcutRecorderField, AClickRecordsAndTheKeysNeverReachTheWindowsShortcuts
     setup.click();
     EXPECT_TRUE(setup.field->recorder().isRecording());
     EXPECT_TRUE(setup.field->hasFocus());
-    EXPECT_EQ(setup.field->toolTip(), "Press shortcut or double-tap") << "shown in full, or with its middle elided";
+    EXPECT_EQ(setup.field->text(), "Press shortcut or double-tap");
 
     QTest::keyClick(setup.field, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(setup.quitShortcutFired, 0);

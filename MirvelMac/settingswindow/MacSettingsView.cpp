@@ -1,0 +1,291 @@
+#include "settingswindow/MacSettingsView.h"
+
+#include "panel/kit/PanelColors.h"
+#include "panel/kit/PanelLabel.h"
+#include "panel/kit/PanelSymbols.h"
+#include "settingswindow/CoffeeThanksAlert.h"
+#include "settingswindow/MirvelSettingsAppIcon.h"
+#include "settingswindow/SettingsFonts.h"
+#include "settingswindow/SettingsMenu.h"
+#include "settingswindow/SettingsPalette.h"
+#include "settingswindow/SettingsSection.h"
+#include "settingswindow/SettingsSwitch.h"
+#include "settingswindow/SettingsWindowLevelAccessor.h"
+#include "settingswindow/ShortcutRecorderField.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace mirvel {
+namespace {
+
+constexpr int symbolSize = 14;
+
+QLabel* label(const QString& text, SettingsTextStyle style, QWidget* parent) {
+    auto* created = new QLabel(text, parent);
+    created->setFont(settingsFont(style));
+    return created;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+// A button drawn as a link: its title in the link colour, no bezel.
+QPushButton* linkButton(const QString& title, SettingsTextStyle style, QWidget* parent) {
+    auto* button = new QPushButton(title, parent);
+    button->setFlat(true);
+    button->setFont(settingsFont(style));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setTextColour(button, panelColors::blue(button->palette()));
+    return button;
+}
+
+QPushButton* borderedButton(const QString& title, QWidget* parent) {
+    auto* button = new QPushButton(title, parent);
+    button->setFont(settingsFont(SettingsTextStyle::body));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+// A horizontal strip of controls with the given spacing, for a row's control column.
+QWidget* strip(int spacing, QWidget* parent) {
+    auto* widget = new QWidget(parent);
+    auto* layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return widget;
+}
+
+QColor systemAccessColour(SystemAccessPlan::Tone tone, const QPalette& palette) {
+    return tone == SystemAccessPlan::Tone::granted ? settingsGrantedColour(palette) : panelColors::orange(palette);
+}
+
+}  // namespace
+
+MacSettingsView::MacSettingsView(MacAppEnvironment environment, QWidget* parent)
+    : MacSettingsView(std::make_unique<MacSettingsViewModel>(std::move(environment)), parent) {}
+
+MacSettingsView::MacSettingsView(std::unique_ptr<MacSettingsViewModel> model, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)) {
+    setFont(settingsFont(SettingsTextStyle::body));
+    setMinimumSize(settingsContentWidth, settingsContentMinimumHeight);
+    setMaximumSize(settingsContentWidth, settingsContentMaximumHeight);
+    resize(settingsContentWidth, settingsContentIdealHeight);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 20, 20, 20);
+    outer->setSpacing(0);
+
+    auto* form = new QWidget;
+    auto* formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->setSpacing(18);
+    formLayout->addWidget(buildHeaderRow());
+    formLayout->addWidget(buildSystemSection());
+    formLayout->addWidget(buildTranslationSection());
+    formLayout->addWidget(buildProviderSection());
+    // The provider editor (issue 22) puts its own sections here, directly after "AI provider":
+    // the model details of the selected provider, the custom endpoint or the local models, and
+    // the configuration warning.
+    providerSections_ = new QVBoxLayout;
+    providerSections_->setContentsMargins(0, 0, 0, 0);
+    providerSections_->setSpacing(18);
+    formLayout->addLayout(providerSections_);
+    formLayout->addStretch(1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("settingsForm"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(form);
+    scroll->viewport()->setAutoFillBackground(false);
+    form->setAutoFillBackground(false);
+    outer->addWidget(scroll, 1);
+    outer->addWidget(buildFooter());
+
+    connect(model_.get(), &MacSettingsViewModel::changed, this, &MacSettingsView::apply);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) model_->refreshSystemStatus();
+    });
+    apply();
+}
+
+MacSettingsView::~MacSettingsView() = default;
+
+void MacSettingsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    keepAtNormalWindowLevel(this);
+    if (hasAppeared_) return;
+    hasAppeared_ = true;
+    model_->refreshSystemStatus();
+}
+
+QWidget* MacSettingsView::buildHeaderRow() {
+    auto* section = new SettingsSection;
+    auto* row = strip(12, section);
+    row->setObjectName(QStringLiteral("headerRow"));
+    row->layout()->setContentsMargins(0, 2, 0, 2);
+    auto* layout = static_cast<QHBoxLayout*>(row->layout());
+    layout->addWidget(new MirvelSettingsAppIcon(row));
+
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(label(QStringLiteral("Mirvel"), SettingsTextStyle::body, row));
+    versionLine_ = new PanelLabel({}, settingsFont(SettingsTextStyle::caption), PanelForeground::secondary, row);
+    versionLine_->setObjectName(QStringLiteral("versionLine"));
+    versionLine_->setWordWrap(false);
+    titles->addWidget(versionLine_);
+    layout->addLayout(titles);
+    layout->addSpacing(16);
+    layout->addStretch(1);
+
+    checkForUpdates_ = borderedButton(QStringLiteral("Check for Updates..."), row);
+    connect(checkForUpdates_, &QPushButton::clicked, model_.get(), &MacSettingsViewModel::checkForUpdates);
+    layout->addWidget(checkForUpdates_);
+    section->addRow(row);
+    return section;
+}
+
+QWidget* MacSettingsView::buildSystemSection() {
+    auto* section = new SettingsSection(QStringLiteral("System"));
+
+    auto* launch = strip(10, section);
+    openLoginItems_ = linkButton(QStringLiteral("Open Login Items"), SettingsTextStyle::body, launch);
+    connect(openLoginItems_, &QPushButton::clicked, model_.get(), &MacSettingsViewModel::openLoginItems);
+    launchAtLogin_ = new SettingsSwitch(launch);
+    launchAtLogin_->setObjectName(QStringLiteral("launchAtLogin"));
+    connect(launchAtLogin_, &SettingsSwitch::clicked, model_.get(), &MacSettingsViewModel::setLaunchAtLogin);
+    launch->layout()->addWidget(openLoginItems_);
+    launch->layout()->addWidget(launchAtLogin_);
+    section->addRow(new SettingsRow(QStringLiteral("Launch at Login"), launch));
+
+    auto* access = strip(14, section);
+    auto* state = strip(4, access);
+    systemAccessSymbol_ = new QLabel(state);
+    systemAccessText_ = label({}, SettingsTextStyle::bodyMedium, state);
+    systemAccessText_->setObjectName(QStringLiteral("systemAccessState"));
+    state->layout()->addWidget(systemAccessSymbol_);
+    state->layout()->addWidget(systemAccessText_);
+    auto* openSettings = borderedButton(QStringLiteral("Open Settings"), access);
+    connect(openSettings, &QPushButton::clicked, model_.get(), &MacSettingsViewModel::requestSystemAccess);
+    access->layout()->addWidget(state);
+    access->layout()->addWidget(openSettings);
+    section->addRow(new SettingsRow(QStringLiteral("System Access"), access));
+
+    keepsAssistOpen_ = new SettingsSwitch(section);
+    keepsAssistOpen_->setObjectName(QStringLiteral("keepsAssistOpen"));
+    connect(keepsAssistOpen_, &SettingsSwitch::clicked, model_.get(), &MacSettingsViewModel::setKeepsAssistOpen);
+    section->addRow(new SettingsRow(QStringLiteral("Keep Assist window open"), keepsAssistOpen_));
+
+    auto* shortcut = strip(8, section);
+    shortcutRecorder_ = new ShortcutRecorderField(shortcut);
+    shortcutRecorder_->setFixedSize(ShortcutControlPlan::recorderWidth, ShortcutControlPlan::recorderHeight);
+    shortcutRecorder_->setOnShortcutChange([model = model_.get()](const ShortcutDescriptor& recorded) {
+        model->applyRecordedShortcut(recorded);
+    });
+    shortcutPresets_ = new SettingsMenu(shortcut);
+    shortcutPresets_->setObjectName(QStringLiteral("shortcutPresets"));
+    connect(shortcutPresets_, &SettingsMenu::activated, this, [this](int index) {
+        if (const auto choice = plan_.system.shortcut.presetMenu.valueAt(index)) model_->selectShortcutPreset(*choice);
+    });
+    shortcut->layout()->addWidget(shortcutRecorder_);
+    shortcut->layout()->addWidget(shortcutPresets_);
+    section->addRow(new SettingsRow(QStringLiteral("Shortcut"), shortcut));
+    return section;
+}
+
+QWidget* MacSettingsView::buildTranslationSection() {
+    auto* section = new SettingsSection(QStringLiteral("Translate in Reading Mode"));
+    insertsTranslation_ = new SettingsSwitch(section);
+    insertsTranslation_->setObjectName(QStringLiteral("insertsTranslation"));
+    connect(insertsTranslation_, &SettingsSwitch::clicked, model_.get(), &MacSettingsViewModel::setInsertsTranslation);
+    section->addRow(new SettingsRow(QStringLiteral("Insert translation"), insertsTranslation_));
+
+    targetLanguage_ = new SettingsMenu(section);
+    targetLanguage_->setObjectName(QStringLiteral("targetLanguage"));
+    connect(targetLanguage_, &SettingsMenu::activated, this, [this](int index) {
+        if (const auto language = plan_.translation.languageMenu.valueAt(index)) model_->selectTargetLanguage(*language);
+    });
+    section->addRow(new SettingsRow(QStringLiteral("Target language"), targetLanguage_));
+    return section;
+}
+
+QWidget* MacSettingsView::buildProviderSection() {
+    auto* section = new SettingsSection(QStringLiteral("AI provider"));
+    provider_ = new SettingsMenu(section);
+    provider_->setObjectName(QStringLiteral("provider"));
+    connect(provider_, &SettingsMenu::activated, this, [this](int index) {
+        if (const auto choice = plan_.providerMenu.valueAt(index)) model_->selectProviderChoice(*choice);
+    });
+    section->addRow(new SettingsRow(QStringLiteral("Provider"), provider_));
+    return section;
+}
+
+QWidget* MacSettingsView::buildFooter() {
+    auto* footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("footer"));
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(6);
+    layout->addStretch(1);
+    auto* credit = label(QStringLiteral("Powered by Brannoc."), SettingsTextStyle::caption, footer);
+    credit->setObjectName(QStringLiteral("credit"));
+    credit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setTextColour(credit, settingsTertiaryTextColour(palette()));
+    auto* coffee = linkButton(QStringLiteral("Buy me a coffee \u2615"), SettingsTextStyle::caption, footer);
+    coffee->setObjectName(QStringLiteral("coffee"));
+    connect(coffee, &QPushButton::clicked, model_.get(), &MacSettingsViewModel::showCoffeeThanks);
+    layout->addWidget(credit);
+    layout->addWidget(coffee);
+    layout->addStretch(1);
+    return footer;
+}
+
+void MacSettingsView::apply() {
+    plan_ = model_->plan();
+
+    versionLine_->setText(QString::fromStdString(plan_.header.versionLine));
+    checkForUpdates_->setEnabled(plan_.header.canCheckForUpdates);
+
+    const SystemSectionPlan& system = plan_.system;
+    openLoginItems_->setVisible(system.launchAtLogin.showsOpenLoginItems);
+    launchAtLogin_->showValue(system.launchAtLogin.isOn);
+    const QColor accessColour = systemAccessColour(system.systemAccess.tone, palette());
+    systemAccessSymbol_->setPixmap(panelSymbols::pixmap(QString::fromStdString(system.systemAccess.symbol), accessColour,
+                                                        symbolSize, devicePixelRatioF()));
+    systemAccessText_->setText(QString::fromStdString(system.systemAccess.text));
+    setTextColour(systemAccessText_, accessColour);
+    keepsAssistOpen_->showValue(system.keepsAssistOpen);
+    shortcutRecorder_->setShortcut(system.shortcut.shortcut);
+    shortcutRecorder_->setVisible(system.shortcut.showsRecorder);
+    shortcutPresets_->apply(system.shortcut.presetMenu);
+
+    insertsTranslation_->showValue(plan_.translation.insertsTranslation);
+    targetLanguage_->apply(plan_.translation.languageMenu);
+    provider_->apply(plan_.providerMenu);
+
+    applyCoffeeThanks(plan_.showsCoffeeThanks);
+    keepAtNormalWindowLevel(this);
+}
+
+void MacSettingsView::applyCoffeeThanks(bool shows) {
+    if (!shows || coffeeThanksAlert_) return;
+    auto* alert = new CoffeeThanksAlert(this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    connect(alert, &QDialog::finished, model_.get(), &MacSettingsViewModel::dismissCoffeeThanks);
+    coffeeThanksAlert_ = alert;
+    alert->open();
+}
+
+}  // namespace mirvel

@@ -1,0 +1,171 @@
+#include "settingswindow/MacSettingsViewModel.h"
+
+#include "settingswindow/AppVersionInfo.h"
+
+namespace mirvel {
+namespace {
+
+template <typename Choice, typename Title>
+std::vector<SettingsMenuOption<Choice>> menuOptions(Title title) {
+    std::vector<SettingsMenuOption<Choice>> options;
+    for (const auto& [choice, name] : EnumNames<Choice>::cases) options.push_back({choice, std::string(title(choice))});
+    return options;
+}
+
+}  // namespace
+
+SystemAccessPlan SystemAccessPlan::forReadiness(CaptureReadiness readiness) {
+    if (readiness == CaptureReadiness::ready) return {"Allowed", "checkmark.circle.fill", Tone::granted};
+    return {"Required", "exclamationmark.triangle.fill", Tone::warning};
+}
+
+MacSettingsViewModel::MacSettingsViewModel(MacAppEnvironment environment, Action openAccessibilitySettings, QObject* parent)
+    : QObject(parent), environment_(std::move(environment)), openAccessibilitySettings_(std::move(openAccessibilitySettings)) {
+    MirvelSettingsStore* settings = environment_.settings.get();
+    for (const auto signal : {&MirvelSettingsStore::shortcutChanged, &MirvelSettingsStore::llmChanged,
+                              &MirvelSettingsStore::insertsReadingTranslationChanged,
+                              &MirvelSettingsStore::readingTranslationTargetLanguageChanged,
+                              &MirvelSettingsStore::keepsAssistOpenAfterFocusLossChanged}) {
+        connect(settings, signal, this, &MacSettingsViewModel::changed);
+    }
+    connect(environment_.startupConfiguration.get(), &StartupConfigurationController::launchAtLoginStatusChanged, this,
+            &MacSettingsViewModel::changed);
+}
+
+SettingsFormPlan MacSettingsViewModel::plan() const {
+    const MirvelSettingsStore& settings = *environment_.settings;
+    const LaunchAtLoginStatus& loginStatus = environment_.startupConfiguration->launchAtLoginStatus();
+    const bool recorder = showsShortcutRecorder();
+
+    SettingsFormPlan plan;
+    plan.header = {
+        .name = "Mirvel",
+        .versionLine = appVersionInfo().versionLine(),
+        .canCheckForUpdates = environment_.softwareUpdateController->canCheckForUpdates(),
+    };
+    plan.system = {
+        .launchAtLogin = {.showsOpenLoginItems = loginStatus.kind == LaunchAtLoginStatus::Kind::requiresApproval,
+                          .isOn = loginStatus.kind == LaunchAtLoginStatus::Kind::enabled},
+        .systemAccess = SystemAccessPlan::forReadiness(captureReadiness_),
+        .keepsAssistOpen = settings.keepsAssistOpenAfterFocusLoss(),
+        .shortcut = {.showsRecorder = recorder,
+                     .shortcut = settings.shortcut(),
+                     .presetMenu = SettingsMenuPlan<ShortcutPresetChoice>::make(
+                         recorder ? ShortcutControlPlan::narrowMenuWidth : settingsMenuWidth,
+                         menuOptions<ShortcutPresetChoice>([](ShortcutPresetChoice choice) { return title(choice); }),
+                         currentShortcutPreset(), !recorder)},
+    };
+    plan.translation.insertsTranslation = settings.insertsReadingTranslation();
+    plan.translation.languageMenu = SettingsMenuPlan<ReadingTranslationTargetLanguage>::make(
+        settingsMenuWidth,
+        menuOptions<ReadingTranslationTargetLanguage>([](ReadingTranslationTargetLanguage language) { return displayName(language); }),
+        settings.readingTranslationTargetLanguage());
+    plan.translation.languageMenu.isEnabled = settings.insertsReadingTranslation();
+    plan.providerMenu = SettingsMenuPlan<SettingsProviderChoice>::make(
+        settingsMenuWidth, menuOptions<SettingsProviderChoice>([](SettingsProviderChoice choice) { return title(choice); }),
+        currentProviderChoice());
+    plan.showsCoffeeThanks = showsCoffeeThanks_;
+    return plan;
+}
+
+bool MacSettingsViewModel::showsShortcutRecorder() const {
+    return showsCustomShortcutEditor_ || !presetMatching(environment_.settings->shortcut());
+}
+
+ShortcutPresetChoice MacSettingsViewModel::currentShortcutPreset() const {
+    if (showsCustomShortcutEditor_) return ShortcutPresetChoice::custom;
+    return presetMatching(environment_.settings->shortcut()).value_or(ShortcutPresetChoice::custom);
+}
+
+SettingsProviderChoice MacSettingsViewModel::currentProviderChoice() const {
+    return providerChoice(environment_.settings->llm().selectedProvider);
+}
+
+void MacSettingsViewModel::refreshSystemStatus() {
+    environment_.startupConfiguration->refresh();
+    readCaptureReadiness();
+}
+
+void MacSettingsViewModel::setLaunchAtLogin(bool enabled) {
+    environment_.startupConfiguration->changeLaunchAtLogin(enabled);
+    // The switch follows what the system now reports, which may not be what was asked for.
+    emit changed();
+}
+
+void MacSettingsViewModel::openLoginItems() {
+    environment_.startupConfiguration->openSystemSettings();
+}
+
+void MacSettingsViewModel::requestSystemAccess() {
+    environment_.contextCaptureService->requestCapturePermissions();
+    if (openAccessibilitySettings_) openAccessibilitySettings_();
+    readCaptureReadiness();
+}
+
+void MacSettingsViewModel::setKeepsAssistOpen(bool keepsOpen) {
+    environment_.settings->setKeepsAssistOpenAfterFocusLoss(keepsOpen);
+}
+
+void MacSettingsViewModel::selectShortcutPreset(ShortcutPresetChoice choice) {
+    const auto shortcut = presetShortcut(choice);
+    if (!shortcut) {
+        // The stored shortcut stays until one is recorded.
+        setShowsCustomShortcutEditor(true);
+        return;
+    }
+    storeShortcut(*shortcut);
+    setShowsCustomShortcutEditor(false);
+}
+
+void MacSettingsViewModel::applyRecordedShortcut(const ShortcutDescriptor& shortcut) {
+    storeShortcut(shortcut);
+    setShowsCustomShortcutEditor(!presetMatching(shortcut));
+}
+
+void MacSettingsViewModel::setInsertsTranslation(bool inserts) {
+    environment_.settings->setInsertsReadingTranslation(inserts);
+}
+
+void MacSettingsViewModel::selectTargetLanguage(ReadingTranslationTargetLanguage language) {
+    environment_.settings->setReadingTranslationTargetLanguage(language);
+}
+
+void MacSettingsViewModel::selectProviderChoice(SettingsProviderChoice choice) {
+    environment_.settings->updateLLM([choice](MirvelLLMSettings& llm) { llm.selectProvider(providerKind(choice, llm)); });
+}
+
+void MacSettingsViewModel::checkForUpdates() {
+    if (environment_.softwareUpdateController->canCheckForUpdates()) environment_.softwareUpdateController->checkForUpdates();
+}
+
+void MacSettingsViewModel::showCoffeeThanks() {
+    if (showsCoffeeThanks_) return;
+    showsCoffeeThanks_ = true;
+    emit changed();
+}
+
+void MacSettingsViewModel::dismissCoffeeThanks() {
+    if (!showsCoffeeThanks_) return;
+    showsCoffeeThanks_ = false;
+    emit changed();
+}
+
+void MacSettingsViewModel::storeShortcut(const ShortcutDescriptor& shortcut) {
+    environment_.settings->setShortcut(shortcut);
+    environment_.shortcutService->update(shortcut);
+}
+
+void MacSettingsViewModel::readCaptureReadiness() {
+    const CaptureReadiness readiness = environment_.contextCaptureService->captureReadiness();
+    if (readiness == captureReadiness_) return;
+    captureReadiness_ = readiness;
+    emit changed();
+}
+
+void MacSettingsViewModel::setShowsCustomShortcutEditor(bool shows) {
+    if (shows == showsCustomShortcutEditor_) return;
+    showsCustomShortcutEditor_ = shows;
+    emit changed();
+}
+
+}  // namespace mirvel

@@ -1,0 +1,210 @@
+#include "settingswindow/AppVersionInfo.h"
+#include "settingswindow/MacSettingsView.h"
+#include "settingswindow/MacSettingsWindowController.h"
+#include "settingswindow/SettingsMenu.h"
+#include "settingswindow/SettingsSection.h"
+#include "settingswindow/SettingsSwitch.h"
+#include "settingswindow/SettingsWindowFixture.h"
+#include "settingswindow/ShortcutRecorderField.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace mirvel {
+namespace {
+
+using testing::SettingsWindowFixture;
+
+QStringList rowTitles(const SettingsSection& section) {
+    QStringList titles;
+    for (const SettingsRow* row : section.findChildren<SettingsRow*>()) titles << row->title();
+    return titles;
+}
+
+template <typename Widget>
+Widget* named(const QWidget& parent, const char* name) {
+    auto* found = parent.findChild<Widget*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+QPushButton* button(const QWidget& parent, const QString& title) {
+    for (QPushButton* candidate : parent.findChildren<QPushButton*>()) {
+        if (candidate->text() == title) return candidate;
+    }
+    ADD_FAILURE() << title.toStdString();
+    return nullptr;
+}
+
+// The settings content on screen, offscreen.
+class SettingsView : public ::testing::Test, protected SettingsWindowFixture {
+protected:
+    SettingsView() {
+        updates->canCheck = false;
+        simulated->desktop.trust.trusted = false;
+    }
+
+    MacSettingsView& shown() {
+        if (!view) {
+            view = std::make_unique<MacSettingsView>(makeModel());
+            view->show();
+        }
+        return *view;
+    }
+
+    SettingsSection& section(int index) { return *shown().findChildren<SettingsSection*>().at(index); }
+
+    std::unique_ptr<MacSettingsView> view;
+};
+
+TEST_F(SettingsView, TheFormHoldsItsSectionsInOrderWithTheControlsInOneColumn) {
+    QStringList headings;
+    for (const SettingsSection* each : shown().findChildren<SettingsSection*>()) headings << each->heading();
+    EXPECT_EQ(headings, (QStringList{"", "System", "Translate in Reading Mode", "AI provider"}));
+    for (const SettingsRow* row : shown().findChildren<SettingsRow*>()) {
+        EXPECT_EQ(row->column()->width(), 272) << row->title().toStdString();
+        EXPECT_EQ(row->column()->geometry().right(), row->contentsRect().right()) << row->title().toStdString();
+    }
+    EXPECT_EQ(shown().width(), 560);
+    EXPECT_EQ(shown().height(), 840);
+    EXPECT_EQ(shown().minimumHeight(), 700);
+    EXPECT_EQ(shown().maximumHeight(), 900);
+}
+
+TEST_F(SettingsView, HeaderShowsTheNameTheVersionAndADisabledUpdateCheck) {
+    const QWidget& header = section(0);
+    EXPECT_EQ(named<QLabel>(header, "versionLine")->text().toStdString(), appVersionInfo().versionLine());
+    EXPECT_FALSE(button(header, "Check for Updates...")->isEnabled());
+    bool nameShown = false;
+    for (const QLabel* label : header.findChildren<QLabel*>()) nameShown = nameShown || label->text() == "Mirvel";
+    EXPECT_TRUE(nameShown);
+}
+
+TEST_F(SettingsView, SystemSectionFollowsTheLoginItemThePermissionAndTheShortcut) {
+    loginItem->systemStatus = LaunchAtLoginStatus::requiresApproval();
+    SettingsSection& system = section(1);
+    EXPECT_EQ(rowTitles(system), (QStringList{"Launch at Login", "System Access", "Keep Assist window open", "Shortcut"}));
+    EXPECT_TRUE(button(system, "Open Login Items")->isVisible()) << "read when the view came on screen";
+    EXPECT_FALSE(named<SettingsSwitch>(system, "launchAtLogin")->isChecked());
+    EXPECT_EQ(named<QLabel>(system, "systemAccessState")->text(), "Required");
+    EXPECT_TRUE(button(system, "Open Settings")->isVisible());
+
+    auto* presets = named<SettingsMenu>(system, "shortcutPresets");
+    auto* recorder = system.findChild<ShortcutRecorderField*>();
+    EXPECT_EQ(presets->width(), 188);
+    EXPECT_EQ(presets->shownTitle(), "Double-tap Alt");
+    EXPECT_FALSE(recorder->isVisible());
+
+    emit presets->activated(3);
+    EXPECT_TRUE(recorder->isVisible());
+    EXPECT_EQ(recorder->size(), QSize(170, 28));
+    EXPECT_EQ(presets->width(), 34);
+    EXPECT_EQ(presets->shownTitle(), "");
+
+    // Granted elsewhere, then Mirvel becomes active again.
+    simulated->desktop.trust.trusted = true;
+    loginItem->systemStatus = LaunchAtLoginStatus::enabled();
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(named<QLabel>(system, "systemAccessState")->text(), "Allowed");
+    EXPECT_TRUE(named<SettingsSwitch>(system, "launchAtLogin")->isChecked());
+    EXPECT_FALSE(button(system, "Open Login Items")->isVisible());
+}
+
+TEST_F(SettingsView, ARecordingInTheViewIsStoredAndKeepsTheRecorder) {
+    SettingsSection& system = section(1);
+    emit named<SettingsMenu>(system, "shortcutPresets")->activated(3);
+    auto* recorder = system.findChild<ShortcutRecorderField*>();
+    QApplication::setActiveWindow(view.get());
+    QTest::mouseClick(recorder, Qt::LeftButton);
+    QTest::keyClick(recorder, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(settings().shortcut().displayText(), "Alt+Ctrl+K");
+    EXPECT_TRUE(recorder->isVisible());
+    EXPECT_EQ(recorder->text(), "Alt+Ctrl+K");
+
+    QTest::mouseClick(recorder, Qt::LeftButton);
+    QTest::keyClick(recorder, Qt::Key_Space, Qt::AltModifier);
+    EXPECT_FALSE(recorder->isVisible()) << "a recorded preset hides the recorder";
+    EXPECT_EQ(named<SettingsMenu>(system, "shortcutPresets")->shownTitle(), "Alt+Space");
+}
+
+TEST_F(SettingsView, TranslationSectionDimsTheLanguageWhileTheSwitchIsOff) {
+    SettingsSection& translation = section(2);
+    EXPECT_EQ(rowTitles(translation), (QStringList{"Insert translation", "Target language"}));
+    auto* language = named<SettingsMenu>(translation, "targetLanguage");
+    EXPECT_FALSE(language->isEnabled());
+    EXPECT_EQ(language->shownTitle(), "Chinese (Simplified)");
+    QTest::mouseClick(named<SettingsSwitch>(translation, "insertsTranslation"), Qt::LeftButton);
+    EXPECT_TRUE(settings().insertsReadingTranslation());
+    EXPECT_TRUE(language->isEnabled());
+}
+
+TEST_F(SettingsView, ProviderSectionShowsTheProviderMenu) {
+    SettingsSection& provider = section(3);
+    EXPECT_EQ(rowTitles(provider), (QStringList{"Provider"}));
+    auto* menu = named<SettingsMenu>(provider, "provider");
+    EXPECT_EQ(menu->width(), 188);
+    EXPECT_EQ(menu->shownTitle(), "Preview");
+    emit menu->activated(1);
+    EXPECT_EQ(settings().llm().selectedProvider, LLMProviderKind::openAI);
+    EXPECT_EQ(menu->shownTitle(), "OpenAI");
+}
+
+TEST_F(SettingsView, FooterCreditsAndThanksForTheCoffee) {
+    const QWidget& footer = *named<QWidget>(shown(), "footer");
+    auto* credit = named<QLabel>(footer, "credit");
+    EXPECT_EQ(credit->text(), "Powered by Brannoc.");
+    EXPECT_TRUE(credit->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+
+    QTest::mouseClick(named<QPushButton>(footer, "coffee"), Qt::LeftButton);
+    CoffeeThanksAlert* alert = view->coffeeThanksAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->title(), QStringLiteral("It\u2019s the thought that counts"));
+    EXPECT_EQ(alert->message(), QStringLiteral("Thanks anyway \u2764\uFE0F"));
+    ASSERT_EQ(alert->findChildren<QPushButton*>().size(), 1);
+    EXPECT_EQ(alert->doneButton()->text(), "Done");
+    alert->doneButton()->click();
+    EXPECT_FALSE(view->model().showsCoffeeThanks());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view->coffeeThanksAlert(), nullptr);
+}
+
+TEST_F(SettingsView, AWindowKeptAboveOthersIsPutBackToTheNormalLevel) {
+    QWidget host(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    new MacSettingsView(makeModel(), &host);
+    host.show();
+    EXPECT_FALSE(host.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(SettingsView, TheWindowIsBuiltOnceKeptInPlaceAndBuiltAfreshAfterClosing) {
+    MacSettingsWindowController controller(environment);
+    EXPECT_EQ(controller.window(), nullptr);
+    controller.showWindow();
+    QWidget* first = controller.window();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle(), "Settings");
+    EXPECT_EQ(first->size(), QSize(560, 840));
+    EXPECT_FALSE(first->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    first->move(first->pos() + QPoint(40, 30));
+    const QPoint moved = first->pos();
+    controller.showWindow();
+    EXPECT_EQ(controller.window(), first);
+    EXPECT_EQ(first->pos(), moved) << "a visible window is not centred again";
+
+    first->findChild<MacSettingsView*>()->model().selectShortcutPreset(ShortcutPresetChoice::custom);
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controller.window(), nullptr);
+
+    controller.showWindow();
+    ASSERT_NE(controller.window(), nullptr);
+    EXPECT_FALSE(controller.window()->findChild<MacSettingsView*>()->model().showsCustomShortcutEditor()) << "fresh view state";
+}
+
+}  // namespace
+}  // namespace mirvel
