@@ -38,8 +38,8 @@ std::shared_ptr<const ContextCaptureService> makeCaptureService(const DesktopSer
 
 MacAppEnvironment::LiveSources MacAppEnvironment::liveSources(DesktopServices desktop) {
     if (!QDBusConnection::sessionBus().isConnected()) {
-        throw PlatformError("There is no D-Bus session bus: " +
-                            QDBusConnection::sessionBus().lastError().message().toStdString());
+        throw PlatformError("Mirvel could not reach the D-Bus session bus (" +
+                            QDBusConnection::sessionBus().lastError().message().toStdString() + ").");
     }
     return {
         .desktop = std::move(desktop),

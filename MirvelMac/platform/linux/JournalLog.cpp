@@ -4,8 +4,10 @@
 
 #include <systemd/sd-journal.h>
 #include <syslog.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace mirvel {
@@ -31,10 +33,13 @@ const char* levelName(LogLevel level) {
 
 }  // namespace
 
+JournalLog::JournalLog()
+    : toJournal_(std::getenv("MIRVEL_LOG_TO_STDERR") == nullptr && ::access("/run/systemd/journal/socket", W_OK) == 0) {}
+
 void JournalLog::write(LogLevel level, std::string_view category, std::string_view message) {
     const std::string categoryText(category);
     const std::string messageText(message);
-    const int sent = sd_journal_send("MESSAGE=%s", messageText.c_str(), "PRIORITY=%d", priority(level),
+    const int sent = !toJournal_ ? -1 : sd_journal_send("MESSAGE=%s", messageText.c_str(), "PRIORITY=%d", priority(level),
                                      "SYSLOG_IDENTIFIER=%s", std::string(bundleIdentifier).c_str(),
                                      "MIRVEL_CATEGORY=%s", categoryText.c_str(), nullptr);
     if (sent < 0) {

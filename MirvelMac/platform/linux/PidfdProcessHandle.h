@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/RunningProcess.h"
+
+#include <optional>
+#include <string_view>
+
+namespace mirvel {
+
+// A process held through a pidfd: signals reach the process that was opened or nobody, never a
+// later process that was given the same id.
+class PidfdProcessHandle final : public ProcessHandle {
+public:
+    explicit PidfdProcessHandle(int descriptor) : descriptor_(descriptor) {}
+    ~PidfdProcessHandle() override;
+    PidfdProcessHandle(const PidfdProcessHandle&) = delete;
+    PidfdProcessHandle& operator=(const PidfdProcessHandle&) = delete;
+
+    bool isRunning() const override;
+    bool sendSignal(int signal) override;
+
+private:
+    int descriptor_;
+};
+
+// Takes hold of the process and reads its start; nothing when it has ended or cannot be held.
+// The start is read after the hold is taken and kept only while the process still runs, so it
+// belongs to the held process.
+std::optional<RunningProcess> holdProcess(pid_t processIdentifier);
+
+// The start time field of a /proc/<pid>/stat line (the 22nd, counted after the command name,
+// which may hold spaces and parentheses); nothing when the line does not have one.
+std::optional<std::uint64_t> startTicksFromStatLine(std::string_view line);
+
+}  // namespace mirvel

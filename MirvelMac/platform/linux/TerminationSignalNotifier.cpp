@@ -1,0 +1,61 @@
+#include "platform/linux/TerminationSignalNotifier.h"
+
+#include "core/Error.h"
+
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace mirvel {
+namespace {
+
+// The handler only writes the signal's number into the socket: nothing else is safe there.
+int signalSockets[2] = {-1, -1};
+constexpr std::array<int, 2> handledSignals{SIGTERM, SIGINT};
+
+void forwardSignal(int signalNumber) {
+    const int savedErrno = errno;
+    const unsigned char number = static_cast<unsigned char>(signalNumber);
+    [[maybe_unused]] const auto written = ::write(signalSockets[1], &number, 1);
+    errno = savedErrno;
+}
+
+void setHandler(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signalNumber : handledSignals) ::sigaction(signalNumber, &action, nullptr);
+}
+
+}  // namespace
+
+TerminationSignalNotifier::TerminationSignalNotifier(QObject* parent) : QObject(parent) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSockets) != 0) {
+        throw PlatformError(std::string("Could not watch for termination signals: ") + std::strerror(errno));
+    }
+    notifier_ = new QSocketNotifier(signalSockets[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignalNotifier::readPendingSignals);
+    setHandler(forwardSignal);
+}
+
+TerminationSignalNotifier::~TerminationSignalNotifier() {
+    setHandler(SIG_DFL);
+    ::close(signalSockets[0]);
+    ::close(signalSockets[1]);
+    signalSockets[0] = signalSockets[1] = -1;
+}
+
+void TerminationSignalNotifier::readPendingSignals() {
+    unsigned char number = 0;
+    while (::read(signalSockets[0], &number, 1) == 1) emit terminationRequested(number);
+}
+
+}  // namespace mirvel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace mirvel {
+
+// Turns SIGTERM and SIGINT into a signal on the main thread, so that a request to end Mirvel
+// from outside (the session ending, a kill, Ctrl+C in a terminal) takes the same path as Quit.
+// One per process; the default handling comes back when it is destroyed.
+class TerminationSignalNotifier final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TerminationSignalNotifier(QObject* parent = nullptr);
+    ~TerminationSignalNotifier() override;
+
+signals:
+    void terminationRequested(int signalNumber);
+
+private:
+    void readPendingSignals();
+
+    QSocketNotifier* notifier_ = nullptr;
+};
+
+}  // namespace mirvel

@@ -1,0 +1,65 @@
+#include "shell/MirvelMacApp.h"
+
+#include "platform/BundleIdentity.h"
+#include "platform/linux/JournalLog.h"
+#include "runtime/QtScheduler.h"
+#include "shell/EnvironmentChoice.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace mirvel {
+
+void MirvelMacApp::prepareProcess() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+}
+
+MirvelMacApp::MirvelMacApp(QApplication& application) : instanceBus_(std::make_shared<DBusInstanceBus>()) {
+    application.setApplicationName(QStringLiteral("Mirvel"));
+    application.setDesktopFileName(QString::fromUtf8(bundleIdentifier.data(), static_cast<qsizetype>(bundleIdentifier.size())));
+    application.setQuitOnLastWindowClosed(false);
+    // Findable by later copies from the start, before the slower work below.
+    instanceBus_->announceInstance(bundleIdentifier);
+
+    auto log = std::make_shared<JournalLog>();
+    auto scheduler = std::make_shared<QtScheduler>();
+    EnvironmentChoice choice = EnvironmentChoice::make(log, scheduler);
+
+    appDelegate_ = std::make_unique<MirvelAppDelegate>(MirvelAppDelegate::Dependencies{
+        .environment = std::move(choice.environment),
+        .instanceController = MirvelAppInstanceController::live(instanceBus_, scheduler),
+        .instanceBus = instanceBus_,
+        .processEnvironment = processEnvironment(),
+        .windows = {},
+        .quitApplication = [] { QCoreApplication::quit(); },
+    });
+    MirvelAppDelegate* appDelegate = appDelegate_.get();
+
+    QObject::connect(&terminationSignals_, &TerminationSignalNotifier::terminationRequested, &application,
+                     [] { QCoreApplication::quit(); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, appDelegate,
+                     [appDelegate] { appDelegate->applicationWillTerminate(); });
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, appDelegate,
+                     [appDelegate](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive) appDelegate->applicationDidBecomeActive();
+                         if (state == Qt::ApplicationInactive) appDelegate->applicationDidResignActive();
+                     });
+
+    menuBarLabel_ = std::make_unique<MirvelMenuBarLabel>(*appDelegate, nullptr, nullptr);
+    // Launching finishes once the event loop runs, as on any desktop.
+    QTimer::singleShot(0, appDelegate, [appDelegate] { appDelegate->applicationDidFinishLaunching(); });
+    menuBarLabel_->comeOnScreen();
+    if (choice.liveFailure) {
+        menuBarLabel_->tellUser(QString::fromLatin1(EnvironmentChoice::previewNoticeTitle),
+                                QString::fromStdString(EnvironmentChoice::previewNotice(*choice.liveFailure)));
+    }
+}
+
+MirvelMacApp::~MirvelMacApp() {
+    menuBarLabel_.reset();
+    appDelegate_.reset();
+}
+
+}  // namespace mirvel

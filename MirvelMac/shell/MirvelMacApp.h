@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/linux/DBusInstanceBus.h"
+#include "platform/linux/TerminationSignalNotifier.h"
+#include "shell/MirvelAppDelegate.h"
+#include "shell/MirvelMenuBarLabel.h"
+
+#include <memory>
+
+class QApplication;
+
+namespace mirvel {
+
+// The application: the one delegate, the tray icon with its menu, and the Library and settings
+// windows that the tray opens. Made once the Qt application exists; the event loop then runs
+// the launch.
+class MirvelMacApp {
+public:
+    explicit MirvelMacApp(QApplication& application);
+    ~MirvelMacApp();
+    MirvelMacApp(const MirvelMacApp&) = delete;
+    MirvelMacApp& operator=(const MirvelMacApp&) = delete;
+
+    MirvelAppDelegate& appDelegate() { return *appDelegate_; }
+
+    // Sets up the process before the Qt application is made: Mirvel draws its windows on the
+    // X11 session, where its platform services are, also under a Wayland desktop.
+    static void prepareProcess();
+
+private:
+    std::shared_ptr<DBusInstanceBus> instanceBus_;
+    TerminationSignalNotifier terminationSignals_;
+    std::unique_ptr<MirvelAppDelegate> appDelegate_;
+    std::unique_ptr<MirvelMenuBarLabel> menuBarLabel_;
+};
+
+}  // namespace mirvel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "shell/MirvelMenuBarView.h"
+
+#include <QMenu>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QSystemTrayIcon;
+
+namespace mirvel {
+
+class MirvelAppDelegate;
+
+// Mirvel's icon in the desktop's tray, which holds the menu; a left click reopens Mirvel as a
+// click on an application's icon does. Where the desktop has no tray, Mirvel still comes on
+// screen: the Library opens at start-up and is how Mirvel is reached.
+class MirvelMenuBarLabel final : public QObject {
+    Q_OBJECT
+
+public:
+    using Action = std::function<void()>;
+
+    // The open actions of the Library and settings windows; either may be empty while the
+    // window does not exist in this build.
+    MirvelMenuBarLabel(MirvelAppDelegate& appDelegate, Action openLibraryWindow, Action openSettingsWindow,
+                       QObject* parent = nullptr);
+    ~MirvelMenuBarLabel() override;
+
+    // Shows the icon when the desktop has a tray, then installs the open actions in the
+    // delegate and its coordinator and lets the Library open for the first time.
+    void comeOnScreen();
+    bool hasTray() const { return trayIcon_ != nullptr; }
+
+    // Tells the user something once: as the tray's message, or in a message box without a tray.
+    void tellUser(const QString& title, const QString& message);
+
+private:
+    MirvelAppDelegate* appDelegate_;
+    Action openLibraryWindow_;
+    Action openSettingsWindow_;
+    MirvelMenuBarView view_;
+    QMenu menu_;
+    QSystemTrayIcon* trayIcon_ = nullptr;
+};
+
+}  // namespace mirvel
