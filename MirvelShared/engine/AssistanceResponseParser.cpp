@@ -1,12 +1,13 @@
 #include "engine/AssistanceResponseParser.h"
 
+#include "core/Cancellation.h"
 #include "core/Json.h"
 #include "core/Unicode.h"
+#include "engine/EmbeddedJsonObjects.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,45 +96,6 @@ std::vector<std::string_view> objectSpans(std::string_view text) {
     return spans;
 }
 
-bool isOpeningBrace(std::string_view text, std::size_t position) {
-    return text[position] == '{' && !extendsPrevious(text, position + 1);
-}
-
-// For each opening brace, the object that a walk started afresh there finds, latest brace
-// first. A walk from a brace meets every later brace outside a string in the same string state
-// as a fresh walk from that brace would, so one walk settles them all through a stack; a new
-// walk starts only at a brace that every earlier walk saw inside a string. Ordinary text thus
-// takes a single pass instead of one per brace.
-std::vector<std::string_view> freshObjectSpans(std::string_view text) {
-    std::map<std::size_t, std::optional<std::size_t>> closingByOpening;
-    for (std::size_t from = text.find('{'); from != std::string_view::npos; from = text.find('{', from + 1)) {
-        if (!isOpeningBrace(text, from) || closingByOpening.contains(from)) continue;
-        BraceWalker walker;
-        std::vector<std::size_t> open;
-        for (std::size_t i = from; i < text.size(); ++i) {
-            switch (walker.step(text, i)) {
-            case BraceWalker::Brace::opening:
-                open.push_back(i);
-                break;
-            case BraceWalker::Brace::closing:
-                if (!open.empty()) {
-                    closingByOpening[open.back()] = i;
-                    open.pop_back();
-                }
-                break;
-            case BraceWalker::Brace::none:
-                break;
-            }
-        }
-        for (const std::size_t unclosed : open) closingByOpening[unclosed] = std::nullopt;
-    }
-    std::vector<std::string_view> spans;
-    for (auto entry = closingByOpening.rbegin(); entry != closingByOpening.rend(); ++entry) {
-        if (entry->second) spans.push_back(text.substr(entry->first, *entry->second - entry->first + 1));
-    }
-    return spans;
-}
-
 std::optional<std::vector<std::string>> stringList(const Json& value) {
     if (!value.is_array()) return std::nullopt;
     std::vector<std::string> result;
@@ -162,13 +124,6 @@ std::optional<Text> lenientText(const Json* value) {
         }
     }
     return std::nullopt;
-}
-
-struct MissingRequiredText {};
-
-Text requiredText(const Json& object, std::string_view key) {
-    if (auto text = lenientText(member(object, key))) return std::move(*text);
-    throw MissingRequiredText{};
 }
 
 // A list of texts without blanks, or a single text as a one-element list; anything else is empty.
@@ -207,46 +162,51 @@ std::optional<CandidateCardContent> optionalCard(const Json* value) {
                                 std::move(*toneRegisterNote), flexibleList(member(*value, "examples"))};
 }
 
-AssistanceResult decodeWriting(const Json& object) {
-    auto primarySuggestion = requiredText(object, "primarySuggestion");
-    auto explanation = requiredText(object, "explanation");
-    return WritingAssistResult{std::move(primarySuggestion), flexibleList(member(object, "alternatives")),
-                               std::move(explanation), optionalCard(member(object, "learningInsight"))};
+// Required texts are lenient texts that must be present: without them the object is no answer.
+std::optional<AssistanceResult> decodeWriting(const Json& object) {
+    auto primarySuggestion = lenientText(member(object, "primarySuggestion"));
+    auto explanation = lenientText(member(object, "explanation"));
+    if (!primarySuggestion || !explanation) return std::nullopt;
+    return WritingAssistResult{std::move(*primarySuggestion), flexibleList(member(object, "alternatives")),
+                               std::move(*explanation), optionalCard(member(object, "learningInsight"))};
 }
 
-AssistanceResult decodeReading(const Json& object, bool includesTranslation) {
-    auto meaning = requiredText(object, "meaning");
-    auto usage = requiredText(object, "usage");
+std::optional<AssistanceResult> decodeReading(const Json& object, bool includesTranslation) {
+    auto meaning = lenientText(member(object, "meaning"));
+    auto usage = lenientText(member(object, "usage"));
+    if (!meaning || !usage) return std::nullopt;
     std::optional<Text> translation;
     if (includesTranslation) {
         translation = lenientText(member(object, "translation"));
         if (!translation) translation = lenientText(member(object, "chineseInterpretation"));
     }
-    return ReadingAssistResult{std::move(translation), std::move(meaning), std::move(usage),
+    return ReadingAssistResult{std::move(translation), std::move(*meaning), std::move(*usage),
                                flexibleList(member(object, "alternatives")),
                                optionalCard(member(object, "saveSuggestion"))};
+}
+
+std::optional<AssistanceResult> decodeAnswer(const Json& value, InteractionMode mode, bool includesTranslation) {
+    if (!value.is_object()) return std::nullopt;
+    if (mode == InteractionMode::writing) return decodeWriting(value);
+    return decodeReading(value, includesTranslation);
 }
 
 std::optional<AssistanceResult> decodeCandidate(std::string_view candidate, InteractionMode mode,
                                                 bool includesTranslation) {
     const auto document = json::parse(candidate);
-    if (!document || !document->is_object()) return std::nullopt;
-    try {
-        if (mode == InteractionMode::writing) return decodeWriting(*document);
-        return decodeReading(*document, includesTranslation);
-    } catch (const MissingRequiredText&) {
-        return std::nullopt;
-    }
+    if (!document) return std::nullopt;
+    return decodeAnswer(*document, mode, includesTranslation);
 }
 
 }  // namespace
 
-AssistanceResult AssistanceResponseParser::parse(std::string_view text, InteractionMode mode,
-                                                 bool includesTranslation) const {
+AssistanceResult AssistanceResponseParser::parse(std::string_view text, InteractionMode mode, bool includesTranslation,
+                                                 std::stop_token stop) const {
     const std::string_view body = unicode::trimmedView(text);
 
     const auto spans = objectSpans(body);
     for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
+        checkCancellation(stop);
         if (auto result = decodeCandidate(*span, mode, includesTranslation)) return std::move(*result);
     }
     if (spans.empty()) {
@@ -254,12 +214,23 @@ AssistanceResult AssistanceResponseParser::parse(std::string_view text, Interact
     }
 
     // A stray quote or an unclosed brace in the prose before the answer throws the walk above
-    // out of step for the rest of the text. Walking afresh from each later brace finds the
-    // answer again; it runs only once everything else failed, so it never changes a result
-    // the walk above already gives.
-    for (const auto span : freshObjectSpans(body)) {
-        if (auto result = decodeCandidate(span, mode, includesTranslation)) return std::move(*result);
-    }
+    // out of step for the rest of the text. Every JSON object that starts at a later brace is
+    // still found by reading from that brace, and the latest one that is an answer wins, as in
+    // the walk. This runs only once everything else failed, so it never changes a result the
+    // walk above already gives.
+    std::optional<AssistanceResult> latest;
+    std::size_t latestOffset = 0;
+    EmbeddedJsonObjects::read(
+        body,
+        [&](std::size_t offset, const json::Json& object) {
+            if (latest && offset < latestOffset) return;
+            if (auto result = decodeAnswer(object, mode, includesTranslation)) {
+                latest = std::move(result);
+                latestOffset = offset;
+            }
+        },
+        stop);
+    if (latest) return std::move(*latest);
     throw AssistanceResponseParserError::invalidJSON();
 }
 

@@ -4,6 +4,7 @@
 #include "model/AssistanceResult.h"
 #include "model/InteractionMode.h"
 
+#include <stop_token>
 #include <string_view>
 
 namespace mirvel {
@@ -31,8 +32,10 @@ class AssistanceResponseParser {
 public:
     // `writing` decodes a writing answer, any other mode a reading answer; a reading answer
     // carries a translation only when `includesTranslation` is set. Throws
-    // AssistanceResponseParserError::invalidJSON.
-    AssistanceResult parse(std::string_view text, InteractionMode mode, bool includesTranslation) const;
+    // AssistanceResponseParserError::invalidJSON, or CancellationError once stop is requested.
+    // Linear in the text, whatever it holds.
+    AssistanceResult parse(std::string_view text, InteractionMode mode, bool includesTranslation,
+                           std::stop_token stop = {}) const;
 };
 
 }  // namespace mirvel

@@ -38,7 +38,7 @@ AsyncStream<AssistanceStreamEvent> MirvelAssistanceEngine::stream(SelectionConte
                 producer.yield(AssistanceStreamEvent::updated({request, text.snapshot(), translation}));
             }
             checkCancellation(stop);
-            auto result = engine.parser_.parse(text.view(), request.effectiveMode, translation);
+            auto result = engine.parser_.parse(text.view(), request.effectiveMode, translation, stop);
             producer.yield(AssistanceStreamEvent::completed({request, std::move(result)}));
         });
 }
@@ -48,7 +48,8 @@ AssistanceOutcome MirvelAssistanceEngine::assist(const SelectionContext& context
     const AssistancePromptOptions options = promptOptionsProvider_();
     const AssistancePrompt prompt = promptFactory_.makePrompt(request, options);
     const LLMResponse response = llmClient_->complete(prompt, stop);
-    return {request, parser_.parse(response.content.str(), request.effectiveMode, options.includesReadingTranslation)};
+    return {request,
+            parser_.parse(response.content.str(), request.effectiveMode, options.includesReadingTranslation, stop)};
 }
 
 }  // namespace mirvel

@@ -51,6 +51,24 @@ void parseAnswer(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// A text that holds no answer: every way of looking for one runs to its end before failing.
+void parseUnusableText(benchmark::State& state, const std::string& text, InteractionMode mode) {
+    const AssistanceResponseParser parser;
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(parser.parse(text, mode, false));
+            state.SkipWithError("an answer was found");
+        } catch (const AssistanceResponseParserError&) {
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+std::string repeatedUpTo(std::string text, std::string_view part, std::size_t bytes) {
+    while (text.size() + part.size() <= bytes) text += part;
+    return text;
+}
+
 void BM_ParseTypicalAnswer4KB(benchmark::State& state) { parseAnswer(state, readingAnswer(4 * 1024)); }
 BENCHMARK(BM_ParseTypicalAnswer4KB);
 
@@ -76,6 +94,26 @@ void BM_ParseAnswerAfterBraceHeavyReasoning64KBWithStrayQuote(benchmark::State& 
     parseAnswer(state, prose + "\n" + readingAnswer(4 * 1024));
 }
 BENCHMARK(BM_ParseAnswerAfterBraceHeavyReasoning64KBWithStrayQuote);
+
+// Escaped JSON with no quote to end the string that the first brace opens: each later brace
+// starts a string of its own that runs to the end. Argument: size in KiB.
+void BM_ParseEscapedObjectsWithoutQuotes(benchmark::State& state) {
+    const auto bytes = static_cast<std::size_t>(state.range(0)) * 1024;
+    parseUnusableText(state, repeatedUpTo("{\"", R"({\"id\":1},)", bytes), InteractionMode::reading);
+}
+BENCHMARK(BM_ParseEscapedObjectsWithoutQuotes)->Arg(24)->Arg(96)->Unit(benchmark::kMicrosecond);
+
+// One object nested as deep as the size allows, in writing mode: every level is an object of
+// its own that might have been the answer. Argument: size in KiB.
+void BM_ParseNestedObjectsWriting(benchmark::State& state) {
+    const auto levels = static_cast<std::size_t>(state.range(0)) * 1024 / 6;
+    std::string text;
+    for (std::size_t level = 0; level < levels; ++level) text += R"({"a":)";
+    text += '1';
+    text.append(levels, '}');
+    parseUnusableText(state, text, InteractionMode::writing);
+}
+BENCHMARK(BM_ParseNestedObjectsWriting)->Arg(24)->Arg(96)->Unit(benchmark::kMicrosecond);
 
 // Yields pre-cut chunks as fast as the consumer can take them, so the engine's own cost shows.
 class ChunkedClient final : public LLMClient {

@@ -1,5 +1,7 @@
 #include "engine/AssistanceResponseParser.h"
 
+#include "core/Cancellation.h"
+
 #include <gtest/gtest.h>
 
 namespace mirvel {
@@ -247,6 +249,39 @@ TEST(AssistanceResponseParser, DelimiterCombinedWithAMarkIsNotADelimiter) {
     const auto result = reading(std::string("\"\u0301 ") + R"({"meaning": "a", "usage": "u"} " {"meaning": "b", "usage": "u"})");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->meaning, Text("a"));
+}
+
+std::string repeated(std::string_view part, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += part;
+    return text;
+}
+
+// The shapes that once took seconds to give up on; the reading behind the recovery is checked
+// for its work in EmbeddedJsonObjectsTests.
+TEST(AssistanceResponseParser, LargeTextsThatHideOrHoldNoAnswer) {
+    const std::string nesting = repeated(R"({"a":)", 16000);
+    const std::string closing = repeated("}", 16000);
+    EXPECT_FALSE(writing(nesting + "1" + closing));
+    const auto deepest = writing(nesting + std::string(kWriting) + closing);
+    ASSERT_TRUE(deepest);
+    EXPECT_EQ(deepest->primarySuggestion, Text("Could you check?"));
+
+    const std::string escaped = "{\"" + repeated(R"({\"id\":1},)", 9000);
+    EXPECT_FALSE(reading(escaped));
+    const auto after = reading(escaped + "\n" + std::string(kReading));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->meaning, Text("to revisit later"));
+}
+
+TEST(AssistanceResponseParser, AStopRequestEndsParsing) {
+    std::stop_source stop;
+    stop.request_stop();
+    for (const std::string& text : {std::string(kReading), "Quote \" first " + std::string(kReading)}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(AssistanceResponseParser().parse(text, InteractionMode::reading, false, stop.get_token()),
+                     CancellationError);
+    }
 }
 
 }  // namespace
