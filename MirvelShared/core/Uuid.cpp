@@ -1,6 +1,11 @@
 #include "core/Uuid.h"
 
-#include <random>
+#include "core/Error.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace mirvel {
 namespace {
@@ -17,11 +22,18 @@ int hexValue(char c) {
 }  // namespace
 
 Uuid Uuid::random() {
-    thread_local std::mt19937_64 generator{std::random_device{}()};
+    // Straight from the kernel's generator: a generator of our own seeded per thread or per
+    // process would repeat its identifiers in a copy of the process or after a seed collision,
+    // and a repeated card identifier overwrites the older card.
     std::array<std::uint8_t, 16> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); i += 8) {
-        const std::uint64_t value = generator();
-        for (std::size_t j = 0; j < 8; ++j) bytes[i + j] = static_cast<std::uint8_t>(value >> (j * 8));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            throw PlatformError(std::string("The system's random source failed: ") + std::strerror(errno));
+        }
+        filled += static_cast<std::size_t>(count);
     }
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);

@@ -16,7 +16,8 @@ public:
     Uuid() = default;
     explicit Uuid(std::array<std::uint8_t, 16> bytes) : bytes_(bytes) {}
 
-    // A random (version 4) identifier.
+    // A random (version 4) identifier drawn from the system's random source. Throws
+    // PlatformError in the unlikely case that the source cannot be read.
     static Uuid random();
     // Accepts the canonical form in either letter case; anything else gives nothing.
     static std::optional<Uuid> fromString(std::string_view text);

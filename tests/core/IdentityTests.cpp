@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <set>
 
 namespace mirvel {
@@ -18,6 +21,30 @@ TEST(Uuid, RandomIdentifiersAreVersionFourInUpperCaseCanonicalText) {
         seen.insert(text);
     }
     EXPECT_EQ(seen.size(), 100u);
+}
+
+// Two launches, or a copy of the process, must never draw the same identifiers: a repeated card
+// identifier overwrites the older card.
+TEST(Uuid, ACopyOfTheProcessDrawsOtherIdentifiers) {
+    Uuid::random();
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const auto bytes = Uuid::random().bytes();
+        const bool written = write(channel[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        _exit(written ? 0 : 1);
+    }
+    const Uuid ours = Uuid::random();
+    std::array<std::uint8_t, 16> theirs{};
+    EXPECT_EQ(read(channel[0], theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(channel[0]);
+    close(channel[1]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(Uuid(theirs), ours);
 }
 
 TEST(Uuid, ParsesEitherCaseAndRejectsEverythingElse) {
