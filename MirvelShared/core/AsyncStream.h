@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -71,24 +72,31 @@ class AsyncStream {
 public:
     using Body = std::function<void(StreamProducer<T>&)>;
 
+    // A producer thread that cannot be started (the system's limit on threads or memory) ends
+    // the stream with that error.
     static AsyncStream launch(Body body) {
         auto state = std::make_shared<detail::StreamState<T>>();
-        ProducerRegistry::shared().enter();
-        std::thread([state, body = std::move(body)]() mutable {
-            StreamProducer<T> producer(state);
-            std::exception_ptr failure;
-            try {
-                body(producer);
-            } catch (const CancellationError&) {
-            } catch (...) {
-                // Once the consumer has stopped, whatever the interrupted work threw is only
-                // the shape of the cancellation.
-                if (!state->stop.stop_requested()) failure = std::current_exception();
-            }
-            body = nullptr;
-            state->terminate(failure);
-            ProducerRegistry::shared().leave();
-        }).detach();
+        const auto ticket = ProducerRegistry::shared().enter(state->stop);
+        try {
+            std::thread([state, ticket, body = std::move(body)]() mutable {
+                StreamProducer<T> producer(state);
+                std::exception_ptr failure;
+                try {
+                    body(producer);
+                } catch (const CancellationError&) {
+                } catch (...) {
+                    // Once the consumer has stopped, whatever the interrupted work threw is only
+                    // the shape of the cancellation.
+                    if (!state->stop.stop_requested()) failure = std::current_exception();
+                }
+                body = nullptr;
+                state->terminate(failure);
+                ProducerRegistry::shared().leave(ticket);
+            }).detach();
+        } catch (const std::system_error&) {
+            state->terminate(std::current_exception());
+            ProducerRegistry::shared().leave(ticket);
+        }
         return AsyncStream(std::move(state));
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/Cancellation.h"
 #include "core/Error.h"
+#include "core/ProducerRegistry.h"
 #include "llm/CurlHandles.h"
 
 #include <algorithm>
@@ -16,7 +17,13 @@ constexpr int maximumRedirects = 10;
 constexpr char allowedProtocols[] = "http,https";
 
 void initialiseCurl() {
-    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    static const CURLcode result = [] {
+        const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+        // The TLS library has just registered its exit handler; transfers still running at exit
+        // are stopped and waited for before it runs.
+        ProducerRegistry::stopProducersAtExit();
+        return code;
+    }();
     if (result != CURLE_OK) throw PlatformError(curl_easy_strerror(result));
 }
 

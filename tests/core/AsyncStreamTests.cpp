@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <future>
+#include <system_error>
 
 namespace mirvel {
 namespace {
@@ -129,6 +137,65 @@ TEST_F(AsyncStreamTest, AConsumerStopWhileWaitingThrowsCancellation) {
     std::this_thread::sleep_for(20ms);
     consumer.request_stop();
     EXPECT_THROW(waiting.get(), CancellationError);
+}
+
+// Runs `child` in a copy of this process and returns the code it ends with.
+int exitCodeOf(const std::function<int()>& child) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 100;
+        try {
+            code = child();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(AsyncStreamTest, AProducerThreadThatCannotStartEndsTheStreamWithThatError) {
+    EXPECT_EQ(exitCodeOf([] {
+                  // No address space is left for a thread's stack this size.
+                  pthread_attr_t attributes;
+                  pthread_attr_init(&attributes);
+                  pthread_attr_setstacksize(&attributes, std::size_t{1} << 47);
+                  if (pthread_setattr_default_np(&attributes) != 0) return 2;
+                  auto stream = AsyncStream<int>::launch([](StreamProducer<int>& out) { out.yield(1); });
+                  try {
+                      stream.next();
+                      return 3;
+                  } catch (const std::system_error&) {
+                  }
+                  return ProducerRegistry::shared().activeCount() == 0 ? 0 : 4;
+              }),
+              0);
+}
+
+TEST_F(AsyncStreamTest, ExitStopsTheRunningProducersAndWaitsForThem) {
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    EXPECT_EQ(exitCodeOf([&] {
+                  auto stream = AsyncStream<int>::launch([&](StreamProducer<int>& out) {
+                      try {
+                          interruptibleSleep(1h, out.stopToken());
+                      } catch (const CancellationError&) {
+                          if (write(channel[1], "stopped", 7) != 7) std::abort();
+                          throw;
+                      }
+                  });
+                  // Leaves with the stream still held, as a program that quits does.
+                  std::exit(0);
+                  return 1;
+              }),
+              0);
+    close(channel[1]);
+    char said[8] = {};
+    EXPECT_EQ(read(channel[0], said, 7), 7);
+    EXPECT_STREQ(said, "stopped");
+    close(channel[0]);
 }
 
 }  // namespace
