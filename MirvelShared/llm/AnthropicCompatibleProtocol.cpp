@@ -28,11 +28,12 @@ HttpRequest AnthropicCompatibleProtocol::makeRequest(const AssistancePrompt& pro
     HttpRequest request{
         .method = HttpMethod::post,
         .url = configuration_.endpoint,
-        .headers = {{"Content-Type", "application/json"}, {"anthropic-version", configuration_.version}},
+        .headers = {{"Content-Type", "application/json"},
+                    {"anthropic-version", configuration_.version, false, "API version"}},
         .body = json::dump(body),
         .idleTimeout = requestTimeout,
     };
-    if (!configuration_.apiKey.empty()) request.headers.push_back({"x-api-key", configuration_.apiKey, true});
+    if (!configuration_.apiKey.empty()) request.headers.push_back({"x-api-key", configuration_.apiKey, true, "API key"});
     return request;
 }
 

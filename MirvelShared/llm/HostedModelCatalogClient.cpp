@@ -108,12 +108,12 @@ std::vector<std::string> HostedModelCatalogClient::fetchModels(HostedLLMProvider
             std::vector<std::string> query{"pageSize=1000"};
             if (token) query.push_back("pageToken=" + *token);
             request.url = withQuery(geminiBaseURL_ + "/v1beta/models", query);
-            request.headers = {{"x-goog-api-key", key, true}};
+            request.headers = {{"x-goog-api-key", key, true, "API key"}};
         } else {
             request.url = openAIBaseURL_ + "/v1/models";
-            request.headers = {{"Authorization", "Bearer " + key, true}};
+            request.headers = {{"Authorization", "Bearer " + key, true, "API key"}};
             if (auto trimmedOrganization = unicode::trimmedOrNil(organization)) {
-                request.headers.push_back({"OpenAI-Organization", std::move(*trimmedOrganization)});
+                request.headers.push_back({"OpenAI-Organization", std::move(*trimmedOrganization), false, "organization"});
             }
         }
 

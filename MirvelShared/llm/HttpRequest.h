@@ -12,6 +12,9 @@ struct HttpHeader {
     // Credentials go only to the host the request was made for, never to another host that a
     // redirect points at.
     bool carriesCredential = false;
+    // The setting the value comes from, named when the value cannot be sent; empty for values
+    // of the client's own.
+    std::string setting;
 
     bool operator==(const HttpHeader&) const = default;
 };

@@ -57,6 +57,14 @@ std::string originOf(const std::string& address) {
            urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
 }
 
+void checkSendable(const std::vector<HttpHeader>& headers) {
+    for (const auto& header : headers) {
+        if (header.value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+            throw HeaderValueError(header);
+        }
+    }
+}
+
 curl::HeaderList headerList(const std::vector<HttpHeader>& headers, bool includeCredentials) {
     curl::HeaderList list;
     const auto append = [&list](const std::string& line) {
@@ -81,6 +89,7 @@ class Transfer {
 public:
     Transfer(const HttpRequest& request, const HttpTransfer::BodySink& sink, std::stop_token stop)
         : request_(request), sink_(sink), stop_(std::move(stop)) {
+        checkSendable(request_.headers);
         initialiseCurl();
         easy_.reset(curl_easy_init());
         multi_.reset(curl_multi_init());
@@ -241,6 +250,10 @@ private:
 };
 
 }  // namespace
+
+HeaderValueError::HeaderValueError(const HttpHeader& header)
+    : Error("The " + (header.setting.empty() ? "\"" + header.name + "\" header" : header.setting) +
+            " contains a line break or a null character and cannot be sent.") {}
 
 long HttpTransfer::stream(const HttpRequest& request, const BodySink& sink, std::stop_token stop) {
     return Transfer(request, sink, std::move(stop)).run();

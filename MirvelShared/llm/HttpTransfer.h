@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Error.h"
 #include "llm/HttpRequest.h"
 
 #include <functional>
@@ -16,7 +17,16 @@ struct HttpResponse {
     bool operator==(const HttpResponse&) const = default;
 };
 
-// Sends HTTP requests over http and https only. Redirects are followed (at most ten), and
+// A header value that would break the request apart: a line break would start a header line
+// of its own, a null character would cut the value short. The text names the setting the value
+// comes from, never the value.
+class HeaderValueError final : public Error {
+public:
+    explicit HeaderValueError(const HttpHeader& header);
+};
+
+// Sends HTTP requests over http and https only. Header values holding a line break or a null
+// character are refused with HeaderValueError before anything is sent. Redirects are followed (at most ten), and
 // headers that carry credentials are left out once a redirect leaves the scheme, host and port
 // of the original address. Transport failures raise PlatformError with curl's own description;
 // a stop request aborts the transfer at once and raises CancellationError.

@@ -81,9 +81,11 @@ HttpRequest OpenAICompatibleProtocol::makeRequest(const AssistancePrompt& prompt
         .idleTimeout = requestTimeout,
     };
     if (!configuration_.apiKey.empty()) {
-        request.headers.push_back({"Authorization", "Bearer " + configuration_.apiKey, true});
+        request.headers.push_back({"Authorization", "Bearer " + configuration_.apiKey, true, "API key"});
     }
-    if (configuration_.organization) request.headers.push_back({"OpenAI-Organization", *configuration_.organization});
+    if (configuration_.organization) {
+        request.headers.push_back({"OpenAI-Organization", *configuration_.organization, false, "organization"});
+    }
     return request;
 }
 

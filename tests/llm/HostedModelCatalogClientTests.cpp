@@ -2,6 +2,7 @@
 #include "core/Cancellation.h"
 #include "llm/HostedModelCatalogClient.h"
 #include "llm/HostedModelCatalogError.h"
+#include "llm/HttpTransfer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -140,6 +141,17 @@ TEST_F(HostedModelCatalogClientTest, FailuresCarryTheirTexts) {
     } catch (const HostedModelCatalogError& error) {
         EXPECT_EQ(error.kind(), HostedModelCatalogError::Kind::noModels);
     }
+}
+
+TEST_F(HostedModelCatalogClientTest, AKeyOrOrganizationWithALineBreakIsRefusedByName) {
+    EXPECT_THROW(fetch(HostedLLMProvider::gemini, "sk\nX-Injected: yes"), HeaderValueError);
+    try {
+        fetch(HostedLLMProvider::openAI, "sk-test", " org\r\nX-Injected: yes ");
+        ADD_FAILURE() << "the request was sent";
+    } catch (const HeaderValueError& error) {
+        EXPECT_EQ(error.message(), "The organization contains a line break or a null character and cannot be sent.");
+    }
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(HostedModelCatalogClientTest, StopRequestedBeforeTheRequestSendsNothing) {

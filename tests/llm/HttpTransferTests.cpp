@@ -150,5 +150,40 @@ TEST(HttpTransferTest, SinkDecidesWhenReadingEndsAndItsErrorsPassUnchanged) {
     EXPECT_THROW(HttpTransfer::fetch({.url = server.url("/body")}, stopped.get_token()), CancellationError);
 }
 
+// A line break in a header value would start a header line of its own on the wire.
+TEST(HttpTransferTest, HeaderValuesThatWouldBreakTheRequestApartAreNeverSent) {
+    ScriptedServer server;
+    answerOk(server, "/send");
+    struct Case {
+        HttpHeader header;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{"Authorization", "Bearer sk-1\r\nX-Injected: yes", true, "API key"},
+         "The API key contains a line break or a null character and cannot be sent."},
+        {{"OpenAI-Organization", "org\nX-Injected: yes", false, "organization"},
+         "The organization contains a line break or a null character and cannot be sent."},
+        {{"x-api-key", std::string("sk-1\0tail", 9), true, "API key"},
+         "The API key contains a line break or a null character and cannot be sent."},
+        {{"X-Trace", "a\rb"}, "The \"X-Trace\" header contains a line break or a null character and cannot be sent."},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.message);
+        HttpRequest request = postWithKey(server.url("/send"));
+        request.headers.push_back(testCase.header);
+        try {
+            HttpTransfer::fetch(request, {});
+            ADD_FAILURE() << "the request was sent";
+        } catch (const HeaderValueError& error) {
+            EXPECT_EQ(error.message(), testCase.message);
+        }
+    }
+    EXPECT_TRUE(server.requests().empty());
+
+    HttpRequest tabbed = postWithKey(server.url("/send"));
+    tabbed.headers.push_back({"X-Trace", "a\tb"});
+    EXPECT_EQ(HttpTransfer::fetch(tabbed, {}).body, "done") << "a tab is an ordinary part of a value";
+}
+
 }  // namespace
 }  // namespace mirvel

@@ -1,6 +1,7 @@
 #include "ScriptedServer.h"
 #include "StreamOutcome.h"
 #include "core/Error.h"
+#include "llm/HttpTransfer.h"
 #include "llm/OpenAICompatibleLLMClient.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,26 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorChainCase{"EmptyBody", 500, "", "The server returned HTTP 500.", "The server returned HTTP 500."},
         ErrorChainCase{"BlankBody", 502, "  \r\n\t\n", "The server returned HTTP 502.", "The server returned HTTP 502."}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(OpenAICompatibleLLMClientTest, AKeyOrOrganizationWithALineBreakIsRefusedByName) {
+    answer(200, chatAnswer);
+    const std::vector<std::pair<OpenAICompatibleConfiguration, std::string>> cases{
+        {{.apiKey = "sk-test\r\nX-Injected: yes"}, "The API key contains a line break or a null character and cannot be sent."},
+        {{.apiKey = "sk-test", .organization = "org\nX-Injected: yes"},
+         "The organization contains a line break or a null character and cannot be sent."},
+    };
+    for (const auto& [configuration, message] : cases) {
+        SCOPED_TRACE(message);
+        EXPECT_EQ(drain(client(configuration).stream(prompt)), failedWith(message));
+        try {
+            client(configuration).complete(prompt);
+            ADD_FAILURE() << "complete() succeeded";
+        } catch (const HeaderValueError& error) {
+            EXPECT_EQ(error.message(), message);
+        }
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
 
 TEST_F(OpenAICompatibleLLMClientTest, StreamDeliversChunksAsTheyArriveInAnyPieces) {
     server.onPost("/v1/chat/completions", [](const httplib::Request&, httplib::Response& response) {
