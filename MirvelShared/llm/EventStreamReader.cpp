@@ -1,6 +1,7 @@
 #include "llm/EventStreamReader.h"
 
 #include "core/Unicode.h"
+#include "llm/ResponseTooLargeError.h"
 
 namespace mirvel {
 
@@ -9,7 +10,9 @@ EventStreamReader::EventStreamReader(const HostedLLMProtocol& protocol, long sta
 
 bool EventStreamReader::feed(std::string_view bytes) {
     if (ended_) return false;
-    return lines_.feed(bytes, [this](std::string_view line) { return readLine(line); });
+    const bool goOn = lines_.feed(bytes, [this](std::string_view line) { return readLine(line); });
+    if (lines_.pendingBytes() > ResponseTooLargeError::maximumLineBytes) throw ResponseTooLargeError::line();
+    return goOn;
 }
 
 void EventStreamReader::finish() {
@@ -61,6 +64,7 @@ bool EventStreamReader::readEventLine(std::string_view line) {
 }
 
 void EventStreamReader::collect(std::string_view line) {
+    if (line.size() + 1 > ResponseTooLargeError::maximumBodyBytes - collected_.size()) throw ResponseTooLargeError::body();
     if (collectedAny_) collected_.push_back('\n');
     collected_.append(line);
     collectedAny_ = true;

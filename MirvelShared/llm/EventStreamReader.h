@@ -12,7 +12,8 @@ namespace mirvel {
 // Reads the body of a streaming request, as it arrives, into the chunks of the answer. A body
 // of server-sent events yields the text of each "data:" line's event; a server that answers with
 // an ordinary JSON body yields that body's whole answer as one chunk; a failed status yields the
-// protocol's requestFailed with the failure message of the whole body.
+// protocol's requestFailed with the failure message of the whole body. A line or a gathered
+// body beyond the limits of ResponseTooLargeError ends the reading with that error.
 class EventStreamReader {
 public:
     using Deliver = std::function<void(std::string chunk)>;

@@ -251,10 +251,6 @@ private:
 
 }  // namespace
 
-HeaderValueError::HeaderValueError(const HttpHeader& header)
-    : Error("The " + (header.setting.empty() ? "\"" + header.name + "\" header" : header.setting) +
-            " contains a line break or a null character and cannot be sent.") {}
-
 long HttpTransfer::stream(const HttpRequest& request, const BodySink& sink, std::stop_token stop) {
     return Transfer(request, sink, std::move(stop)).run();
 }
@@ -264,6 +260,9 @@ HttpResponse HttpTransfer::fetch(const HttpRequest& request, std::stop_token sto
     response.statusCode = stream(
         request,
         [&response](long, std::string_view bytes) {
+            if (bytes.size() > ResponseTooLargeError::maximumBodyBytes - response.body.size()) {
+                throw ResponseTooLargeError::body();
+            }
             response.body.append(bytes);
             return true;
         },

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/Error.h"
+#include "llm/HeaderValueError.h"
 #include "llm/HttpRequest.h"
+#include "llm/ResponseTooLargeError.h"
 
 #include <functional>
 #include <stop_token>
@@ -15,14 +16,6 @@ struct HttpResponse {
     std::string body;
 
     bool operator==(const HttpResponse&) const = default;
-};
-
-// A header value that would break the request apart: a line break would start a header line
-// of its own, a null character would cut the value short. The text names the setting the value
-// comes from, never the value.
-class HeaderValueError final : public Error {
-public:
-    explicit HeaderValueError(const HttpHeader& header);
 };
 
 // Sends HTTP requests over http and https only. Header values holding a line break or a null
@@ -40,7 +33,8 @@ public:
     // transfer and is raised unchanged.
     static long stream(const HttpRequest& request, const BodySink& sink, std::stop_token stop);
 
-    // The whole response.
+    // The whole response; a body larger than ResponseTooLargeError::maximumBodyBytes ends the
+    // transfer with that error.
     static HttpResponse fetch(const HttpRequest& request, std::stop_token stop);
 };
 

@@ -38,6 +38,9 @@ public:
         return true;
     }
 
+    // Bytes of a line still waiting for its terminator.
+    std::size_t pendingBytes() const { return partial_.size(); }
+
     // The last line when the bytes ended without a terminator.
     std::optional<std::string> finish() {
         if (partial_.empty()) return std::nullopt;

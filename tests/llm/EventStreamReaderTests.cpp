@@ -2,6 +2,7 @@
 #include "llm/AnthropicCompatibleProtocol.h"
 #include "llm/EventStreamReader.h"
 #include "llm/OpenAICompatibleProtocol.h"
+#include "llm/ResponseTooLargeError.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,43 @@ TEST(EventStreamReaderTest, FailedStatusJoinsTheBodyLinesWithLineFeeds) {
         EXPECT_EQ(read(protocol, "Not found\r\nnothing here\n\ndata: [DONE]\n", pieceSize, 404),
                   failedWith("Not found\nnothing here\n\ndata: [DONE]"));
         EXPECT_EQ(read(protocol, "", pieceSize, 500), failedWith("The server returned HTTP 500."));
+    }
+}
+
+// A server that keeps sending must not fill the memory: one line and one gathered body are
+// read up to a limit, then reading ends with an error that names it.
+TEST(EventStreamReader, ReadingEndsAtTheLimitsOfOneLineAndOneBody) {
+    const OpenAICompatibleProtocol protocol({.endpoint = "http://127.0.0.1/", .model = "m"});
+    const std::string lineError = "The server sent a line longer than 16 MiB; Mirvel stopped reading the response.";
+    const std::string bodyError = "The server sent a response larger than 16 MiB; Mirvel stopped reading it.";
+    struct Case {
+        const char* name;
+        long status;
+        std::string start;
+        std::string repeated;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {"an event line that never ends", 200, "data: {\"choices\":[{\"delta\":{\"content\":\"", std::string(4096, 'x'), lineError},
+        {"lines of a body without events", 200, "{\n", "\"x\": \"" + std::string(4000, 'x') + "\",\n", bodyError},
+        {"an error body", 500, "", "Internal error, again and again.\n", bodyError},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EventStreamReader reader(protocol, testCase.status, [](std::string) {});
+        std::size_t fed = 0;
+        try {
+            reader.feed(testCase.start);
+            while (fed <= 2 * ResponseTooLargeError::maximumBodyBytes) {
+                reader.feed(testCase.repeated);
+                fed += testCase.repeated.size();
+            }
+            ADD_FAILURE() << "the reader kept reading";
+        } catch (const ResponseTooLargeError& error) {
+            EXPECT_EQ(error.message(), testCase.error);
+        }
+        EXPECT_LE(fed, ResponseTooLargeError::maximumBodyBytes);
+        EXPECT_GT(fed + 2 * testCase.repeated.size(), ResponseTooLargeError::maximumBodyBytes);
     }
 }
 

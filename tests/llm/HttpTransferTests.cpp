@@ -185,5 +185,26 @@ TEST(HttpTransferTest, HeaderValuesThatWouldBreakTheRequestApartAreNeverSent) {
     EXPECT_EQ(HttpTransfer::fetch(tabbed, {}).body, "done") << "a tab is an ordinary part of a value";
 }
 
+TEST(HttpTransferTest, AWholeBodyIsReadUpToItsLimit) {
+    ScriptedServer server;
+    server.onGet("/large", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/plain", [sent = std::size_t{0}](size_t, httplib::DataSink& sink) mutable {
+            const std::string piece(64 * 1024, 'x');
+            while (sent <= ResponseTooLargeError::maximumBodyBytes) {
+                if (!sink.write(piece.data(), piece.size())) return false;
+                sent += piece.size();
+            }
+            sink.done();
+            return true;
+        });
+    });
+    try {
+        HttpTransfer::fetch({.url = server.url("/large")}, {});
+        ADD_FAILURE() << "the whole body was read";
+    } catch (const ResponseTooLargeError& error) {
+        EXPECT_EQ(error.message(), "The server sent a response larger than 16 MiB; Mirvel stopped reading it.");
+    }
+}
+
 }  // namespace
 }  // namespace mirvel
