@@ -3,12 +3,32 @@
 #include "core/Error.h"
 #include "local/ManagedLocalRuntimeError.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 namespace mirvel {
 namespace {
+
+struct FolderCloser {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+using OpenFolder = std::unique_ptr<DIR, FolderCloser>;
+
+// Nothing when the folder cannot be opened.
+OpenFolder openFolder(int parent, const char* name, int flags) {
+    const int handle = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
+    if (handle < 0) return nullptr;
+    OpenFolder folder(::fdopendir(handle));
+    if (!folder) ::close(handle);
+    return folder;
+}
 
 HubRepositoryID parsedRepository(const ModelConfiguration& configuration) {
     auto repository = HubRepositoryID::parse(configuration.repositoryID);
@@ -18,11 +38,13 @@ HubRepositoryID parsedRepository(const ModelConfiguration& configuration) {
 
 }  // namespace
 
-ManagedLocalRuntime::ManagedLocalRuntime(ManagedLocalModel model, ModelHubCache cache)
+ManagedLocalRuntime::ManagedLocalRuntime(ManagedLocalModel model, ModelHubCache cache,
+                                         std::shared_ptr<SerialExecutor> executor)
     : model_(model),
       configuration_(configuration(model)),
       cache_(std::move(cache)),
       repository_(parsedRepository(configuration_)),
+      executor_(std::move(executor)),
       status_(statusWith(ManagedLocalStatus::Checking{})) {}
 
 std::shared_ptr<ManagedLocalRuntime> ManagedLocalRuntime::shared(ManagedLocalModel model) {
@@ -40,76 +62,100 @@ ManagedLocalStatus ManagedLocalRuntime::statusWith(ManagedLocalStatus::State sta
 }
 
 ManagedLocalStatus ManagedLocalRuntime::currentStatus() const {
-    std::lock_guard turn(executor_);
-    return status_;
+    return executor_->run([this] { return status_; });
 }
 
 ManagedLocalStatus ManagedLocalRuntime::refreshStatus() {
-    std::lock_guard turn(executor_);
-    // Nothing is ever loaded in memory on this build.
-    status_ = cachedStatus(false);
-    return status_;
+    return executor_->run([this] {
+        // Nothing is ever loaded in memory on this build.
+        status_ = lookUpStatus(false);
+        return status_;
+    });
 }
 
 ManagedLocalStatus ManagedLocalRuntime::prepare(const StatusHandler&) {
-    std::lock_guard turn(executor_);
-    throw ManagedLocalRuntimeError::unsupportedHardware();
+    return executor_->run([]() -> ManagedLocalStatus { throw ManagedLocalRuntimeError::unsupportedHardware(); });
 }
 
 ManagedLocalStatus ManagedLocalRuntime::update(const StatusHandler&) {
-    std::lock_guard turn(executor_);
     // No preparation can be running here, so the busy case never arises.
-    throw ManagedLocalRuntimeError::unsupportedHardware();
+    return executor_->run([]() -> ManagedLocalStatus { throw ManagedLocalRuntimeError::unsupportedHardware(); });
 }
 
 ManagedLocalStatus ManagedLocalRuntime::deleteLocalFiles() {
-    std::lock_guard turn(executor_);
-    status_ = statusWith(ManagedLocalStatus::Deleting{});
-    for (const auto& folder :
-         {cache_.repositoryFolder(repository_), cache_.metadataFolder(repository_), cache_.lockFolder(repository_)}) {
-        std::error_code error;
-        const bool exists = std::filesystem::symlink_status(folder, error).type() != std::filesystem::file_type::not_found;
-        if (!exists) continue;
-        std::filesystem::remove_all(folder, error);
-        if (error) throw PlatformError(error.message() + ": " + folder.string());
-    }
-    status_ = statusWith(ManagedLocalStatus::NotDownloaded{});
-    return status_;
+    return executor_->run([this] {
+        status_ = statusWith(ManagedLocalStatus::Deleting{});
+        for (const auto& folder : {cache_.repositoryFolder(repository_), cache_.metadataFolder(repository_),
+                                   cache_.lockFolder(repository_)}) {
+            std::error_code error;
+            const bool exists =
+                std::filesystem::symlink_status(folder, error).type() != std::filesystem::file_type::not_found;
+            if (!exists) continue;
+            std::filesystem::remove_all(folder, error);
+            if (error) throw PlatformError(error.message() + ": " + folder.string());
+        }
+        status_ = statusWith(ManagedLocalStatus::NotDownloaded{});
+        return status_;
+    });
 }
 
 AsyncStream<std::string> ManagedLocalRuntime::generate(const AssistancePrompt&, const GenerationParameters&) {
     return AsyncStream<std::string>::launch([self = shared_from_this()](StreamProducer<std::string>& out) {
-        std::lock_guard turn(self->executor_);
-        checkCancellation(out.stopToken());
-        throw ManagedLocalRuntimeError::unsupportedHardware();
+        self->executor_->run([&] {
+            checkCancellation(out.stopToken());
+            throw ManagedLocalRuntimeError::unsupportedHardware();
+        });
     });
 }
 
 ManagedLocalStatus ManagedLocalRuntime::cachedStatus(bool loadedInMemory) const {
-    if (const auto size = cachedSizeOnDisk()) return statusWith(ManagedLocalStatus::Available{*size, loadedInMemory});
-    return statusWith(ManagedLocalStatus::NotDownloaded{});
+    return executor_->run([this, loadedInMemory] { return lookUpStatus(loadedInMemory); });
 }
 
 std::optional<std::filesystem::path> ManagedLocalRuntime::cachedSnapshotDirectory() const {
-    return cache_.cachedSnapshot(repository_, configuration_.revision);
+    return executor_->run([this] { return lookUpSnapshot(); });
 }
 
 std::optional<std::int64_t> ManagedLocalRuntime::cachedSizeOnDisk() const {
-    if (!cachedSnapshotDirectory()) return std::nullopt;
+    return executor_->run([this] { return lookUpSize(); });
+}
+
+ManagedLocalStatus ManagedLocalRuntime::lookUpStatus(bool loadedInMemory) const {
+    if (const auto size = lookUpSize()) return statusWith(ManagedLocalStatus::Available{*size, loadedInMemory});
+    return statusWith(ManagedLocalStatus::NotDownloaded{});
+}
+
+std::optional<std::filesystem::path> ManagedLocalRuntime::lookUpSnapshot() const {
+    return cache_.cachedSnapshot(repository_, configuration_.revision);
+}
+
+std::optional<std::int64_t> ManagedLocalRuntime::lookUpSize() const {
+    if (!lookUpSnapshot()) return std::nullopt;
     return sizeOnDisk(cache_.repositoryFolder(repository_));
 }
 
 std::int64_t ManagedLocalRuntime::sizeOnDisk(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::recursive_directory_iterator entries(
-        folder, std::filesystem::directory_options::skip_permission_denied, error);
-    if (error) return 0;
+    // Folders are opened through their parent's handle, so no path grows too long to use; one
+    // that cannot be opened, or an entry that cannot be read, counts as 0 and the walk goes on.
+    std::vector<OpenFolder> walk;
+    if (auto top = openFolder(AT_FDCWD, folder.c_str(), 0)) walk.push_back(std::move(top));
     std::int64_t total = 0;
-    for (const std::filesystem::recursive_directory_iterator end; entries != end; entries.increment(error)) {
-        if (error) break;
+    while (!walk.empty()) {
+        DIR* const current = walk.back().get();
+        const dirent* const entry = ::readdir(current);
+        if (entry == nullptr) {
+            walk.pop_back();
+            continue;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
         struct stat info {};
-        if (::lstat(entries->path().c_str(), &info) != 0) continue;
-        if (S_ISREG(info.st_mode)) total += static_cast<std::int64_t>(info.st_blocks) * 512;
+        if (::fstatat(::dirfd(current), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(info.st_mode)) {
+            total += static_cast<std::int64_t>(info.st_blocks) * 512;
+        } else if (S_ISDIR(info.st_mode)) {
+            if (auto inner = openFolder(::dirfd(current), entry->d_name, O_NOFOLLOW)) walk.push_back(std::move(inner));
+        }
     }
     return total;
 }

@@ -1,4 +1,5 @@
 #include "local/GenerationParameters.h"
+#include "local/ManagedLocalDefaults.h"
 #include "local/ManagedLocalModel.h"
 #include "local/ManagedLocalStatus.h"
 #include "local/ModelHubCache.h"
@@ -39,6 +40,17 @@ TEST(ManagedLocalModel, TableOfModels) {
         EXPECT_TRUE(HubRepositoryID::parse(config.repositoryID));
     }
     EXPECT_FALSE(enumFromName<ManagedLocalModel>("Gemma4_E4B"));
+}
+
+TEST(ManagedLocalDefaults, TheDefaultModelInTheStandardCache) {
+    EXPECT_EQ(ManagedLocalDefaults::model, ManagedLocalModel::gemma4_E4B);
+    EXPECT_EQ(ManagedLocalDefaults::displayName(), "Gemma 4 E4B");
+    EXPECT_EQ(ManagedLocalDefaults::configuration(), configuration(ManagedLocalModel::gemma4_E4B));
+    EXPECT_EQ(ManagedLocalDefaults::repositoryID(), "mlx-community/gemma-4-e4b-it-4bit");
+    EXPECT_EQ(ManagedLocalDefaults::revision(), "main");
+    EXPECT_EQ(ManagedLocalDefaults::repository(), (HubRepositoryID{"mlx-community", "gemma-4-e4b-it-4bit"}));
+    EXPECT_EQ(ManagedLocalDefaults::cacheDirectory(), ModelHubCache::standard().root());
+    EXPECT_EQ(&ManagedLocalDefaults::cacheDirectory(), &ManagedLocalDefaults::cacheDirectory()) << "computed once";
 }
 
 TEST(ManagedLocalModel, RepositoryIdentifiersParseOnlyAsNamespaceAndName) {

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <future>
 #include <set>
+#include <thread>
 
 namespace mirvel {
 namespace {
@@ -107,6 +110,52 @@ TEST_F(CacheTree, SizeOfMissingAndEmptyFoldersIsZero) {
     EXPECT_EQ(ManagedLocalRuntime::sizeOnDisk(root_ / "empty"), 0);
 }
 
+// While it lives, the process can open only `spare` more files or folders.
+class FewFileHandles {
+public:
+    explicit FewFileHandles(int spare) {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        int highest = 0;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            highest = std::max(highest, std::stoi(entry.path().filename().string()));
+        }
+        rlimit few = saved_;
+        few.rlim_cur = static_cast<rlim_t>(highest + spare + 1);
+        setrlimit(RLIMIT_NOFILE, &few);
+        // Takes every free handle below the limit, then gives back exactly `spare`.
+        for (int handle; (handle = open("/dev/null", O_RDONLY)) >= 0;) taken_.push_back(handle);
+        for (int i = 0; i < spare && !taken_.empty(); ++i) {
+            close(taken_.back());
+            taken_.pop_back();
+        }
+    }
+    ~FewFileHandles() {
+        for (const int handle : taken_) close(handle);
+        setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    FewFileHandles(const FewFileHandles&) = delete;
+    FewFileHandles& operator=(const FewFileHandles&) = delete;
+
+private:
+    rlimit saved_{};
+    std::vector<int> taken_;
+};
+
+TEST_F(CacheTree, SizeWalkGoesOnPastFoldersItCannotOpen) {
+    std::int64_t expected = 0;
+    for (const auto* part : {"first", "second"}) {
+        fs::path deep = root_ / "walked" / part;
+        for (int level = 0; level < 40; ++level) deep /= "level";
+        fs::create_directories(deep);
+        writeFile(root_ / "walked" / part / "file", 9000);
+        expected += allocatedSize(root_ / "walked" / part / "file");
+    }
+    // Whichever part the walk enters first, a walk that stopped where it ran out of handles
+    // would never count the other part's file.
+    const FewFileHandles fewHandles(8);
+    EXPECT_EQ(ManagedLocalRuntime::sizeOnDisk(root_ / "walked"), expected);
+}
+
 TEST_F(CacheTree, DeletionRemovesTheThreeFolders) {
     downloadModel();
     EXPECT_EQ(runtime_->deleteLocalFiles().state, ManagedLocalStatus::State(ManagedLocalStatus::NotDownloaded{}));
@@ -153,6 +202,39 @@ TEST_F(CacheTree, PreparingUpdatingAndGeneratingFailOnThisHardware) {
     auto relayed = client.stream(prompt);
     expectUnsupported([&] { EXPECT_FALSE(relayed.next()) << "no chunk before the error"; });
     expectUnsupported([&] { client.complete(prompt); });
+}
+
+TEST_F(CacheTree, EveryOperationWaitsForTheOneRunningOnTheExecutor) {
+    downloadModel();
+    const auto executor = std::make_shared<SerialExecutor>();
+    const auto runtime = std::make_shared<ManagedLocalRuntime>(ManagedLocalModel::qwen3_5_2B, ModelHubCache(root_), executor);
+    const std::vector<std::pair<std::string, std::function<void()>>> operations{
+        {"currentStatus", [&] { runtime->currentStatus(); }},
+        {"refreshStatus", [&] { runtime->refreshStatus(); }},
+        {"cachedStatus", [&] { runtime->cachedStatus(false); }},
+        {"cachedSnapshotDirectory", [&] { runtime->cachedSnapshotDirectory(); }},
+        {"cachedSizeOnDisk", [&] { runtime->cachedSizeOnDisk(); }},
+        {"prepare", [&] { EXPECT_THROW(runtime->prepare({}), ManagedLocalRuntimeError); }},
+        {"update", [&] { EXPECT_THROW(runtime->update({}), ManagedLocalRuntimeError); }},
+        {"generate", [&] { EXPECT_THROW(runtime->generate({}, GenerationParameters::shared()).next(), ManagedLocalRuntimeError); }},
+        {"deleteLocalFiles", [&] { runtime->deleteLocalFiles(); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        std::atomic<bool> done = false;
+        std::thread caller;
+        executor->run([&] {
+            caller = std::thread([&] {
+                operation();
+                done = true;
+            });
+            // Held here until the operation either queues behind this turn or runs past it.
+            while (executor->waitingCount() == 0 && !done) std::this_thread::yield();
+            EXPECT_FALSE(done) << "ran while another operation held the executor";
+        });
+        caller.join();
+        EXPECT_TRUE(done);
+    }
 }
 
 TEST(ManagedLocalRuntimeSharing, OneRuntimePerModelAcrossThreads) {
