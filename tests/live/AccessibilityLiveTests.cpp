@@ -399,6 +399,39 @@ TEST_F(LiveAccessibility, TheReaderTakesTheWholeSelectionOverTheFocusedParagraph
     }
 }
 
+// A toolkit that sends no focus events and marks a tab and the filler around the editor as
+// focused too, both found before the editor in a search from the window.
+constexpr const char* misleadingFocus = R"({"name": "Mail", "announceFocus": false, "windows": [{
+  "id": "window", "role": "frame", "name": "New message", "states": ["active", "showing", "visible"],
+  "children": [
+    {"id": "tabs", "role": "page tab list", "states": ["showing"], "children": [
+      {"id": "tab", "role": "page tab", "name": "Draft", "states": ["showing", "focusable", "focused"]}]},
+    {"id": "filler", "role": "filler", "states": ["showing", "focused"], "children": [
+      {"id": "scroller", "role": "scroll pane", "states": ["showing"], "children": [
+        {"id": "editor", "role": "text", "states": ["showing", "focusable", "focused", "editable", "multi line"],
+         "text": "Dear team, the release moves to Friday.", "selections": [[0, 9]]}]}]},
+    {"id": "subject", "role": "entry", "states": ["showing", "focusable", "editable"], "text": "Release",
+     "selections": [[0, 7]]}
+  ]}]})";
+
+TEST_F(LiveAccessibility, WithoutFocusEventsTheFocusIsTheDeepestElementThatTakesText) {
+    AccessibleHelperProcess helper(live::PublishedTree{misleadingFocus});
+    ASSERT_TRUE(helper.isReady());
+    const AtspiAccessibility accessibility;
+    const auto application = accessibility.applicationElement(helper.processIdentifier());
+    const auto focused = elementOf(application, ax::focusedUIElement);
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(textOf(focused, ax::role), std::string(ax::textAreaRole));
+    EXPECT_EQ(textOf(focused, ax::selectedText), "Dear team");
+
+    // The focus moves without a word: the element found before no longer says it has it.
+    ASSERT_TRUE(helper.send("focus subject silent"));
+    const auto moved = elementOf(application, ax::focusedUIElement);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(textOf(moved, ax::role), std::string(ax::textFieldRole));
+    EXPECT_EQ(textOf(moved, ax::selectedText), "Release");
+}
+
 // The capture as the application runs it, on the live accessibility form; the pasteboard, keys
 // and workspace it does not use here are simulated.
 class LiveAccessibilityCapture : public LiveAccessibility {

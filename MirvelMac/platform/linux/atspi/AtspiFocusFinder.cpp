@@ -1,6 +1,7 @@
 #include "platform/linux/atspi/AtspiFocusFinder.h"
 
 #include <deque>
+#include <optional>
 #include <utility>
 
 namespace mirvel {
@@ -57,8 +58,16 @@ bool AtspiFocusFinder::isIn(AtspiAccessible* element, AtspiAccessible* applicati
 
 glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::focusedElement(AtspiAccessible* application) {
     if (auto held = heldTrackedFocus(); held && isIn(held.get(), application)) return held;
-    if (auto window = activeWindow(application)) return focusedDescendant(window.get());
-    return nullptr;
+    // Some toolkits send no focus events at all: the focus found last time is checked before
+    // the whole window is searched again.
+    if (auto remembered = session_.rememberedFocus(application);
+        remembered && session_.hasState(remembered.get(), ATSPI_STATE_FOCUSED))
+        return remembered;
+    auto window = activeWindow(application);
+    if (!window) return nullptr;
+    auto found = focusedDescendant(window.get());
+    if (found) session_.rememberFocus(application, glib::retained(found.get()));
+    return found;
 }
 
 glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::windowMarkedActive(AtspiAccessible* application) {
@@ -87,18 +96,38 @@ glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::topLevelWindowOf(AtspiAccessi
 }
 
 glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::focusedDescendant(AtspiAccessible* window) {
+    // Some toolkits mark tabs, fillers and buttons as focused besides the real editor, which
+    // lies deeper: every focused element of the window is looked at, and one that takes text
+    // wins over the others, the deeper over the shallower.
+    struct Found {
+        glib::ObjectPtr<AtspiAccessible> element;
+        bool takesText;
+        int depth;
+    };
+    std::optional<Found> best;
     std::deque<std::pair<glib::ObjectPtr<AtspiAccessible>, int>> queue;
     queue.emplace_back(glib::retained(window), 0);
     for (int visited = 0; !queue.empty() && visited < maximumVisitedElements; ++visited) {
         auto [element, depth] = std::move(queue.front());
         queue.pop_front();
-        if (session_.hasState(element.get(), ATSPI_STATE_FOCUSED)) return std::move(element);
-        if (depth >= maximumSearchDepth) continue;
+        const auto states = session_.states(element.get());
+        if (!states) continue;
+        if (atspi_state_set_contains(states.get(), ATSPI_STATE_FOCUSED)) {
+            const bool takesText = atspi_state_set_contains(states.get(), ATSPI_STATE_EDITABLE) ||
+                                   session_.implements(element.get(), "Text");
+            if (!best || std::pair(takesText, depth) > std::pair(best->takesText, best->depth))
+                best = Found{glib::retained(element.get()), takesText, depth};
+        }
+        // A container that manages its descendants (a long list, a table) may have thousands of
+        // them; its focus is told by events only.
+        if (depth >= maximumSearchDepth || atspi_state_set_contains(states.get(), ATSPI_STATE_MANAGES_DESCENDANTS))
+            continue;
         for (auto& next : children(element.get())) {
             if (!AtspiSession::isSameElement(next.get(), element.get())) queue.emplace_back(std::move(next), depth + 1);
         }
     }
-    return nullptr;
+    if (!best) return nullptr;
+    return std::move(best->element);
 }
 
 }  // namespace mirvel

@@ -12,6 +12,7 @@ namespace {
 // A desktop with more applications than this is not one a person works in; the bound keeps a
 // broken registry from making the lookup endless.
 constexpr int maximumApplications = 256;
+constexpr std::size_t maximumRememberedApplications = 64;
 
 struct EventFree {
     void operator()(AtspiEvent* event) const { g_boxed_free(ATSPI_TYPE_EVENT, event); }
@@ -52,6 +53,17 @@ void AtspiSession::onFocusEvent(AtspiEvent* event, void* session) {
     } else if (self.trackedFocus_ && isSameElement(self.trackedFocus_.get(), event->source)) {
         self.trackedFocus_.reset();
     }
+}
+
+glib::ObjectPtr<AtspiAccessible> AtspiSession::rememberedFocus(AtspiAccessible* application) const {
+    const auto found = rememberedFocus_.find(busName(application));
+    return found == rememberedFocus_.end() ? nullptr : glib::retained(found->second.get());
+}
+
+void AtspiSession::rememberFocus(AtspiAccessible* application, glib::ObjectPtr<AtspiAccessible> focused) {
+    // Applications come and go under new bus names; the memory of those long gone is dropped.
+    if (rememberedFocus_.size() >= maximumRememberedApplications) rememberedFocus_.clear();
+    rememberedFocus_.insert_or_assign(busName(application), std::move(focused));
 }
 
 std::string AtspiSession::busName(AtspiAccessible* accessible) {

@@ -81,6 +81,10 @@ public:
     // The element that last gained focus anywhere on the desktop, while it keeps it.
     glib::ObjectPtr<AtspiAccessible> trackedFocus() const { return glib::retained(trackedFocus_.get()); }
 
+    // The focused element last found by searching the application's window, per application.
+    glib::ObjectPtr<AtspiAccessible> rememberedFocus(AtspiAccessible* application) const;
+    void rememberFocus(AtspiAccessible* application, glib::ObjectPtr<AtspiAccessible> focused);
+
     static std::string busName(AtspiAccessible* accessible);
     static std::string objectPath(AtspiAccessible* accessible);
     // Two proxies stand for one element when they name the same object of the same application.
@@ -98,6 +102,7 @@ private:
     std::unordered_map<std::string, std::chrono::steady_clock::time_point> pausedUntil_;
     glib::ObjectPtr<AtspiEventListener> focusListener_;
     glib::ObjectPtr<AtspiAccessible> trackedFocus_;
+    std::unordered_map<std::string, glib::ObjectPtr<AtspiAccessible>> rememberedFocus_;
 };
 
 }  // namespace mirvel
