@@ -14,6 +14,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto pauseBeforeRecapture = 80ms;
+// The time a capture's accessibility reads may take together, whatever the application does:
+// with the few milliseconds of the rest, a capture lasts at most its pauses and half a second.
+constexpr auto accessibilityReadTime = 450ms;
 constexpr std::int64_t recaptureLimit = 2;
 
 std::string roleText(const SelectionContext& context) {
@@ -54,6 +57,7 @@ AccessibilityContextCaptureService::AccessibilityContextCaptureService(std::shar
 QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelection(
     AccessibilityContextCaptureService self, std::optional<RunningApplication> requested, CancellationFlag cancellation) {
     const ElapsedTime elapsed(*self.scheduler_);
+    const auto readBudget = self.backend_->limitAccessibilityReadTime(accessibilityReadTime);
     co_await self.backend_->prepareForCapture();
 
     const auto application = self.backend_->resolveSourceApplication(requested);

@@ -3,6 +3,7 @@
 #include "capture/CapturePermissionRequest.h"
 #include "capture/CaptureReadiness.h"
 #include "model/SelectionContext.h"
+#include "platform/AccessibilityReadTimeBudget.h"
 #include "platform/Workspace.h"
 
 #include <QCoro/QCoroTask>
@@ -29,6 +30,10 @@ public:
     virtual std::optional<SelectionContext> captureAccessibilitySelection(const RunningApplication& application) const = 0;
     virtual QCoro::Task<std::optional<SelectionContext>> captureClipboardSelection(RunningApplication application) const = 0;
     virtual QCoro::Task<bool> replaceSelection(std::string text, RunningApplication application) const = 0;
+
+    // Bounds the time that the accessibility reads of the operations that follow may take
+    // together, for as long as the returned budget lives; the pauses do not count.
+    virtual AccessibilityReadTimeBudget limitAccessibilityReadTime(std::chrono::milliseconds total) const = 0;
 };
 
 }  // namespace mirvel

@@ -29,6 +29,9 @@ public:
     QCoro::Task<bool> replaceSelection(std::string text, RunningApplication application) const override {
         return replacement(shared_from_this(), std::move(text), std::move(application));
     }
+    AccessibilityReadTimeBudget limitAccessibilityReadTime(std::chrono::milliseconds total) const override {
+        return {platform_.accessibility, total};
+    }
 
 private:
     using Self = std::shared_ptr<const LiveContextCaptureBackend>;

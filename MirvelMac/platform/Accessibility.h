@@ -4,6 +4,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstdint>
+
 namespace mirvel {
 
 // The entry points into the accessibility trees of the desktop. Both calls are synchronous
@@ -18,6 +21,13 @@ public:
     // The root element of the application with this process id (its "AXFocusedUIElement" and
     // "AXFocusedWindow" are that application's own focus).
     virtual AccessibilityElementRef applicationElement(pid_t processIdentifier) const = 0;
+
+    // Bounds the time that the reads which follow may take together, counted over the reads
+    // themselves and never over the pauses between them: once it is used up a read answers
+    // nothing at once, and a read that would overrun it is cut short. A new bound replaces the
+    // one before; the key it returns ends it, unless a newer one has replaced it.
+    virtual std::uint64_t startReadTimeBudget(std::chrono::milliseconds total) = 0;
+    virtual void endReadTimeBudget(std::uint64_t key) = 0;
 };
 
 }  // namespace mirvel

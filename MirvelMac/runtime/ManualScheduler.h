@@ -17,6 +17,9 @@ public:
 
     // Moves the clock forward, resuming every sleep whose deadline is reached on the way.
     void advance(std::chrono::milliseconds duration);
+    // Moves the clock as a main thread busy for that long does: sleeps that come due on the way
+    // resume only at the next advance.
+    void elapse(std::chrono::steady_clock::duration duration) { now_ += duration; }
     // Advances until no sleep is pending, at most `limit` of virtual time.
     void runUntilIdle(std::chrono::milliseconds limit = std::chrono::hours(1));
     std::size_t pendingSleeps() const { return sleepers_.size(); }

@@ -182,6 +182,36 @@ TEST(CaptureFlow, ACancelledCaptureStillWaitsForItsCopyAndRestores) {
     EXPECT_EQ(fixture.desktop.pasteboard.plainText(), "user text");
 }
 
+// An application whose every read takes 20 ms, with a window of a few hundred elements and no
+// selection the accessibility interface can see: reading it whole would take seconds. All its
+// reads together lengthen the capture by the read time budget at most, and the copy still
+// comes through.
+TEST(CaptureFlow, AnApplicationSlowToAnswerLengthensTheCaptureByHalfASecondAtMost) {
+    const auto captureTime = [](std::optional<std::chrono::milliseconds> readDuration) {
+        CaptureDesktop fixture("Notes");
+        auto window = fixture.element("AXWindow");
+        for (int group = 0; group < 12; ++group) {
+            auto parent = fixture.element("AXGroup");
+            window->appendChild(parent);
+            for (int leaf = 0; leaf < 12; ++leaf) parent->appendChild(fixture.element("AXStaticText"));
+        }
+        fixture.focus(window);
+        fixture.copiesText("copied words");
+        if (readDuration) fixture.desktop.accessibility.setReadDuration(*readDuration, fixture.desktop.scheduler);
+        const AccessibilityContextCaptureService service(fixture.platform());
+
+        const auto outcome = start(service.captureSelection(fixture.sourceInfo()));
+        fixture.desktop.scheduler.runUntilIdle();
+        EXPECT_TRUE(outcome->value);
+        EXPECT_EQ(outcome->value ? outcome->value->selectedText.str() : "", "copied words");
+        return elapsedMs(fixture.desktop);
+    };
+    const std::int64_t quick = captureTime(std::nullopt);
+    const std::int64_t slow = captureTime(20ms);
+    EXPECT_GE(slow - quick, 440) << "the reads took no time: the application was not slow";
+    EXPECT_LE(slow - quick, 500);
+}
+
 struct ModifierCase {
     std::string name;
     std::optional<std::chrono::milliseconds> releasedAfter;  // nothing: never held

@@ -10,6 +10,7 @@
 #include "helpers/AccessibleTextHelperContent.h"
 #include "platform/linux/atspi/AtspiAccessibility.h"
 #include "platform/linux/atspi/AtspiAccessibilityTrust.h"
+#include "platform/AccessibilityReadTimeBudget.h"
 #include "platform/InMemoryPreferencesStore.h"
 #include "platform/linux/atspi/AtspiSession.h"
 #include "platform/linux/atspi/GLibPointers.h"
@@ -430,6 +431,45 @@ TEST_F(LiveAccessibility, WithoutFocusEventsTheFocusIsTheDeepestElementThatTakes
     ASSERT_TRUE(moved);
     EXPECT_EQ(textOf(moved, ax::role), std::string(ax::textFieldRole));
     EXPECT_EQ(textOf(moved, ax::selectedText), "Release");
+}
+
+// An application that takes 30 ms to answer each call, with a window of a hundred elements:
+// reading around its focus unbounded takes many seconds.
+std::string slowApplication() {
+    std::string groups;
+    for (int group = 0; group < 10; ++group) {
+        std::string labels;
+        for (int label = 0; label < 10; ++label)
+            labels += std::string(label ? "," : "") + R"({"role": "label", "states": ["showing"], "text": "line"})";
+        groups += std::string(group ? "," : "") + R"({"role": "panel", "states": ["showing"], "children": [)" + labels + "]}";
+    }
+    return R"({"name": "Slow", "replyDelayMs": 30, "focus": "window", "windows": [{"id": "window", "role": "frame",
+               "states": ["active", "showing", "focusable"], "children": [)" + groups + "]}]}";
+}
+
+TEST_F(LiveAccessibility, AReadTimeBudgetBoundsEveryReadOfASlowApplication) {
+    AccessibleHelperProcess helper(live::PublishedTree{slowApplication()});
+    ASSERT_TRUE(helper.isReady());
+    const RunningApplication application{.processIdentifier = helper.processIdentifier()};
+    AtspiAccessibility accessibility;
+    const AccessibilitySelectionReader reader(accessibility);
+    {
+        const AccessibilityReadTimeBudget budget(accessibility, 300ms);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(reader.readAccessibilitySelection(reader.focusedElements(application), std::nullopt, std::nullopt,
+                                                       false));
+        // Generous: unbounded, the same reading takes well over ten seconds.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+        EXPECT_FALSE(elementOf(accessibility.systemWideElement(), ax::focusedUIElement)) << "the budget is used up";
+    }
+    // The bound ends with the budget, and a call it cut short did not count as a hang. Nothing
+    // was sent once it was used up, so the application has no backlog of calls to work off first.
+    const auto ended = std::chrono::steady_clock::now();
+    EXPECT_TRUE(waitUntil([&] {
+        const auto focused = elementOf(accessibility.systemWideElement(), ax::focusedUIElement);
+        return focused && textOf(focused, ax::role) == "AXWindow";
+    }));
+    EXPECT_LT(std::chrono::steady_clock::now() - ended, 1s);
 }
 
 // The capture as the application runs it, on the live accessibility form; the pasteboard, keys

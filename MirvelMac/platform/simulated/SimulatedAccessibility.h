@@ -18,6 +18,13 @@ public:
 
     AccessibilityElementRef systemWideElement() const override { return systemWide_; }
     AccessibilityElementRef applicationElement(pid_t processIdentifier) const override;
+    std::uint64_t startReadTimeBudget(std::chrono::milliseconds total) override { return timing_->account.start(total); }
+    void endReadTimeBudget(std::uint64_t key) override { timing_->account.end(key); }
+
+    // Makes every read take this long on the clock: applications slow to answer.
+    void setReadDuration(std::chrono::milliseconds duration, ManualScheduler& clock) {
+        timing_->setReadDuration(duration, clock);
+    }
 
     SimulatedElement& systemWide() { return *systemWide_; }
     SimulatedElement& application(pid_t processIdentifier);
@@ -27,6 +34,7 @@ public:
     std::shared_ptr<SimulatedElement> makeElement(pid_t processIdentifier, std::optional<std::size_t> hash = std::nullopt);
 
 private:
+    std::shared_ptr<SimulatedReadTiming> timing_ = std::make_shared<SimulatedReadTiming>();
     std::shared_ptr<SimulatedElement> systemWide_;
     mutable std::map<pid_t, std::shared_ptr<SimulatedElement>> applications_;
     std::vector<std::shared_ptr<SimulatedElement>> elements_;

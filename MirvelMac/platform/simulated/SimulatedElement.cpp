@@ -3,6 +3,11 @@
 namespace mirvel {
 
 std::optional<AccessibilityValue> SimulatedElement::attribute(std::string_view name) const {
+    if (!timing_->takeRead()) return std::nullopt;
+    return storedAttribute(name);
+}
+
+std::optional<AccessibilityValue> SimulatedElement::storedAttribute(std::string_view name) const {
     if (const auto value = values_.find(name); value != values_.end()) return value->second;
     if (const auto link = elementLinks_.find(name); link != elementLinks_.end()) {
         if (auto element = link->second.lock()) return AccessibilityValue{AccessibilityElementRef(std::move(element))};
@@ -20,6 +25,7 @@ std::optional<AccessibilityValue> SimulatedElement::attribute(std::string_view n
 
 std::optional<AccessibilityValue> SimulatedElement::parameterizedAttribute(std::string_view name,
                                                                            const AccessibilityValue& parameter) const {
+    if (!timing_->takeRead()) return std::nullopt;
     const auto found = parameterized_.find(name);
     if (found == parameterized_.end()) return std::nullopt;
     if (found->second.expected && *found->second.expected != parameter) return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AccessibilityElement.h"
+#include "platform/simulated/SimulatedReadTiming.h"
 
 #include <functional>
 #include <map>
@@ -15,7 +16,8 @@ namespace mirvel {
 // the simulated accessibility owns every element it made.
 class SimulatedElement final : public AccessibilityElement, public std::enable_shared_from_this<SimulatedElement> {
 public:
-    SimulatedElement(std::size_t hash, pid_t processIdentifier) : hash_(hash), processIdentifier_(processIdentifier) {}
+    SimulatedElement(std::size_t hash, pid_t processIdentifier, std::shared_ptr<SimulatedReadTiming> timing)
+        : hash_(hash), processIdentifier_(processIdentifier), timing_(std::move(timing)) {}
 
     std::optional<AccessibilityValue> attribute(std::string_view name) const override;
     std::optional<AccessibilityValue> parameterizedAttribute(std::string_view name,
@@ -40,8 +42,11 @@ private:
         std::optional<AccessibilityValue> expected;
     };
 
+    std::optional<AccessibilityValue> storedAttribute(std::string_view name) const;
+
     std::size_t hash_;
     pid_t processIdentifier_;
+    std::shared_ptr<SimulatedReadTiming> timing_;
     std::map<std::string, AccessibilityValue, std::less<>> values_;
     std::map<std::string, std::weak_ptr<SimulatedElement>, std::less<>> elementLinks_;
     std::map<std::string, std::vector<std::weak_ptr<SimulatedElement>>, std::less<>> elementLists_;

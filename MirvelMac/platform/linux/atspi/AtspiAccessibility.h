@@ -16,6 +16,10 @@ public:
     // An application that is not on the accessibility bus, or Mirvel itself, gives an element
     // that answers nothing.
     AccessibilityElementRef applicationElement(pid_t processIdentifier) const override;
+    std::uint64_t startReadTimeBudget(std::chrono::milliseconds total) override {
+        return session_->startReadTimeBudget(total);
+    }
+    void endReadTimeBudget(std::uint64_t key) override { session_->endReadTimeBudget(key); }
 
     // Whether the element that holds the focus in the application is a terminal, where a
     // synthesized Control+C would interrupt the program running in it.

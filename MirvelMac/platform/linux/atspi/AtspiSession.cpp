@@ -98,7 +98,7 @@ bool AtspiSession::isOwnProcess(AtspiAccessible* accessible) {
 }
 
 bool AtspiSession::permitsCallsInto(AtspiAccessible* accessible) {
-    if (!accessible || !connected_) return false;
+    if (!accessible || !connected_ || readTime_.isUsedUp()) return false;
     // An element whose owner cannot be told may be our own: calling it could wait on ourselves.
     const auto process = processIdentifier(accessible);
     if (!process || *process == ownProcess_) return false;
@@ -109,7 +109,22 @@ bool AtspiSession::permitsCallsInto(AtspiAccessible* accessible) {
     return true;
 }
 
-void AtspiSession::noteCallDuration(AtspiAccessible* accessible, std::chrono::steady_clock::duration duration) {
+std::chrono::milliseconds AtspiSession::startCall() {
+    const auto left = readTime_.left();
+    if (!left || *left >= timing_.perCall) return timing_.perCall;
+    const auto shortened = std::max(std::chrono::milliseconds(1), std::chrono::ceil<std::chrono::milliseconds>(*left));
+    atspi_set_timeout(static_cast<gint>(shortened.count()), static_cast<gint>(shortened.count()));
+    return shortened;
+}
+
+void AtspiSession::endCall(AtspiAccessible* accessible, std::chrono::milliseconds timeout,
+                           std::chrono::steady_clock::duration duration) {
+    readTime_.spend(duration);
+    if (timeout != timing_.perCall) {
+        atspi_set_timeout(static_cast<gint>(timing_.perCall.count()), static_cast<gint>(timing_.startup.count()));
+        // A call cut short by the budget says nothing about whether the application answers.
+        return;
+    }
     // A call that used up (nearly) its whole time-out met an application that does not answer;
     // telling that from the error text would depend on wording that libdbus may change.
     if (duration < timing_.perCall * 9 / 10) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ReadTimeAccount.h"
 #include "platform/linux/atspi/GLibPointers.h"
 
 #include <atspi/atspi.h>
@@ -47,13 +48,18 @@ public:
     template <typename Call>
     auto read(AtspiAccessible* accessible, Call&& call) -> std::optional<std::invoke_result_t<Call, GError**>> {
         if (!permitsCallsInto(accessible)) return std::nullopt;
+        const auto timeout = startCall();
         glib::ErrorSlot error;
         const auto started = std::chrono::steady_clock::now();
         auto result = std::forward<Call>(call)(error.out());
-        noteCallDuration(accessible, std::chrono::steady_clock::now() - started);
+        endCall(accessible, timeout, std::chrono::steady_clock::now() - started);
         if (error) return std::nullopt;
         return result;
     }
+
+    // The read time budget of Accessibility::startReadTimeBudget: the calls' own durations count.
+    std::uint64_t startReadTimeBudget(std::chrono::milliseconds total) { return readTime_.start(total); }
+    void endReadTimeBudget(std::uint64_t key) { readTime_.end(key); }
 
     // The structural reads that both the elements and the focus search make.
     std::optional<AtspiRole> role(AtspiAccessible* accessible);
@@ -92,10 +98,14 @@ public:
 
 private:
     bool permitsCallsInto(AtspiAccessible* accessible);
-    void noteCallDuration(AtspiAccessible* accessible, std::chrono::steady_clock::duration duration);
+    // The time-out of the call about to be made: the per-call one, or less when the read time
+    // budget has less left.
+    std::chrono::milliseconds startCall();
+    void endCall(AtspiAccessible* accessible, std::chrono::milliseconds timeout, std::chrono::steady_clock::duration duration);
     static void onFocusEvent(AtspiEvent* event, void* session);
 
     AtspiCallTiming timing_;
+    ReadTimeAccount readTime_;
     bool connected_ = false;
     pid_t ownProcess_;
     std::unordered_map<std::string, pid_t> processByBusName_;
