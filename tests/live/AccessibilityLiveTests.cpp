@@ -472,6 +472,24 @@ TEST_F(LiveAccessibility, AReadTimeBudgetBoundsEveryReadOfASlowApplication) {
     EXPECT_LT(std::chrono::steady_clock::now() - ended, 1s);
 }
 
+// Terminals that no window class or desktop entry names still say what they are: the element
+// with the focus has the terminal role.
+TEST_F(LiveAccessibility, TellsATerminalByItsFocusedElementsRole) {
+    const auto tree = [](const char* role) {
+        return R"({"name": "Shell", "windows": [{"role": "frame", "states": ["active", "showing"], "children": [
+                   {"id": "screen", "role": ")" + std::string(role) + R"(", "states": ["showing", "focusable", "focused"],
+                    "text": "$ make"}]}]})";
+    };
+    for (const auto& [role, terminal] : {std::pair{"terminal", true}, std::pair{"text", false}}) {
+        SCOPED_TRACE(role);
+        AccessibleHelperProcess helper(live::PublishedTree{tree(role)});
+        ASSERT_TRUE(helper.isReady());
+        const AtspiAccessibility accessibility;
+        EXPECT_EQ(accessibility.focusedElementIsTerminal(helper.processIdentifier()), terminal);
+    }
+    EXPECT_FALSE(AtspiAccessibility().focusedElementIsTerminal(getpid()));
+}
+
 // The capture as the application runs it, on the live accessibility form; the pasteboard, keys
 // and workspace it does not use here are simulated.
 class LiveAccessibilityCapture : public LiveAccessibility {
