@@ -4,6 +4,7 @@
 #include "platform/linux/JournalLog.h"
 #include "runtime/QtScheduler.h"
 #include "shell/EnvironmentChoice.h"
+#include "shell/LiveWindows.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -32,7 +33,7 @@ MirvelMacApp::MirvelMacApp(QApplication& application) : instanceBus_(std::make_s
         .instanceController = MirvelAppInstanceController::live(instanceBus_, scheduler),
         .instanceBus = instanceBus_,
         .processEnvironment = processEnvironment(),
-        .windows = {},
+        .windows = liveWindowFactories(),
         .quitApplication = [] { QCoreApplication::quit(); },
     });
     MirvelAppDelegate* appDelegate = appDelegate_.get();
@@ -47,7 +48,9 @@ MirvelMacApp::MirvelMacApp(QApplication& application) : instanceBus_(std::make_s
                          if (state == Qt::ApplicationInactive) appDelegate->applicationDidResignActive();
                      });
 
-    menuBarLabel_ = std::make_unique<MirvelMenuBarLabel>(*appDelegate, nullptr, nullptr);
+    settingsScene_ = std::make_unique<MacSettingsWindowController>(appDelegate->environment());
+    MacSettingsWindowController* settingsScene = settingsScene_.get();
+    menuBarLabel_ = std::make_unique<MirvelMenuBarLabel>(*appDelegate, nullptr, [settingsScene] { settingsScene->showWindow(); });
     // Launching finishes once the event loop runs, as on any desktop.
     QTimer::singleShot(0, appDelegate, [appDelegate] { appDelegate->applicationDidFinishLaunching(); });
     menuBarLabel_->comeOnScreen();
@@ -59,6 +62,7 @@ MirvelMacApp::MirvelMacApp(QApplication& application) : instanceBus_(std::make_s
 
 MirvelMacApp::~MirvelMacApp() {
     menuBarLabel_.reset();
+    settingsScene_.reset();
     appDelegate_.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/DBusInstanceBus.h"
+#include "settingswindow/MacSettingsWindowController.h"
 #include "platform/linux/TerminationSignalNotifier.h"
 #include "shell/MirvelAppDelegate.h"
 #include "shell/MirvelMenuBarLabel.h"
@@ -31,6 +32,9 @@ private:
     std::shared_ptr<DBusInstanceBus> instanceBus_;
     TerminationSignalNotifier terminationSignals_;
     std::unique_ptr<MirvelAppDelegate> appDelegate_;
+    // The settings scene: the window that the tray's Settings... opens, apart from the one
+    // the panel's settings button may open through the delegate.
+    std::unique_ptr<MacSettingsWindowController> settingsScene_;
     std::unique_ptr<MirvelMenuBarLabel> menuBarLabel_;
 };
 

@@ -1,0 +1,61 @@
+#include "shell/LiveWindows.h"
+
+#include "panel/AssistPanelController.h"
+#include "settingswindow/MacSettingsWindowController.h"
+
+namespace mirvel {
+namespace {
+
+class LivePanelController final : public AssistPanelControlling {
+public:
+    LivePanelController(const MacAppEnvironment& environment, std::shared_ptr<LearningPeekPresenting> learningPeek,
+                        std::function<void()> openSettings)
+        : controller_(environment, std::move(learningPeek), std::move(openSettings)) {}
+
+    QCoro::Task<void> runShortcutFlow(std::optional<RunningApplication> sourceApplication) override {
+        return controller_.runShortcutFlow(std::move(sourceApplication));
+    }
+    void present(bool passive) override { controller_.present(passive); }
+    void handleBecomeActive() override { controller_.handleBecomeActive(); }
+    void handleResignActive() override { controller_.handleResignActive(); }
+
+private:
+    AssistPanelController controller_;
+};
+
+// The learning peek is not part of this build yet: with nothing selected, nothing shows.
+class AbsentLearningPeek final : public LearningPeekPresenting {
+public:
+    void show(bool) override {}
+    void hide() override {}
+    void handleBecomeActive() override {}
+    void handleResignActive() override {}
+};
+
+class LiveSettingsWindowController final : public SettingsWindowControlling {
+public:
+    explicit LiveSettingsWindowController(const MacAppEnvironment& environment) : controller_(environment) {}
+
+    void showWindow() override { controller_.showWindow(); }
+    bool hasVisibleWindow() const override { return controller_.window() && controller_.window()->isVisible(); }
+
+private:
+    MacSettingsWindowController controller_;
+};
+
+}  // namespace
+
+ShellWindowFactories liveWindowFactories() {
+    return {
+        .panelController =
+            [](const MacAppEnvironment& environment, std::function<void()> openSettings) {
+                return std::make_unique<LivePanelController>(environment, std::make_shared<AbsentLearningPeek>(),
+                                                             std::move(openSettings));
+            },
+        .settingsWindowController =
+            [](const MacAppEnvironment& environment) { return std::make_unique<LiveSettingsWindowController>(environment); },
+        .onboardingWindowController = {},
+    };
+}
+
+}  // namespace mirvel

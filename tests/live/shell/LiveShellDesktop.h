@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirvel::live {
+
+// A desktop session for the real `mirvel` program, on the private display and session bus of
+// the live run: a window manager, the accessibility bus switched on, an unlocked keyring of its
+// own, and fresh configuration, data and cache folders for each test.
+class LiveShellDesktop {
+public:
+    LiveShellDesktop();
+    ~LiveShellDesktop();
+    LiveShellDesktop(const LiveShellDesktop&) = delete;
+    LiveShellDesktop& operator=(const LiveShellDesktop&) = delete;
+
+    // Why the session could not be made; nothing when it is ready.
+    const std::optional<std::string>& unavailableReason() const { return unavailableReason_; }
+
+    // The variables every process of the session runs with: its own HOME and XDG folders, the
+    // log on standard error, and no onboarding.
+    QProcessEnvironment environment() const;
+    QString configHome() const;
+
+private:
+    void startAccessibilityBus();
+    void startKeyring();
+
+    std::optional<std::string> unavailableReason_;
+    QTemporaryDir root_;
+    std::unique_ptr<QProcess> windowManager_;
+    std::unique_ptr<QProcess> accessibilityBus_;
+    std::unique_ptr<QProcess> keyring_;
+};
+
+// One log line of Mirvel's: "[com.orvath.mirvel.mac] <level> <category>: <message>".
+struct LogLine {
+    std::string level;
+    std::string category;
+    std::string message;
+};
+
+// A running `mirvel`, its log read from standard error. Killed when the handle goes, unless it
+// ended before.
+class MirvelProcess {
+public:
+    explicit MirvelProcess(const QProcessEnvironment& environment);
+    ~MirvelProcess();
+    MirvelProcess(const MirvelProcess&) = delete;
+    MirvelProcess& operator=(const MirvelProcess&) = delete;
+
+    qint64 processId() const { return process_.processId(); }
+    bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+
+    // Waits, with the test's event loop running, for a line whose message starts with the text.
+    bool waitForMessage(const std::string& prefix, std::chrono::milliseconds limit = std::chrono::seconds(15));
+    std::vector<LogLine> lines();
+    std::vector<std::string> messages(const std::string& category);
+    // How many messages start with the text.
+    std::size_t count(const std::string& prefix);
+
+    // Sends the signal and waits for the end: the exit status, or nothing after a crash or
+    // when it did not end in time.
+    std::optional<int> signalAndWait(int signalNumber, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+private:
+    void readOutput();
+
+    QProcess process_;
+    QByteArray pending_;
+    std::vector<LogLine> lines_;
+};
+
+// The helper editor of the live tests: a window holding a text, all of it selected, with the
+// keyboard focus. `accessible` false keeps it off the accessibility bus, so that Mirvel reads
+// its selection through a copy on the clipboard.
+class LiveEditor {
+public:
+    LiveEditor(const QProcessEnvironment& environment, const QString& text, bool accessible);
+    ~LiveEditor();
+    LiveEditor(const LiveEditor&) = delete;
+    LiveEditor& operator=(const LiveEditor&) = delete;
+
+    bool isReady() const { return ready_; }
+    qint64 processId() const { return process_.processId(); }
+    // The text as the editor last wrote it.
+    QString text() const;
+
+private:
+    QTemporaryDir folder_;
+    QProcess process_;
+    bool ready_ = false;
+};
+
+}  // namespace mirvel::live
