@@ -12,7 +12,7 @@ void LibraryNoteEditor::setEditingNote(bool isEditing, const ScenarioCard& card)
     isEditingNote_ = isEditing;
 }
 
-void LibraryNoteEditor::cardAppeared(const ScenarioCard& card) { takeDraftFrom(card.userNote); }
+void LibraryNoteEditor::cardAppeared(const ScenarioCard& card) { cardNoteChanged(card.userNote); }
 
 void LibraryNoteEditor::cardNoteChanged(const std::optional<Text>& note) {
     if (!isEditingNote_) takeDraftFrom(note);

@@ -24,7 +24,8 @@ public:
     void setDraftNote(std::string draft) { draftNote_ = std::move(draft); }
     // Opens or closes the editor with the stored note as the draft, dropping what was typed.
     void setEditingNote(bool isEditing, const ScenarioCard& card);
-    // The view came on screen showing the card.
+    // The view came on screen showing the card. An open editor keeps what was typed: the window
+    // coming back from another desktop or from being minimised must not wipe a draft.
     void cardAppeared(const ScenarioCard& card);
     // The card's stored note changed while its detail stayed on screen.
     void cardNoteChanged(const std::optional<Text>& note);

@@ -150,6 +150,8 @@ TEST(LibraryNoteEditor, ANoteArrivingFromElsewhereReplacesTheDraftOnlyWhileTheEd
     editor.setDraftNote("half-written thought");
     editor.cardNoteChanged(Text("saved in another window"));
     EXPECT_EQ(editor.draftNote(), "half-written thought");
+    editor.cardAppeared(card);  // the window shown again after being minimised
+    EXPECT_EQ(editor.draftNote(), "half-written thought");
     editor.beginSave();
     editor.cardNoteChanged(std::nullopt);
     EXPECT_EQ(editor.draftNote(), "half-written thought");

@@ -1,0 +1,124 @@
+#include "library/LibrarySidebarView.h"
+
+#include "library/LibraryCardListModel.h"
+#include "library/LibraryPlaceholderView.h"
+#include "library/LibraryRowDelegate.h"
+#include "library/LibraryWorkspaceController.h"
+#include "library/MacLibraryBrowserModel.h"
+#include "panel/kit/PanelColors.h"
+#include "panel/kit/PanelSymbols.h"
+#include "panel/kit/PanelTextStyle.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace mirvel {
+
+LibrarySidebarView::LibrarySidebarView(LibraryWorkspaceController& controller, QWidget* parent)
+    : QWidget(parent),
+      controller_(controller),
+      searchField_(new QLineEdit(this)),
+      stack_(new QStackedWidget(this)),
+      placeholder_(new LibraryPlaceholderView(stack_)),
+      list_(new QListView(stack_)),
+      cards_(new LibraryCardListModel(this)) {
+    searchField_->setPlaceholderText(QStringLiteral("Search Library"));
+    searchField_->setClearButtonEnabled(true);
+    searchField_->setFont(panelFont(13, QFont::Normal));
+    searchField_->addAction(new QAction(searchField_), QLineEdit::LeadingPosition);
+    updateSearchIcon();
+    connect(searchField_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { controller_.model().setSearchText(text.toStdString()); });
+
+    list_->setModel(cards_);
+    list_->setItemDelegate(new LibraryRowDelegate(list_));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setUniformItemSizes(true);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setMouseTracking(true);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->viewport()->setAutoFillBackground(false);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &LibrarySidebarView::selectionChanged);
+    connect(list_, &QListView::customContextMenuRequested, this, &LibrarySidebarView::showContextMenu);
+
+    stack_->addWidget(placeholder_);
+    stack_->addWidget(list_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 0, 6);
+    layout->setSpacing(8);
+    auto* searchRow = new QVBoxLayout;
+    searchRow->setContentsMargins(0, 0, 10, 0);
+    searchRow->addWidget(searchField_);
+    layout->addLayout(searchRow);
+    layout->addWidget(stack_, 1);
+}
+
+void LibrarySidebarView::render(const LibraryWorkspacePlan::Sidebar& plan, const std::string& searchText) {
+    isRendering_ = true;
+    const QString search = QString::fromStdString(searchText);
+    if (searchField_->text() != search) searchField_->setText(search);
+    using State = LibraryWorkspacePlan::Sidebar::State;
+    if (plan.state == State::list) {
+        cards_->setCards(plan.listedCards);
+        const std::optional<int> selectedRow = plan.selectedCardID ? cards_->row(*plan.selectedCardID) : std::nullopt;
+        if (selectedRow) {
+            const QModelIndex index = cards_->index(*selectedRow);
+            if (!list_->selectionModel()->isSelected(index)) {
+                list_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+                list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            }
+            list_->scrollTo(index);
+        } else {
+            list_->selectionModel()->clearSelection();
+        }
+        stack_->setCurrentWidget(list_);
+    } else {
+        cards_->setCards({});
+        if (plan.state == State::loading) {
+            placeholder_->showLoading(plan.loadingTitle);
+        } else if (plan.unavailable) {
+            placeholder_->showUnavailable(*plan.unavailable);
+        }
+        stack_->setCurrentWidget(placeholder_);
+    }
+    isRendering_ = false;
+}
+
+bool LibrarySidebarView::isShowingList() const { return stack_->currentWidget() == list_; }
+
+void LibrarySidebarView::selectionChanged() {
+    if (isRendering_) return;
+    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+    controller_.model().setSelectedCardID(selected.isEmpty() ? std::nullopt
+                                                             : std::optional(cards_->card(selected.front().row()).id));
+}
+
+void LibrarySidebarView::showContextMenu(const QPoint& position) {
+    const QModelIndex index = list_->indexAt(position);
+    if (!index.isValid()) return;
+    const ScenarioCard card = cards_->card(index.row());
+    QMenu menu(this);
+    QAction* remove = menu.addAction(panelSymbols::buttonIcon(QStringLiteral("trash"), palette(), 16, devicePixelRatioF()),
+                                     QStringLiteral("Delete Card"));
+    if (menu.exec(list_->viewport()->mapToGlobal(position)) == remove) controller_.requestDeletion(card);
+}
+
+void LibrarySidebarView::updateSearchIcon() {
+    const QColor tint = panelColors::secondary(palette());
+    searchField_->actions().front()->setIcon(
+        QIcon(panelSymbols::pixmap(QStringLiteral("magnifyingglass"), tint, 14, devicePixelRatioF())));
+}
+
+void LibrarySidebarView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) updateSearchIcon();
+}
+
+}  // namespace mirvel

@@ -1,0 +1,54 @@
+#include "library/MacWorkspaceRootView.h"
+
+#include "library/LibraryWindow.h"
+#include "library/MacLibraryBrowserModel.h"
+#include "library/MacLibraryWorkspaceView.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+namespace mirvel {
+
+MacWorkspaceRootView::MacWorkspaceRootView(const MacAppEnvironment& environment,
+                                           std::function<void()> openAssistantPanel, QWidget* parent)
+    : MacWorkspaceRootView(environment.repository, environment.syncCoordinator, std::move(openAssistantPanel), parent) {}
+
+MacWorkspaceRootView::MacWorkspaceRootView(std::shared_ptr<ScenarioCardRepository> repository,
+                                           std::shared_ptr<SyncCoordinator> syncCoordinator,
+                                           std::function<void()> openAssistantPanel, QWidget* parent)
+    : QWidget(parent),
+      model_(new MacLibraryBrowserModel(std::move(repository), std::move(syncCoordinator), this)),
+      workspace_(new MacLibraryWorkspaceView(*model_, std::move(openAssistantPanel), isPinned_, [this] { togglePin(); }, this)) {
+    setWindowTitle(QStringLiteral("Library"));
+    resize(sizeHint());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(workspace_);
+}
+
+void MacWorkspaceRootView::togglePin() {
+    isPinned_ = !isPinned_;
+    workspace_->setPinned(isPinned_);
+    if (window_) applyLibraryWindowConfiguration(*window_, isPinned_);
+}
+
+bool MacWorkspaceRootView::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) reportWindowIfChanged();
+    return handled;
+}
+
+// The content is in a window once it is shown; it may move into another window when it is
+// placed elsewhere. A window it left keeps the level it had.
+void MacWorkspaceRootView::reportWindowIfChanged() {
+    QWidget* current = isVisible() ? QWidget::window() : nullptr;
+    if (current == window_) return;
+    windowDidChange(current);
+}
+
+void MacWorkspaceRootView::windowDidChange(QWidget* window) {
+    window_ = window;
+    if (window_) applyLibraryWindowConfiguration(*window_, isPinned_);
+}
+
+}  // namespace mirvel

@@ -1,0 +1,58 @@
+#pragma once
+
+// moc cannot read the C++20 library headers that the services bring in.
+#ifndef Q_MOC_RUN
+#include "environment/MacAppEnvironment.h"
+#endif
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace mirvel {
+
+class MacLibraryBrowserModel;
+class MacLibraryWorkspaceView;
+
+// The root of the Library window: it builds the library model from the environment's card
+// store, shows the workspace, marks the window that hosts it as the Library's and keeps that
+// window above other windows while the user has pinned it. Every new root starts unpinned.
+class MacWorkspaceRootView final : public QWidget {
+    Q_OBJECT
+
+public:
+    // `openAssistantPanel` shows the assist panel with its current content, capturing nothing.
+    MacWorkspaceRootView(const MacAppEnvironment& environment, std::function<void()> openAssistantPanel,
+                         QWidget* parent = nullptr);
+    MacWorkspaceRootView(std::shared_ptr<ScenarioCardRepository> repository,
+                         std::shared_ptr<SyncCoordinator> syncCoordinator, std::function<void()> openAssistantPanel,
+                         QWidget* parent = nullptr);
+
+    bool isPinned() const { return isPinned_; }
+    void togglePin();
+
+    // The window hosting the content as last seen; none before the content was first shown.
+    QWidget* window() const { return window_; }
+
+    MacLibraryBrowserModel& model() const { return *model_; }
+    MacLibraryWorkspaceView& workspace() const { return *workspace_; }
+
+    // The Library window's default size.
+    QSize sizeHint() const override { return {1120, 760}; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void reportWindowIfChanged();
+    void windowDidChange(QWidget* window);
+
+    bool isPinned_ = false;
+    QPointer<QWidget> window_;
+    MacLibraryBrowserModel* model_;
+    MacLibraryWorkspaceView* workspace_;
+};
+
+}  // namespace mirvel

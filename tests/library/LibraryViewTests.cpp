@@ -1,0 +1,355 @@
+// The Library's views, built offscreen and driven through their widgets.
+#include "library/LibraryPlaceholderView.h"
+#include "library/LibrarySidebarView.h"
+#include "library/LibraryWindow.h"
+#include "library/LibraryWorkspaceController.h"
+#include "library/MacLibraryBrowserModel.h"
+#include "library/MacLibraryDetailView.h"
+#include "library/MacLibraryWorkspaceView.h"
+#include "library/MacWorkspaceRootView.h"
+#include "LibraryTestSupport.h"
+
+#include "environment/CardChangeNotifier.h"
+#include "environment/LibraryWindowIdentifier.h"
+#include "panel/kit/AssistPanelParagraphText.h"
+#include "panel/kit/PanelIconButton.h"
+#include "panel/kit/PanelLabel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace mirvel {
+namespace {
+
+using testing::libraryCard;
+using Operation = testing::ScriptedCardStore::Operation;
+
+class LibraryView : public ::testing::Test {
+protected:
+    void SetUp() override { QCoreApplication::processEvents(); }
+
+    // What a view shows once the queued drawing has run.
+    static void settle() {
+        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    }
+
+    // The message of an alert as the user reads it.
+    static QString shownText(const QMessageBox& box) {
+        QTextDocument shown;
+        if (Qt::mightBeRichText(box.informativeText())) {
+            shown.setHtml(box.informativeText());
+        } else {
+            shown.setPlainText(box.informativeText());
+        }
+        return shown.toPlainText();
+    }
+
+    template <typename Widget>
+    static QStringList texts(const QWidget& root) {
+        QStringList result;
+        for (const Widget* widget : root.findChildren<Widget*>()) {
+            if (widget->isVisibleTo(&root)) result << widget->text();
+        }
+        return result;
+    }
+};
+
+// A detail view whose note saves answer what the test says, recording what they were given.
+struct DetailHarness {
+    explicit DetailHarness(ScenarioCard shown)
+        : card(std::move(shown)),
+          view(card, [this](std::string note) { return answer(std::move(note)); }) {
+        view.resize(900, 700);
+        view.show();
+    }
+
+    QCoro::Task<bool> answer(std::string note) {
+        sentNotes.push_back(std::move(note));
+        co_return saves;
+    }
+
+    PanelIconButton& editButton() { return *view.findChild<PanelIconButton*>(); }
+    QPlainTextEdit& field() { return *view.findChild<QPlainTextEdit*>("noteEditor"); }
+    QPushButton& button(const QString& title) {
+        for (QPushButton* button : view.findChildren<QPushButton*>()) {
+            if (button->text() == title) return *button;
+        }
+        throw std::logic_error("no such button");
+    }
+    bool isEditorShown() { return field().isVisibleTo(&view); }
+
+    ScenarioCard card;
+    bool saves = true;
+    std::vector<std::string> sentNotes;
+    MacLibraryDetailView view;
+};
+
+TEST_F(LibraryView, DetailShowsTheCardAndSavesANoteWrittenInline) {
+    ScenarioCard card = libraryCard("break the ice", 0, SourceType::writing);
+    card.examples = {"She broke the ice with a joke."};
+    card.rewrittenText = Text("a rewrite");
+    DetailHarness detail(card);
+    settle();
+
+    EXPECT_EQ(detail.view.findChild<QLabel*>("headline")->text(), "break the ice");
+    const QStringList labels = texts<QLabel>(detail.view);
+    for (const char* title : {"Meaning", "When You'd Use It", "Tone", "Examples", "Notes", "Provenance", "Rewrite",
+                              "Source", "No notes yet."}) {
+        EXPECT_TRUE(labels.contains(title)) << title;
+    }
+    EXPECT_EQ(detail.editButton().toolTip(), "Add notes");
+    EXPECT_EQ(detail.editButton().accessibleName(), "Add notes");
+    EXPECT_FALSE(detail.isEditorShown());
+
+    detail.editButton().click();
+    EXPECT_TRUE(detail.isEditorShown());
+    EXPECT_FALSE(detail.editButton().isVisibleTo(&detail.view));
+    QTest::keyClicks(&detail.field(), "  first thought ");
+    detail.saves = false;
+    detail.button("Save").click();
+    settle();
+    EXPECT_EQ(detail.sentNotes, std::vector<std::string>{"  first thought "});
+    EXPECT_TRUE(detail.isEditorShown());  // a failed save keeps the editor and the text
+    EXPECT_EQ(detail.field().toPlainText(), "  first thought ");
+    EXPECT_TRUE(detail.button("Save").isEnabled());
+
+    detail.saves = true;
+    QTest::keyClick(&detail.field(), Qt::Key_Return, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(detail.sentNotes.size(), 2u);
+    EXPECT_FALSE(detail.isEditorShown());
+
+    // The model hands the stored card back: the note shows trimmed and the button says Edit.
+    card.userNote = Text("first thought");
+    detail.view.setCard(card);
+    EXPECT_EQ(detail.editButton().toolTip(), "Edit notes");
+    EXPECT_EQ(detail.view.findChildren<AssistPanelParagraphText*>().size(), 7u);
+    EXPECT_FALSE(texts<QLabel>(detail.view).contains("No notes yet."));
+}
+
+TEST_F(LibraryView, DetailCancelDropsTheDraftAndANoteFromElsewhereNeverReplacesIt) {
+    ScenarioCard card = libraryCard("phrase");
+    card.userNote = Text("stored");
+    DetailHarness detail(card);
+    detail.editButton().click();
+    EXPECT_EQ(detail.field().toPlainText(), "stored");
+    detail.field().setPlainText("typing something new");
+
+    card.userNote = Text("saved in another window");
+    detail.view.setCard(card);
+    EXPECT_EQ(detail.field().toPlainText(), "typing something new");
+    EXPECT_EQ(detail.view.noteEditor().draftNote(), "typing something new");
+
+    detail.button("Cancel").click();
+    EXPECT_FALSE(detail.isEditorShown());
+    EXPECT_TRUE(detail.sentNotes.empty());
+    detail.editButton().click();
+    EXPECT_EQ(detail.field().toPlainText(), "saved in another window");
+}
+
+class LibraryWorkspaceView : public LibraryView {
+protected:
+    LibraryWorkspaceView()
+        : first(libraryCard("first phrase", 1)), second(libraryCard("second phrase", 2)), third(libraryCard("<b>third</b>", 3)),
+          store(std::make_shared<testing::ScriptedCardStore>(std::vector{first, second, third})),
+          model(store, store),
+          view(model, [this] { ++assistOpenings; }, false, [this] { ++pinToggles; }) {
+        view.resize(1120, 760);
+        view.show();
+        settle();
+    }
+
+    QListView& list() { return view.sidebar().list(); }
+    void select(int row) {
+        list().selectionModel()->select(list().model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+        settle();
+    }
+
+    ScenarioCard first, second, third;
+    std::shared_ptr<testing::ScriptedCardStore> store;
+    MacLibraryBrowserModel model;
+    MacLibraryWorkspaceView view;
+    int assistOpenings = 0;
+    int pinToggles = 0;
+};
+
+TEST_F(LibraryWorkspaceView, ListsTheCardsAndFiltersAsTheUserTypes) {
+    ASSERT_TRUE(view.sidebar().isShowingList());
+    EXPECT_EQ(list().model()->rowCount(), 3);
+    EXPECT_EQ(list().model()->index(0, 0).data().toString(), "first phrase");
+    EXPECT_EQ(view.detailView()->card().id, first.id);
+
+    QTest::keyClicks(&view.sidebar().searchField(), "second");
+    settle();
+    EXPECT_EQ(model.searchText(), "second");
+    EXPECT_EQ(list().model()->rowCount(), 1);
+    EXPECT_EQ(view.detailView()->card().id, second.id);
+
+    QTest::keyClicks(&view.sidebar().searchField(), " nowhere");
+    settle();
+    EXPECT_FALSE(view.sidebar().isShowingList());
+    EXPECT_EQ(view.sidebar().placeholder().title(), "No Results");
+    EXPECT_EQ(view.sidebar().placeholder().description(), "No cards match \"second nowhere\".");
+    EXPECT_EQ(view.detailView(), nullptr);
+    EXPECT_EQ(view.detailPlaceholder().title(), "No Card Selected");
+    EXPECT_FALSE(view.deleteAction().isEnabled());
+}
+
+TEST_F(LibraryWorkspaceView, PickingARowShowsItsCardAndAnotherCardStartsWithTheEditorClosed) {
+    select(1);
+    EXPECT_EQ(model.selectedCardID(), second.id);
+    MacLibraryDetailView* detail = view.detailView();
+    ASSERT_EQ(detail->card().id, second.id);
+    detail->findChild<PanelIconButton*>()->click();
+    detail->findChild<QPlainTextEdit*>("noteEditor")->setPlainText("a draft");
+
+    // A reload from elsewhere keeps the same card's view and the draft in it.
+    store->cards().updateUserNote(Text("changed elsewhere"), second.id);
+    CardChangeNotifier::shared().post(second.id);
+    settle();
+    ASSERT_EQ(view.detailView(), detail);
+    EXPECT_EQ(detail->findChild<QPlainTextEdit*>("noteEditor")->toPlainText(), "a draft");
+
+    select(0);
+    ASSERT_NE(view.detailView(), nullptr);
+    EXPECT_EQ(view.detailView()->card().id, first.id);
+    EXPECT_FALSE(view.detailView()->noteEditor().isEditingNote());
+}
+
+TEST_F(LibraryWorkspaceView, DeletesAfterConfirmationWithTheHeadlineShownAsWritten) {
+    select(2);
+    view.deleteAction().trigger();
+    settle();
+    QMessageBox* confirmation = view.deletionConfirmation();
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(confirmation->text(), "Delete Card?");
+    EXPECT_EQ(shownText(*confirmation), "This removes \"<b>third</b>\" from the Library and review queue.");
+
+    confirmation->reject();
+    settle();
+    EXPECT_EQ(view.deletionConfirmation(), nullptr);
+    EXPECT_TRUE(store->card(third.id).has_value());
+
+    view.deleteAction().trigger();
+    settle();
+    for (QAbstractButton* button : view.deletionConfirmation()->buttons()) {
+        if (button->text() == "Delete") button->click();
+    }
+    settle();
+    EXPECT_FALSE(store->card(third.id).has_value());
+    EXPECT_EQ(list().model()->rowCount(), 2);
+    EXPECT_EQ(model.selectedCardID(), second.id);
+}
+
+TEST_F(LibraryWorkspaceView, AFailureWhileCardsAreListedRaisesTheErrorAlert) {
+    store->fail(Operation::fetch, "disk I/O error");
+    view.refreshAction().trigger();
+    settle();
+    QMessageBox* alert = view.errorAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), "Library Error");
+    EXPECT_EQ(shownText(*alert), "disk I/O error");
+    EXPECT_TRUE(view.sidebar().isShowingList());
+    alert->accept();
+    settle();
+    EXPECT_EQ(view.errorAlert(), nullptr);
+}
+
+TEST_F(LibraryWorkspaceView, TheToolbarOffersDeletePinQuickAssistAndRefreshInOrder) {
+    QStringList titles;
+    for (QAction* action : view.toolbar().actions()) {
+        if (!action->text().isEmpty() || action == &view.pinAction()) titles << action->text();
+    }
+    EXPECT_EQ(titles, (QStringList{"Delete Card", "Pin", "Quick Assist", "Refresh"}));
+    EXPECT_EQ(view.pinAction().toolTip(), "Pin library window");
+    EXPECT_EQ(view.toolbar().widgetForAction(&view.pinAction())->accessibleName(), "Pin library window");
+    EXPECT_EQ(view.refreshAction().toolTip(), "Refresh library");
+
+    view.pinAction().trigger();
+    view.quickAssistAction().trigger();
+    EXPECT_EQ(pinToggles, 1);
+    EXPECT_EQ(assistOpenings, 1);
+    view.setPinned(true);
+    settle();
+    EXPECT_EQ(view.pinAction().text(), "Unpin");
+    EXPECT_EQ(view.pinAction().toolTip(), "Unpin library window");
+}
+
+TEST_F(LibraryView, AnEmptyStoreShowsTheInvitationAndNoDeleteButton) {
+    auto store = std::make_shared<testing::ScriptedCardStore>();
+    MacLibraryBrowserModel model(store, store);
+    MacLibraryWorkspaceView view(model, [] {}, false, [] {});
+    view.show();
+    settle();
+    EXPECT_EQ(view.sidebar().placeholder().title(), "No saved cards yet");
+    EXPECT_EQ(view.sidebar().placeholder().symbol(), "books.vertical");
+    EXPECT_EQ(view.detailPlaceholder().title(), "Select a Card");
+    EXPECT_FALSE(view.deleteAction().isEnabled());
+}
+
+class LibraryRootView : public LibraryView {
+protected:
+    LibraryRootView() : store(std::make_shared<testing::ScriptedCardStore>(std::vector{libraryCard("one")})) {}
+
+    static bool isKeptAbove(const QWidget& window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+    std::shared_ptr<testing::ScriptedCardStore> store;
+};
+
+TEST_F(LibraryRootView, MarksItsWindowAsTheLibraryAndKeepsItAboveOthersWhilePinned) {
+    MacWorkspaceRootView root(store, store, [] {});
+    EXPECT_EQ(root.window(), nullptr);
+    root.show();
+    settle();
+    ASSERT_EQ(root.window(), &root);
+    EXPECT_EQ(root.objectName(), libraryWindowIdentifier);
+    EXPECT_FALSE(isKeptAbove(root));
+    EXPECT_EQ(root.model().cards().size(), 1u);  // shown means loaded
+
+    root.togglePin();
+    settle();
+    EXPECT_TRUE(isKeptAbove(root));
+    EXPECT_TRUE(root.isVisible());
+    EXPECT_EQ(root.workspace().pinAction().text(), "Unpin");
+    root.togglePin();
+    EXPECT_FALSE(isKeptAbove(root));
+    EXPECT_EQ(root.objectName(), libraryWindowIdentifier);
+}
+
+TEST_F(LibraryRootView, APinBeforeAnyWindowIsAppliedToTheWindowItLandsIn) {
+    QWidget host;
+    QWidget other;
+    auto* root = new MacWorkspaceRootView(store, store, [] {});
+    root->togglePin();
+    EXPECT_FALSE(isKeptAbove(host));
+    root->setParent(&host);
+    host.show();
+    root->show();
+    settle();
+    EXPECT_EQ(root->window(), &host);
+    EXPECT_TRUE(isKeptAbove(host));
+    EXPECT_EQ(host.objectName(), libraryWindowIdentifier);
+
+    // Moved into another window: that one is configured, the old one keeps its level.
+    root->setParent(&other);
+    root->show();
+    other.show();
+    settle();
+    EXPECT_EQ(root->window(), &other);
+    EXPECT_TRUE(isKeptAbove(other));
+    EXPECT_TRUE(isKeptAbove(host));
+}
+
+}  // namespace
+}  // namespace mirvel
