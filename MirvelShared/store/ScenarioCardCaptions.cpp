@@ -4,6 +4,7 @@
 #include "store/ScenarioCardPageHintFormatter.h"
 
 #include <unicode/datefmt.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <memory>
@@ -21,6 +22,29 @@ std::optional<std::string> appPart(const ScenarioCard& card) { return trimmedOrN
 std::optional<std::string> pagePart(const ScenarioCard& card) {
     if (!card.sourcePageHint) return std::nullopt;
     return ScenarioCardPageHintFormatter::displayName(card.sourcePageHint->str());
+}
+
+// The abbreviated date format of the user's locale and time zone. Making one costs as much as
+// formatting dozens of dates, and the Library's search formats one date per card at every
+// keystroke; so each thread keeps its format and makes it again only when the default locale
+// or time zone is another.
+const icu::DateFormat* mediumDateFormat() {
+    struct KeptFormat {
+        std::string locale;
+        icu::UnicodeString timeZone;
+        std::unique_ptr<icu::DateFormat> format;
+    };
+    thread_local KeptFormat kept;
+    const icu::Locale& locale = icu::Locale::getDefault();
+    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    icu::UnicodeString timeZone;
+    zone->getID(timeZone);
+    if (!kept.format || kept.locale != locale.getName() || kept.timeZone != timeZone) {
+        kept.format.reset(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
+        kept.locale = locale.getName();
+        kept.timeZone = timeZone;
+    }
+    return kept.format.get();
 }
 
 }  // namespace
@@ -48,7 +72,7 @@ std::string savedContextPhrase(const ScenarioCard& card) {
 }
 
 std::string savedDateText(const ScenarioCard& card) {
-    const std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium));
+    const icu::DateFormat* format = mediumDateFormat();
     if (!format) return {};
     icu::UnicodeString formatted;
     format->format(card.createdAt.unixSeconds() * 1000.0, formatted);
