@@ -1,0 +1,77 @@
+// Feeds arbitrary text to the reader of a half-received answer, as the whole answer and cut at
+// many points. A cut never gives a value that the whole text does not give (the translation:
+// the value of one of its two keys), so a field once shown never changes or disappears. A string
+// literal is given exactly when the JSON library reads the same literal, with the same text.
+#include "core/Json.h"
+#include "panel/views/PartialAnswerReader.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+using namespace mirvel;
+using namespace mirvel::partialAnswer;
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+template <typename Value>
+void requireSameWhenGiven(const std::optional<Value>& cut, const std::optional<Value>& whole) {
+    if (cut) require(cut == whole);
+}
+
+void checkCut(std::string_view whole, std::string_view cut, InteractionMode mode) {
+    requireSameWhenGiven(primaryText(mode, cut), primaryText(mode, whole));
+    requireSameWhenGiven(supportingText(mode, cut), supportingText(mode, whole));
+    requireSameWhenGiven(stringArrayValue("alternatives", cut), stringArrayValue("alternatives", whole));
+    requireSameWhenGiven(candidateCardValue(candidateCardKey(mode), cut),
+                         candidateCardValue(candidateCardKey(mode), whole));
+    if (const auto translation = translationText(cut)) {
+        require(translation == stringValue("translation", whole) ||
+                translation == stringValue("chineseInterpretation", whole));
+    }
+}
+
+// The literal at the start of the text as far as its closing quote, found independently of the
+// reader; nothing when it does not close.
+std::optional<std::string_view> leadingLiteral(std::string_view text) {
+    if (text.empty() || text.front() != '"') return std::nullopt;
+    for (std::size_t index = 1; index < text.size(); ++index) {
+        if (text[index] == '\\') {
+            ++index;
+        } else if (text[index] == '"') {
+            return text.substr(0, index + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+void checkLiteralAgainstTheJsonLibrary(std::string_view text) {
+    const auto decoded = decodeStringLiteral(text, 0);
+    const auto literal = leadingLiteral(text);
+    if (!literal) {
+        require(!decoded);
+        return;
+    }
+    const auto document = json::parse(*literal);
+    const bool libraryReadsAString = document && document->is_string();
+    require(decoded.has_value() == libraryReadsAString);
+    if (decoded) require(*decoded == document->get_ref<const std::string&>());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view whole(reinterpret_cast<const char*>(data), size);
+    checkLiteralAgainstTheJsonLibrary(whole);
+    // Every cut of a short text; a few hundred spread over a long one.
+    const std::size_t step = size <= 512 ? 1 : size / 256;
+    for (std::size_t cut = 0; cut <= size; cut += step) {
+        for (const InteractionMode mode : {InteractionMode::writing, InteractionMode::reading}) {
+            checkCut(whole, whole.substr(0, cut), mode);
+        }
+    }
+    return 0;
+}
