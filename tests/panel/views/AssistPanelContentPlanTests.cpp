@@ -1,0 +1,104 @@
+#include "PanelSamples.h"
+#include "panel/views/AssistPanelContentPlan.h"
+
+#include <gtest/gtest.h>
+
+namespace mirvel {
+namespace {
+
+AssistPanelContentInputs inputs(AssistPanelViewState state, bool live, LLMProviderKind provider) {
+    return {
+        .state = std::move(state),
+        .currentContext = live ? std::optional(panelSamples::request(InteractionMode::writing).context) : std::nullopt,
+        .hasLiveCapturedContext = live,
+        .canReplaceSelection = live,
+        .shortcutDisplayName = "Double-tap Alt",
+        .selectedProvider = provider,
+    };
+}
+
+const auto streamingState = AssistPanelViewState::streaming(panelSamples::progress(InteractionMode::writing, ""));
+const auto loadedState = AssistPanelViewState::loaded(panelSamples::writingOutcome());
+
+TEST(AssistPanelContentPlanTest, IdleShowsOnlyTheWelcomeEvenWithALiveSelectionAndThePreviewModel) {
+    const auto plan = AssistPanelContentPlan::make(inputs(AssistPanelViewState::idle(), true, LLMProviderKind::preview));
+    EXPECT_FALSE(plan.selectionSummary);
+    EXPECT_EQ(plan.body, AssistPanelContentPlan::Body(MessageCardPlan{"sparkles", MessageCardPlan::Accent::blue,
+                                                                      "Welcome to Mirvel",
+                                                                      "Press Double-tap Alt anytime to open Mirvel."}));
+}
+
+TEST(AssistPanelContentPlanTest, ALiveSelectionWithThePreviewModelAsksForAModelInEveryOtherState) {
+    for (const auto& state : {streamingState, loadedState, AssistPanelViewState::failed("boom")}) {
+        const auto plan = AssistPanelContentPlan::make(inputs(state, true, LLMProviderKind::preview));
+        EXPECT_EQ(plan.selectionSummary, panelSamples::writingSelection);
+        EXPECT_TRUE(std::holds_alternative<ModelConfigurationPromptPlan>(plan.body));
+    }
+    // Once the capture failed the state's own content is back, with the preview model still chosen.
+    const auto failed = AssistPanelContentPlan::make(
+        inputs(AssistPanelViewState::failed("Mirvel could not capture any selected text from the current app."), false,
+               LLMProviderKind::preview));
+    EXPECT_TRUE(std::holds_alternative<MessageCardPlan>(failed.body));
+}
+
+TEST(AssistPanelContentPlanTest, AnswersFollowTheStateWithTheRewriteActionOnlyWhenReplacementIsAllowed) {
+    const auto streaming = AssistPanelContentPlan::make(inputs(streamingState, true, LLMProviderKind::openAI));
+    EXPECT_EQ(streaming.selectionSummary, panelSamples::writingSelection);
+    EXPECT_EQ(std::get<AssistAnswerPlan>(streaming.body),
+              AssistAnswerPlan::streaming(*streamingState.progress(), /*offersRewrites=*/true));
+
+    auto readOnly = inputs(loadedState, true, LLMProviderKind::openAI);
+    readOnly.canReplaceSelection = false;
+    EXPECT_FALSE(std::get<AssistAnswerPlan>(AssistPanelContentPlan::make(readOnly).body).offersRewrites);
+}
+
+TEST(AssistPanelContentPlanTest, TheCardCanBeSavedUntilItIsSaved) {
+    auto unsaved = inputs(loadedState, true, LLMProviderKind::openAI);
+    const auto card = std::get<AssistAnswerPlan>(AssistPanelContentPlan::make(unsaved).body).card;
+    EXPECT_TRUE(card.canSave);
+    EXPECT_FALSE(card.isSaved);
+
+    auto saved = unsaved;
+    saved.lastSavedCardID = Uuid::fromString("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    const auto savedCard = std::get<AssistAnswerPlan>(AssistPanelContentPlan::make(saved).body).card;
+    EXPECT_FALSE(savedCard.canSave);
+    EXPECT_TRUE(savedCard.isSaved);
+
+    auto withoutCard = inputs(AssistPanelViewState::loaded(panelSamples::writingOutcome(false)), true,
+                              LLMProviderKind::openAI);
+    EXPECT_FALSE(std::get<AssistAnswerPlan>(AssistPanelContentPlan::make(withoutCard).body).card.canSave);
+}
+
+struct FailureCase {
+    const char* name;
+    std::optional<SelectionContext> currentContext;
+    std::optional<std::string> lastCaptureFailureMessage;
+    std::string summary;
+};
+
+class FailureSummaryTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailureSummaryTest, QuotesTheSelectionOrWhatWentWrongAboveTheFailureCard) {
+    auto failed = inputs(AssistPanelViewState::failed("The server returned HTTP 500."), false, LLMProviderKind::openAI);
+    failed.currentContext = GetParam().currentContext;
+    failed.lastCaptureFailureMessage = GetParam().lastCaptureFailureMessage;
+    const auto plan = AssistPanelContentPlan::make(failed);
+    EXPECT_EQ(plan.selectionSummary, GetParam().summary);
+    EXPECT_EQ(plan.body, AssistPanelContentPlan::Body(MessageCardPlan{"exclamationmark.triangle.fill",
+                                                                      MessageCardPlan::Accent::orange,
+                                                                      "Mirvel hit an issue",
+                                                                      "The server returned HTTP 500."}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailureSummaryTest,
+    testing::Values(FailureCase{"AfterAFailedSave", panelSamples::request(InteractionMode::writing).context, "old",
+                                panelSamples::writingSelection},
+                    FailureCase{"AfterAFailedCapture", std::nullopt,
+                                "Mirvel could not capture any selected text from the current app.",
+                                "Mirvel could not capture any selected text from the current app."},
+                    FailureCase{"WithNothingToQuote", std::nullopt, std::nullopt, "No live selection was captured."}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace mirvel
