@@ -9,6 +9,9 @@ struct ParagraphCase {
     const char* name;
     std::string text;
     std::vector<std::string> paragraphs;
+
+    // Test names in ctest carry the case's name rather than its bytes.
+    friend void PrintTo(const ParagraphCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class PanelParagraphsTest : public testing::TestWithParam<ParagraphCase> {};

@@ -74,6 +74,9 @@ struct FailureCase {
     std::optional<SelectionContext> currentContext;
     std::optional<std::string> lastCaptureFailureMessage;
     std::string summary;
+
+    // Test names in ctest carry the case's name rather than its bytes.
+    friend void PrintTo(const FailureCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class FailureSummaryTest : public testing::TestWithParam<FailureCase> {};

@@ -11,6 +11,9 @@ struct StringCase {
     const char* name;
     std::string text;
     OptionalText meaning;
+
+    // Test names in ctest carry the case's name rather than its bytes.
+    friend void PrintTo(const StringCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class StringValueTest : public testing::TestWithParam<StringCase> {};
@@ -88,6 +91,9 @@ struct ListCase {
     const char* name;
     std::string text;
     std::optional<std::vector<std::string>> alternatives;
+
+    // Test names in ctest carry the case's name rather than its bytes.
+    friend void PrintTo(const ListCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class StringArrayValueTest : public testing::TestWithParam<ListCase> {};
