@@ -3,11 +3,13 @@
 #include "platform/BundleIdentity.h"
 
 #include <systemd/sd-journal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <syslog.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace mirvel {
@@ -31,21 +33,49 @@ const char* levelName(LogLevel level) {
     return "info";
 }
 
+class SocketHandle {
+public:
+    explicit SocketHandle(int descriptor) : descriptor_(descriptor) {}
+    SocketHandle(const SocketHandle&) = delete;
+    SocketHandle& operator=(const SocketHandle&) = delete;
+    ~SocketHandle() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+// A socket file left behind by a journal that has stopped does not count: only one that takes
+// a connection does.
+bool journalListens(const std::string& socketPath) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const SocketHandle socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0) return false;
+    return ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
 }  // namespace
 
-JournalLog::JournalLog()
-    : toJournal_(std::getenv("MIRVEL_LOG_TO_STDERR") == nullptr && ::access("/run/systemd/journal/socket", W_OK) == 0) {}
+JournalLog::JournalLog(const std::string& socketPath, std::FILE* fallback)
+    : writesToJournal_(std::getenv("MIRVEL_LOG_TO_STDERR") == nullptr && journalListens(socketPath)),
+      fallback_(fallback) {}
 
 void JournalLog::write(LogLevel level, std::string_view category, std::string_view message) {
     const std::string categoryText(category);
     const std::string messageText(message);
-    const int sent = !toJournal_ ? -1 : sd_journal_send("MESSAGE=%s", messageText.c_str(), "PRIORITY=%d", priority(level),
-                                     "SYSLOG_IDENTIFIER=%s", std::string(bundleIdentifier).c_str(),
-                                     "MIRVEL_CATEGORY=%s", categoryText.c_str(), nullptr);
-    if (sent < 0) {
-        std::fprintf(stderr, "[%s] %s %s: %s\n", std::string(bundleIdentifier).c_str(), levelName(level),
-                     categoryText.c_str(), messageText.c_str());
-    }
+    if (writesToJournal_
+        && sd_journal_send("MESSAGE=%s", messageText.c_str(), "PRIORITY=%d", priority(level), "SYSLOG_IDENTIFIER=%s",
+                           std::string(bundleIdentifier).c_str(), "MIRVEL_CATEGORY=%s", categoryText.c_str(), nullptr)
+               >= 0)
+        return;
+    std::fprintf(fallback_, "[%s] %s %s: %s\n", std::string(bundleIdentifier).c_str(), levelName(level),
+                 categoryText.c_str(), messageText.c_str());
+    std::fflush(fallback_);
 }
 
 }  // namespace mirvel
