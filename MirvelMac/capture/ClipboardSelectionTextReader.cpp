@@ -11,7 +11,6 @@ namespace {
 constexpr std::int64_t lineBreakWeight = 20;
 constexpr std::int64_t whitespaceCap = 40;
 constexpr std::int64_t listItemWeight = 4;
-constexpr std::u16string_view listItemPattern = u"(?m)(^|\\n)\\s*(?:[1-9][0-9]*\\.|[-*•◦▪●○])\\s+\\S";
 
 std::optional<std::string> importedText(const Pasteboard& pasteboard, const RichTextImporter& importer,
                                         std::string_view type, RichTextDocumentType documentType) {

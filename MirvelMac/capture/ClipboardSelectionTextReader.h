@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mirvel::ClipboardSelectionTextReader {
@@ -26,6 +27,11 @@ std::optional<std::string> selectedText(const Pasteboard& pasteboard, const Rich
 
 // The text with unified line ends and without any white space or line break.
 std::string compactText(std::string_view text);
+
+// A list item's start: a number and a full stop or a bullet, white space, then text. Only
+// horizontal white space may come before the marker, so no attempt reaches past its own line
+// and a text of many empty lines is scored in linear time.
+inline constexpr std::u16string_view listItemPattern = u"(?m)(^|\\n)\\h*(?:[1-9][0-9]*\\.|[-*•◦▪●○])\\s+\\S";
 
 // 20 per line break, horizontal white space up to 40, 4 per list-item start.
 std::int64_t layoutScore(std::string_view text);

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/regex.h>
+
+#include <memory>
+#include <random>
+
 namespace mirvel {
 namespace {
 
@@ -26,6 +31,51 @@ TEST(LayoutScore, CountsLineBreaksCappedWhitespaceAndListItems) {
         {"\t\xC2\xA0", 2},                 // tab and no-break space are horizontal white space
     };
     for (const auto& [text, score] : cases) EXPECT_EQ(reader::layoutScore(text), score) << text;
+}
+
+// Whether matching the pattern over the whole text ends within a fixed amount of the regex
+// engine's work, counted by its progress callback rather than by a clock.
+bool matchesEndWithinWork(std::u16string_view pattern, const std::string& text) {
+    constexpr int workLimit = 200;  // progress callbacks; a linear scan of the test text takes about 20
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString patternText(false, pattern.data(), static_cast<int32_t>(pattern.size()));
+    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(patternText, 0, status));
+    const auto subject = icu::UnicodeString::fromUTF8(text);
+    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(subject, status));
+    int callbacks = 0;
+    const auto progress = [](const void* context, int32_t) -> UBool {
+        return ++*static_cast<int*>(const_cast<void*>(context)) <= workLimit;
+    };
+    matcher->setMatchCallback(progress, &callbacks, status);
+    while (matcher->find(status) && U_SUCCESS(status)) {}
+    return U_SUCCESS(status) && callbacks <= workLimit;
+}
+
+// Text from other applications can hold thousands of empty lines; a list-item search that
+// reaches across them from every line start takes quadratic time on the main thread.
+TEST(LayoutScore, ListItemsAreFoundWithoutReachingAcrossLines) {
+    const std::string emptyLines = "a" + std::string(40'000, '\n') + "b";
+    ASSERT_TRUE(matchesEndWithinWork(reader::listItemPattern, emptyLines));
+    EXPECT_EQ(reader::layoutScore(emptyLines), 40'000 * 20);
+}
+
+// The pattern that reached across lines counted list items the same way on ordinary text.
+TEST(LayoutScore, CountsListItemsAsThePatternThatReachedAcrossLines) {
+    constexpr std::u16string_view reachingPattern = u"(?m)(^|\\n)\\s*(?:[1-9][0-9]*\\.|[-*•◦▪●○])\\s+\\S";
+    const std::vector<std::string> lines{"", "  ", "\t", "Plain prose, with 2.5 numbers.", "1. first",
+                                         "12. twelfth", "  3. indented", "- dash", "* star", "\xE2\x80\xA2 bullet",
+                                         "\t\xE2\x97\x8B hollow", "-no space", "0. zero", "1.", "- ",
+                                         "\xC2\xA0- after a no-break space", "10.\tten", "end - not a list"};
+    std::mt19937 random(24);
+    std::uniform_int_distribution<std::size_t> pick(0, lines.size() - 1);
+    std::uniform_int_distribution<int> length(1, 12);
+    for (int sample = 0; sample < 3000; ++sample) {
+        std::string text;
+        for (int line = length(random); line > 0; --line) text += lines[pick(random)] + (line > 1 ? "\n" : "");
+        ASSERT_EQ(selection_text::countMatches(reader::listItemPattern, text),
+                  selection_text::countMatches(reachingPattern, text))
+            << text;
+    }
 }
 
 TEST(SameText, ComparesCharactersWithoutWhitespaceAndNeverForAnEmptyFirstText) {
