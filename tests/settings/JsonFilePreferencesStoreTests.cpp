@@ -1,4 +1,5 @@
 #include "core/Error.h"
+#include "core/Json.h"
 #include "platform/linux/JsonFilePreferencesStore.h"
 
 #include <QDir>
@@ -75,6 +76,51 @@ TEST_F(JsonFilePreferencesStoreTest, EntriesOfAnUnknownShapeReadAsMissing) {
     for (const char* key : {"a", "b", "d"}) EXPECT_FALSE(store.value(key)) << key;
     EXPECT_EQ(store.data("c"), PreferenceData{"hi"});
     EXPECT_EQ(store.boolean("e"), true);
+}
+
+// A later version, or a person editing the file, may store numbers, lists or data this version
+// cannot read: they stay as they are when this version writes its own keys.
+TEST_F(JsonFilePreferencesStoreTest, EntriesOfAnUnknownShapeAreWrittenBackAsTheyWere) {
+    writeFile(R"({"a":1.5,"b":{"data":"!!"},"c":[1,{"x":null}],"d":null,"e":true,"f":{"data":"aGk=","more":1}})");
+    JsonFilePreferencesStore store(path());
+    store.setValue("g", std::string("new"));
+    store.setValue("f", false);
+
+    const auto written = json::parse(fileContents().toStdString());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, *json::parse(R"({"a":1.5,"b":{"data":"!!"},"c":[1,{"x":null}],"d":null,"e":true,"f":false,"g":"new"})"));
+    EXPECT_FALSE(store.value("a"));
+}
+
+// Two running copies of Mirvel write the same file: neither may undo the other's changes.
+TEST_F(JsonFilePreferencesStoreTest, TwoCopiesWritingTheFileKeepEachOthersKeys) {
+    JsonFilePreferencesStore first(path());
+    JsonFilePreferencesStore second(path());
+    first.setValue("mirvel.first", true);
+    second.setValue("mirvel.second", std::string("two"));
+    first.setValue("mirvel.first", false);
+    EXPECT_EQ(first.text("mirvel.second"), "two");
+
+    JsonFilePreferencesStore reopened(path());
+    EXPECT_EQ(reopened.boolean("mirvel.first"), false);
+    EXPECT_EQ(reopened.text("mirvel.second"), "two");
+}
+
+TEST_F(JsonFilePreferencesStoreTest, CopiesWritingAtOnceLoseNoKey) {
+    constexpr int keysEach = 60;
+    JsonFilePreferencesStore first(path());
+    JsonFilePreferencesStore second(path());
+    {
+        std::jthread firstWriter([&] {
+            for (int key = 0; key < keysEach; ++key) first.setValue("first." + std::to_string(key), true);
+        });
+        for (int key = 0; key < keysEach; ++key) second.setValue("second." + std::to_string(key), true);
+    }
+    JsonFilePreferencesStore reopened(path());
+    for (int key = 0; key < keysEach; ++key) {
+        EXPECT_TRUE(reopened.boolean("first." + std::to_string(key))) << key;
+        EXPECT_TRUE(reopened.boolean("second." + std::to_string(key))) << key;
+    }
 }
 
 TEST_F(JsonFilePreferencesStoreTest, AFailedWriteIsReportedAndTheValueHoldsInThisProcess) {

@@ -10,6 +10,12 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace mirvel {
 namespace {
 
@@ -36,9 +42,28 @@ std::optional<PreferenceValue> decodeValue(const json::Json& value) {
     return PreferenceData{decoded.decoded.toStdString()};
 }
 
+// Held while the file is read again and replaced, so two running copies change it one after
+// the other. The lock is on the folder: the file itself is replaced by a new one at each write.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder)
+        : descriptor_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (descriptor_ < 0) return;
+        while (::flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {}
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+
+private:
+    int descriptor_;
+};
+
 }  // namespace
 
-JsonFilePreferencesStore::JsonFilePreferencesStore(std::string path) : path_(std::move(path)) { load(); }
+JsonFilePreferencesStore::JsonFilePreferencesStore(std::string path) : path_(std::move(path)) { readFile(); }
 
 std::string JsonFilePreferencesStore::standardPath() {
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -54,11 +79,21 @@ std::optional<PreferenceValue> JsonFilePreferencesStore::value(std::string_view 
 
 void JsonFilePreferencesStore::setValue(std::string_view key, PreferenceValue value) {
     std::lock_guard lock(mutex_);
+    const QString folder = QFileInfo(QString::fromStdString(path_)).absolutePath();
+    if (QDir().mkpath(folder)) {
+        const FolderLock folderLock(folder);
+        readFile();
+        const std::string keyText(key);
+        otherEntries_.erase(keyText);
+        values_.insert_or_assign(keyText, std::move(value));
+        writeFile();
+        return;
+    }
     values_.insert_or_assign(std::string(key), std::move(value));
-    save();
+    throw PlatformError("Mirvel could not save its settings to " + path_ + ": the folder could not be created.");
 }
 
-void JsonFilePreferencesStore::load() {
+void JsonFilePreferencesStore::readFile() {
     const QString filePath = QString::fromStdString(path_);
     QFile file(filePath);
     if (!file.exists() || !file.open(QIODevice::ReadOnly)) return;
@@ -72,13 +107,20 @@ void JsonFilePreferencesStore::load() {
         QFile::rename(filePath, asidePath);
         return;
     }
+    values_.clear();
+    otherEntries_.clear();
     for (const auto& [key, stored] : document->items()) {
-        if (auto decoded = decodeValue(stored)) values_.emplace(key, std::move(*decoded));
+        if (auto decoded = decodeValue(stored)) {
+            values_.emplace(key, std::move(*decoded));
+        } else {
+            otherEntries_.emplace(key, stored);
+        }
     }
 }
 
-void JsonFilePreferencesStore::save() const {
+void JsonFilePreferencesStore::writeFile() const {
     json::Json document = json::Json::object();
+    for (const auto& [key, stored] : otherEntries_) document[key] = stored;
     for (const auto& [key, value] : values_) document[key] = encodeValue(value);
     const std::string contents = json::dump(document);
 
@@ -86,7 +128,6 @@ void JsonFilePreferencesStore::save() const {
     const auto fail = [&](const QString& reason) {
         throw PlatformError("Mirvel could not save its settings to " + path_ + ": " + reason.toStdString());
     };
-    if (!QDir().mkpath(QFileInfo(filePath).absolutePath())) fail(QStringLiteral("the folder could not be created."));
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
     if (file.write(contents.data(), static_cast<qint64>(contents.size())) != static_cast<qint64>(contents.size())) {

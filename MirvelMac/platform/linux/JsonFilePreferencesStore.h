@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Json.h"
 #include "platform/PreferencesStore.h"
 
 #include <map>
@@ -8,10 +9,12 @@
 
 namespace mirvel {
 
-// The standard preferences domain: one JSON file, read once when the store is opened and
-// replaced atomically on every change, so that a crash in the middle of a write leaves either
-// the old or the new file and never a torn one. Booleans and texts are stored as JSON values,
-// data as an object {"data": base64}.
+// The standard preferences domain: one JSON file, read when the store is opened and replaced
+// atomically on every change, so that a crash in the middle of a write leaves either the old or
+// the new file and never a torn one. Booleans and texts are stored as JSON values, data as an
+// object {"data": base64}. Entries of any other shape read as missing but are written back as
+// they were. Two running copies share the file: each change locks its folder, reads the file
+// again and changes only its own key, so neither copy undoes the other's changes.
 class JsonFilePreferencesStore final : public PreferencesStore {
 public:
     // Opens the file at the path. A file that is not a JSON object is moved aside to
@@ -27,12 +30,16 @@ public:
     void setValue(std::string_view key, PreferenceValue value) override;
 
 private:
-    void load();
-    void save() const;
+    // Takes what the file holds now. Nothing changes when there is no file; a file that is not
+    // a JSON object is moved aside.
+    void readFile();
+    void writeFile() const;
 
     const std::string path_;
     mutable std::mutex mutex_;
     std::map<std::string, PreferenceValue, std::less<>> values_;
+    // Entries that are none of the three kinds, exactly as they were read.
+    std::map<std::string, json::Json, std::less<>> otherEntries_;
 };
 
 }  // namespace mirvel
