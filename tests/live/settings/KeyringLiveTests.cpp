@@ -1,3 +1,4 @@
+#include "core/Json.h"
 #include "platform/linux/JsonFilePreferencesStore.h"
 #include "platform/linux/SecretServiceCredentialStore.h"
 #include "platform/simulated/RecordingLog.h"
@@ -89,6 +90,24 @@ protected:
         return false;
     }
 
+    // Every stored preference as the store reads it: data values are stored encoded, so a key
+    // kept in one is found only once decoded.
+    static bool anyPreferenceContains(const JsonFilePreferencesStore& preferences, const std::string& needle) {
+        QFile file(QString::fromStdString(preferences.path()));
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const auto document = json::parse(file.readAll().toStdString());
+        if (!document || !document->is_object()) return false;
+        for (const auto& [key, entry] : document->items()) {
+            const auto stored = preferences.value(key);
+            const auto* data = stored ? std::get_if<PreferenceData>(&*stored) : nullptr;
+            const auto* text = stored ? std::get_if<std::string>(&*stored) : nullptr;
+            if ((data && data->bytes.find(needle) != std::string::npos)
+                || (text && text->find(needle) != std::string::npos))
+                return true;
+        }
+        return false;
+    }
+
     static inline std::unique_ptr<QTemporaryDir> root;
     static inline std::unique_ptr<QCoreApplication> application;
     static inline std::unique_ptr<QProcess> daemon;
@@ -135,6 +154,7 @@ TEST_F(KeyringLiveTest, TheSettingsKeepTheKeyInTheKeyringAndInNoFile) {
 
     EXPECT_TRUE(QFile::exists(QString::fromStdString(reopened->path())));
     EXPECT_FALSE(anyFileUnderContains(configHome(), liveKey)) << "the key was written to a file in the clear";
+    EXPECT_FALSE(anyPreferenceContains(*reopened, liveKey)) << "the key was written to the preferences";
 }
 
 }  // namespace
