@@ -77,6 +77,27 @@ TEST_F(KeyboardLive, CommandBecomesControlAndInTerminalsControlShift) {
     }
 }
 
+// Modifiers the user still holds stay out of the synthesized keys: Shift held would turn the
+// copy into Control+Shift+C, which opens the inspector in browsers and copies nothing.
+TEST_F(KeyboardLive, HeldModifiersAreLetGoAroundTheSynthesizedKeysAndHeldAgain) {
+    const QString keys = scratch_.path("keys");
+    HelperProcess editor(editorWindow, {"--keys", keys});
+    ASSERT_TRUE(editor.waitForLine("ready"));
+    testing::FakeInput input;
+    input.press("Shift_L");
+    input.press("Alt_R");
+
+    ASSERT_TRUE(keyboard_.post(commandShortcut(virtual_key::c)));
+    EXPECT_TRUE(runEventsUntil([&] { return testing::readWholeFile(keys).count('\n') == 1; }));
+    EXPECT_EQ(testing::readWholeFile(keys), "Ctrl+C\n");
+    EXPECT_TRUE(keyboard_.isKeyDown(virtual_key::shift));
+    EXPECT_TRUE(keyboard_.isKeyDown(virtual_key::rightOption));
+    EXPECT_FALSE(keyboard_.isKeyDown(virtual_key::command));
+
+    input.release("Alt_R");
+    input.release("Shift_L");
+}
+
 TEST_F(KeyboardLive, KeyStateFollowsThePhysicalKeys) {
     testing::FakeInput input;
     EXPECT_FALSE(keyboard_.isKeyDown(virtual_key::shift));

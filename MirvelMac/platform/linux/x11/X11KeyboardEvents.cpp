@@ -9,6 +9,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 
 namespace mirvel {
@@ -22,6 +23,21 @@ struct FakeKey {
 bool isCommandKey(std::uint16_t keyCode) {
     return keyCode == virtual_key::command || keyCode == virtual_key::rightCommand;
 }
+
+bool isDown(const std::array<char, 32>& keymap, KeyCode keyCode) {
+    return keymap[keyCode / 8] & (1 << (keyCode % 8));
+}
+
+// Pressing or releasing a lock key toggles its lock, so those are never touched.
+bool isLockKey(Display* display, KeyCode keyCode) {
+    const KeySym keysym = XkbKeycodeToKeysym(display, keyCode, 0, 0);
+    return keysym == XK_Caps_Lock || keysym == XK_Shift_Lock || keysym == XK_Num_Lock || keysym == XK_Scroll_Lock
+        || keysym == XK_ISO_Level3_Lock || keysym == XK_ISO_Level5_Lock || keysym == XK_ISO_Group_Lock;
+}
+
+struct ModifierMappingDeleter {
+    void operator()(XModifierKeymap* mapping) const { XFreeModifiermap(mapping); }
+};
 
 }  // namespace
 
@@ -57,7 +73,11 @@ bool X11KeyboardEvents::post(const std::vector<KeyEvent>& events) {
     const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
     const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
 
+    // Modifiers the user still holds would join the synthesized keys (Shift turns Control+C
+    // into the browsers' Control+Shift+C): they are let go around the sequence and held again.
+    const auto held = heldModifierKeys();
     std::vector<FakeKey> keys;
+    for (const KeyCode key : held) keys.push_back({key, false});
     for (const auto& event : events) {
         if (isCommandKey(event.keyCode)) {
             if (control == 0 || (terminal && shift == 0)) return false;
@@ -75,9 +95,28 @@ bool X11KeyboardEvents::post(const std::vector<KeyEvent>& events) {
         if (code == 0) return false;
         keys.push_back({code, event.keyDown});
     }
+    for (const KeyCode key : held) keys.push_back({key, true});
     for (const auto& key : keys) XTestFakeKeyEvent(display, key.keyCode, key.down, CurrentTime);
     XFlush(display);
     return true;
+}
+
+std::vector<KeyCode> X11KeyboardEvents::heldModifierKeys() const {
+    Display* display = connection_->display();
+    std::array<char, 32> keymap{};
+    XQueryKeymap(display, keymap.data());
+    const std::unique_ptr<XModifierKeymap, ModifierMappingDeleter> mapping(XGetModifierMapping(display));
+    std::vector<KeyCode> held;
+    if (!mapping) return held;
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        if (modifier == LockMapIndex) continue;
+        for (int index = 0; index < mapping->max_keypermod; ++index) {
+            const KeyCode key = mapping->modifiermap[modifier * mapping->max_keypermod + index];
+            const bool seen = std::find(held.begin(), held.end(), key) != held.end();
+            if (key != 0 && !seen && isDown(keymap, key) && !isLockKey(display, key)) held.push_back(key);
+        }
+    }
+    return held;
 }
 
 bool X11KeyboardEvents::activeWindowIsTerminal() const {
