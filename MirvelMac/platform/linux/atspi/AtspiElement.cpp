@@ -74,7 +74,7 @@ std::optional<pid_t> AtspiElement::processIdentifier() const {
 }
 
 std::optional<AccessibilityValue> AtspiElement::role() const {
-    const auto role = session_->role(accessible_.get());
+    const auto role = atspiRole();
     if (!role) return std::nullopt;
     const bool multiLine =
         dependsOnLineMode(*role) && session_->hasState(accessible_.get(), ATSPI_STATE_MULTI_LINE);
@@ -82,7 +82,7 @@ std::optional<AccessibilityValue> AtspiElement::role() const {
 }
 
 std::optional<AccessibilityValue> AtspiElement::subrole() const {
-    const auto role = session_->role(accessible_.get());
+    const auto role = atspiRole();
     if (!role) return std::nullopt;
     auto subrole = axRoleNames({.role = *role}).subrole;
     if (!subrole) return std::nullopt;
@@ -107,7 +107,7 @@ std::optional<AccessibilityValue> AtspiElement::title() const {
 }
 
 std::optional<AccessibilityValue> AtspiElement::value() const {
-    const auto textInterface = session_->textInterface(accessible_.get());
+    const auto textInterface = session_->textInterface(accessible_.get(), atspiRole());
     if (!textInterface) return std::nullopt;
     const auto count = session_->read(accessible_.get(), [&](GError** error) {
         return atspi_text_get_character_count(textInterface.get(), error);
@@ -132,7 +132,7 @@ std::optional<AccessibilityValue> AtspiElement::selectedText() const {
 }
 
 std::optional<AccessibilityValue> AtspiElement::selectedTextRange() const {
-    const auto textInterface = session_->textInterface(accessible_.get());
+    const auto textInterface = session_->textInterface(accessible_.get(), atspiRole());
     if (!textInterface) return std::nullopt;
     const auto selection = firstSelection(textInterface.get());
     if (!selection) return std::nullopt;
@@ -160,26 +160,36 @@ std::optional<AccessibilityValue> AtspiElement::selectedTextRange() const {
 std::optional<AccessibilityValue> AtspiElement::parent() const {
     // An application is the root of its own tree: above it is the desktop with every other
     // application, which no walk around a selection should wander into.
-    if (session_->role(accessible_.get()) == ATSPI_ROLE_APPLICATION) return std::nullopt;
+    if (atspiRole() == ATSPI_ROLE_APPLICATION) return std::nullopt;
     auto parent = session_->parent(accessible_.get());
     if (!parent) return std::nullopt;
     return element(std::move(parent));
 }
 
+std::optional<AtspiRole> AtspiElement::atspiRole() const {
+    if (!role_) role_ = session_->role(accessible_.get());
+    return *role_;
+}
+
+const std::optional<std::vector<glib::ObjectPtr<AtspiAccessible>>>& AtspiElement::childList() const {
+    if (!children_) children_ = session_->children(accessible_.get(), maximumChildren);
+    return *children_;
+}
+
 std::optional<AccessibilityValue> AtspiElement::children() const {
-    auto children = session_->children(accessible_.get(), maximumChildren);
+    const auto& children = childList();
     if (!children) return std::nullopt;
     AccessibilityValueList list;
-    for (auto& child : *children) list.push_back(element(std::move(child)));
+    for (const auto& child : *children) list.push_back(element(glib::retained(child.get())));
     return AccessibilityValue{std::move(list)};
 }
 
 std::optional<AccessibilityValue> AtspiElement::visibleChildren() const {
-    auto children = session_->children(accessible_.get(), maximumChildren);
+    const auto& children = childList();
     if (!children) return std::nullopt;
     AccessibilityValueList list;
-    for (auto& child : *children) {
-        if (session_->hasState(child.get(), ATSPI_STATE_SHOWING)) list.push_back(element(std::move(child)));
+    for (const auto& child : *children) {
+        if (session_->hasState(child.get(), ATSPI_STATE_SHOWING)) list.push_back(element(glib::retained(child.get())));
     }
     return AccessibilityValue{std::move(list)};
 }
@@ -238,14 +248,14 @@ std::optional<AccessibilityValue> AtspiElement::url() const {
 }
 
 std::optional<AccessibilityValue> AtspiElement::focusedUIElement() const {
-    if (session_->role(accessible_.get()) != ATSPI_ROLE_APPLICATION) return std::nullopt;
+    if (atspiRole() != ATSPI_ROLE_APPLICATION) return std::nullopt;
     auto focused = AtspiFocusFinder(*session_).focusedElement(accessible_.get());
     if (!focused) return std::nullopt;
     return element(std::move(focused));
 }
 
 std::optional<AccessibilityValue> AtspiElement::focusedWindow() const {
-    if (session_->role(accessible_.get()) != ATSPI_ROLE_APPLICATION) return std::nullopt;
+    if (atspiRole() != ATSPI_ROLE_APPLICATION) return std::nullopt;
     auto window = AtspiFocusFinder(*session_).activeWindow(accessible_.get());
     if (!window) return std::nullopt;
     return element(std::move(window));

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mirvel {
 
@@ -50,11 +51,17 @@ private:
     // is selected.
     std::optional<std::optional<AtspiRange>> firstSelection(AtspiText* text) const;
     std::optional<AtspiRect> extents() const;
+    // The element's role and children, read once per handle: a walk asks for them several
+    // times in a row (the role for each attribute, the children visible and all).
+    std::optional<AtspiRole> atspiRole() const;
+    const std::optional<std::vector<glib::ObjectPtr<AtspiAccessible>>>& childList() const;
     std::optional<std::string> documentAttribute(const char* name) const;
     AccessibilityValue element(glib::ObjectPtr<AtspiAccessible> accessible) const;
 
     std::shared_ptr<AtspiSession> session_;
     glib::ObjectPtr<AtspiAccessible> accessible_;
+    mutable std::optional<std::optional<AtspiRole>> role_;
+    mutable std::optional<std::optional<std::vector<glib::ObjectPtr<AtspiAccessible>>>> children_;
 };
 
 }  // namespace mirvel

@@ -180,11 +180,11 @@ bool AtspiSession::implements(AtspiAccessible* accessible, std::string_view inte
     return found;
 }
 
-glib::ObjectPtr<AtspiText> AtspiSession::textInterface(AtspiAccessible* accessible) {
+glib::ObjectPtr<AtspiText> AtspiSession::textInterface(AtspiAccessible* accessible, std::optional<AtspiRole> knownRole) {
     if (!implements(accessible, "Text")) return nullptr;
     // A password field gives none of its text, as a secure text field does not: some toolkits
     // publish the characters themselves rather than their bullets.
-    if (role(accessible) == ATSPI_ROLE_PASSWORD_TEXT) return nullptr;
+    if ((knownRole ? knownRole : role(accessible)) == ATSPI_ROLE_PASSWORD_TEXT) return nullptr;
     return glib::ObjectPtr<AtspiText>(atspi_accessible_get_text_iface(accessible));
 }
 

@@ -69,8 +69,10 @@ public:
     // The first `limit` children; nothing when the element cannot be read.
     std::optional<std::vector<glib::ObjectPtr<AtspiAccessible>>> children(AtspiAccessible* accessible, int limit);
     bool implements(AtspiAccessible* accessible, std::string_view interfaceName);
-    // The element's text, unless it has none or it is a password field's.
-    glib::ObjectPtr<AtspiText> textInterface(AtspiAccessible* accessible);
+    // The element's text, unless it has none or it is a password field's; the role, when the
+    // caller knows it already, saves reading it again.
+    glib::ObjectPtr<AtspiText> textInterface(AtspiAccessible* accessible,
+                                             std::optional<AtspiRole> knownRole = std::nullopt);
     // The first `limit` selected ranges, in character offsets; nothing when they cannot be read.
     std::optional<std::vector<AtspiRange>> selections(AtspiAccessible* accessible, AtspiText* textInterface, int limit);
     // The text between two character offsets (-1 for the end).
