@@ -17,19 +17,27 @@
 #include "platform/simulated/SimulatedPasteboard.h"
 #include "platform/simulated/SimulatedWindowingSystem.h"
 #include "platform/simulated/SimulatedWorkspace.h"
+#include "settings/SettingsBackend.h"
 
 namespace mirvel {
 
 DesktopServices DesktopServices::live(std::shared_ptr<Log> log, std::shared_ptr<Scheduler> scheduler) {
     // The clipboard first: it is the one that tells a missing display apart.
     auto pasteboard = std::make_shared<X11Pasteboard>();
+    auto accessibility = std::make_shared<AtspiAccessibility>();
+    // A terminal that neither its window class nor its desktop entry names is told by the role
+    // of its focused element.
+    auto keyboard = std::make_shared<X11KeyboardEvents>(
+        [accessibility](pid_t process) { return accessibility->focusedElementIsTerminal(process); });
     return {
         .log = std::move(log),
         .scheduler = std::move(scheduler),
-        .accessibility = std::make_shared<AtspiAccessibility>(),
-        .accessibilityTrust = std::make_shared<AtspiAccessibilityTrust>(),
+        .accessibility = std::move(accessibility),
+        // The user's grant is kept in the standard preferences, so that each start turns the
+        // accessibility bus on again.
+        .accessibilityTrust = std::make_shared<AtspiAccessibilityTrust>(SettingsBackend::live().preferences.get()),
         .pasteboard = std::move(pasteboard),
-        .keyboard = std::make_shared<X11KeyboardEvents>(),
+        .keyboard = std::move(keyboard),
         .workspace = std::make_shared<X11Workspace>(),
         .richTextImporter = std::make_shared<QtRichTextImporter>(),
         .hotKeys = std::make_shared<X11HotKeyRegistrar>(),
