@@ -1,0 +1,150 @@
+// The Library window on a real X11 display with a window manager: pinned, it stays above a
+// window brought to the front after it; unpinned, it goes back among the normal windows.
+#include "LiveDesktop.h"
+
+#include "library/MacWorkspaceRootView.h"
+#include "platform/linux/x11/X11Workspace.h"
+#include "store/InMemoryScenarioCardRepository.h"
+#include "store/NoopSyncCoordinator.h"
+
+// Google Test first: Xlib's macros (None, Bool) would rewrite its names.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace mirvel {
+namespace {
+
+using testing::HelperProcess;
+using testing::runEventsUntil;
+
+const QString editorWindow = QStringLiteral(MIRVEL_EDITOR_WINDOW);
+
+// What the window manager publishes about its windows, read on a connection of the test's own.
+class ManagedWindows {
+public:
+    ManagedWindows() : display_(XOpenDisplay(nullptr)) {}
+    ~ManagedWindows() {
+        if (display_) XCloseDisplay(display_);
+    }
+    ManagedWindows(const ManagedWindows&) = delete;
+    ManagedWindows& operator=(const ManagedWindows&) = delete;
+
+    // Client windows from the bottom of the stack to its top.
+    std::vector<Window> stacking() const { return windowList(DefaultRootWindow(display_), "_NET_CLIENT_LIST_STACKING"); }
+
+    bool isAbove(Window upper, Window lower) const {
+        const std::vector<Window> order = stacking();
+        const auto upperAt = std::find(order.begin(), order.end(), upper);
+        const auto lowerAt = std::find(order.begin(), order.end(), lower);
+        return upperAt != order.end() && lowerAt != order.end() && upperAt > lowerAt;
+    }
+
+    bool isManaged(Window window) const {
+        const std::vector<Window> order = stacking();
+        return std::find(order.begin(), order.end(), window) != order.end();
+    }
+
+    bool isKeptAbove(Window window) const {
+        const std::vector<Window> states = windowList(window, "_NET_WM_STATE");
+        return std::find(states.begin(), states.end(), atom("_NET_WM_STATE_ABOVE")) != states.end();
+    }
+
+    std::optional<Window> windowOfProcess(pid_t pid) const {
+        for (Window window : stacking()) {
+            const std::vector<Window> owner = windowList(window, "_NET_WM_PID", XA_CARDINAL);
+            if (!owner.empty() && static_cast<pid_t>(owner.front()) == pid) return window;
+        }
+        return std::nullopt;
+    }
+
+private:
+    Atom atom(const char* name) const { return XInternAtom(display_, name, False); }
+
+    // A property of 32-bit items (windows, atoms, cardinals), which Xlib hands over as longs.
+    std::vector<Window> windowList(Window window, const char* property, Atom type = AnyPropertyType) const {
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        std::vector<Window> items;
+        if (XGetWindowProperty(display_, window, atom(property), 0, 4096, False, type, &actualType, &format, &count,
+                               &remaining, &data) == Success &&
+            data && format == 32) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            items.assign(values, values + count);
+        }
+        if (data) XFree(data);
+        return items;
+    }
+
+    Display* display_;
+};
+
+class LibraryWindowLive : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing::ensureApplication(); }
+
+    // Openbox announces itself before it takes in every new window: a window mapped in that
+    // moment can stay unmanaged for good. A probe window, mapped again until it is managed,
+    // shows when later windows will be.
+    static bool waitUntilNewWindowsAreManaged(const ManagedWindows& windows) {
+        QWidget probe;
+        probe.resize(40, 40);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            probe.show();
+            const auto probeWindow = static_cast<Window>(probe.winId());
+            if (runEventsUntil([&] { return windows.isManaged(probeWindow); }, std::chrono::milliseconds(500))) return true;
+            probe.hide();
+        }
+        return false;
+    }
+};
+
+TEST_F(LibraryWindowLive, APinnedLibraryStaysAboveAWindowBroughtToTheFrontAfterIt) {
+    testing::WindowManager windowManager;
+    X11Workspace workspace;
+    ManagedWindows windows;
+    ASSERT_TRUE(waitUntilNewWindowsAreManaged(windows));
+
+    HelperProcess editor(editorWindow, {"-name", "library-live-editor"});
+    ASSERT_TRUE(editor.waitForLine("ready"));
+    const auto editorPid = static_cast<pid_t>(editor.processId());
+    std::optional<Window> editorWindowId;
+    ASSERT_TRUE(runEventsUntil([&] { return (editorWindowId = windows.windowOfProcess(editorPid)).has_value(); }));
+    const auto editorApplication = workspace.runningApplication(editorPid);
+    ASSERT_TRUE(editorApplication);
+    const auto bringEditorToFront = [&] {
+        workspace.activate(*editorApplication);
+        return runEventsUntil([&] { return workspace.isActive(*editorApplication); });
+    };
+
+    MacWorkspaceRootView library(std::make_shared<InMemoryScenarioCardRepository>(std::vector<ScenarioCard>{},
+                                                                                  std::map<Uuid, ReviewState>{}),
+                                 std::make_shared<NoopSyncCoordinator>(), [] {});
+    library.show();
+    const auto libraryWindow = static_cast<Window>(library.winId());
+    ASSERT_TRUE(runEventsUntil([&] { return windows.isManaged(libraryWindow); }));
+
+    ASSERT_TRUE(bringEditorToFront());
+    EXPECT_TRUE(runEventsUntil([&] { return windows.isAbove(*editorWindowId, libraryWindow); }));
+
+    library.togglePin();
+    EXPECT_TRUE(runEventsUntil([&] { return windows.isKeptAbove(libraryWindow); }));
+    EXPECT_TRUE(library.isVisible());
+    ASSERT_TRUE(bringEditorToFront());
+    EXPECT_TRUE(runEventsUntil([&] { return windows.isAbove(libraryWindow, *editorWindowId); }));
+
+    library.togglePin();
+    EXPECT_TRUE(runEventsUntil([&] { return !windows.isKeptAbove(libraryWindow); }));
+    ASSERT_TRUE(bringEditorToFront());
+    EXPECT_TRUE(runEventsUntil([&] { return windows.isAbove(*editorWindowId, libraryWindow); }));
+}
+
+}  // namespace
+}  // namespace mirvel
