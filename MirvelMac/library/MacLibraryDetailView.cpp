@@ -30,8 +30,8 @@ constexpr int sectionSpacing = 30;
 constexpr int paragraphSpacing = 10;
 constexpr int noteFieldMinimumHeight = 86;
 constexpr int noteFieldMaximumHeight = 320;
-// The kit tints with the primary text colour; the Part's fills are of the secondary colour,
-// which is the primary one at about 60 %.
+// The kit tints with the primary text colour; the note's fills are shades of the secondary
+// colour, which is the primary one at about 60 %.
 constexpr qreal secondaryShare = 0.6;
 
 QString joinedParagraphs(const std::vector<std::string>& paragraphs) {
@@ -72,7 +72,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(libraryStyle::secondaryTint(palette(), 0.75));
-        painter.drawEllipse(QRectF((width() - 5) / 2.0, 8 + 2, 5, 5));
+        painter.drawEllipse(QRectF((width() - 5) / 2.0, 8, 5, 5));
     }
 };
 

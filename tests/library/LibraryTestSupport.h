@@ -4,6 +4,7 @@
 #include "store/InMemoryScenarioCardRepository.h"
 #include "store/SyncCoordinator.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,13 @@
 #include <vector>
 
 namespace mirvel::testing {
+
+// The Qt application of a test program without widgets: the app-wide announcements and the
+// main-thread tasks need its event loop.
+inline void ensureCoreApplication() {
+    static int argc = 0;
+    static QCoreApplication application(argc, nullptr);
+}
 
 // A card saved `minutesAgo` minutes before a fixed moment, so lists built from several of them
 // come back newest first in a known order.

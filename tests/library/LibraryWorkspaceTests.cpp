@@ -20,10 +20,7 @@ using State = LibraryWorkspacePlan::Sidebar::State;
 
 class LibraryWorkspace : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 0;
-        static QCoreApplication application(argc, nullptr);
-    }
+    static void SetUpTestSuite() { testing::ensureCoreApplication(); }
 
     LibraryWorkspace()
         : store(std::make_shared<testing::ScriptedCardStore>()),

@@ -17,10 +17,7 @@ using Operation = testing::ScriptedCardStore::Operation;
 
 class LibraryBrowserModel : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 0;
-        static QCoreApplication application(argc, nullptr);
-    }
+    static void SetUpTestSuite() { testing::ensureCoreApplication(); }
 
     // Four cards, newest first: alpha, beta, gamma, delta; only beta and delta mention "ice".
     LibraryBrowserModel()
