@@ -29,7 +29,7 @@ MacWorkspaceRootView::MacWorkspaceRootView(std::shared_ptr<ScenarioCardRepositor
 void MacWorkspaceRootView::togglePin() {
     isPinned_ = !isPinned_;
     workspace_->setPinned(isPinned_);
-    if (window_) applyLibraryWindowConfiguration(*window_, isPinned_);
+    if (hostingWindow_) applyLibraryWindowConfiguration(*hostingWindow_, isPinned_);
 }
 
 bool MacWorkspaceRootView::event(QEvent* event) {
@@ -41,14 +41,14 @@ bool MacWorkspaceRootView::event(QEvent* event) {
 // The content is in a window once it is shown; it may move into another window when it is
 // placed elsewhere. A window it left keeps the level it had.
 void MacWorkspaceRootView::reportWindowIfChanged() {
-    QWidget* current = isVisible() ? QWidget::window() : nullptr;
-    if (current == window_) return;
+    QWidget* current = isVisible() ? window() : nullptr;
+    if (current == hostingWindow_) return;
     windowDidChange(current);
 }
 
 void MacWorkspaceRootView::windowDidChange(QWidget* window) {
-    window_ = window;
-    if (window_) applyLibraryWindowConfiguration(*window_, isPinned_);
+    hostingWindow_ = window;
+    if (hostingWindow_) applyLibraryWindowConfiguration(*hostingWindow_, isPinned_);
 }
 
 }  // namespace mirvel

@@ -34,7 +34,7 @@ public:
     void togglePin();
 
     // The window hosting the content as last seen; none before the content was first shown.
-    QWidget* window() const { return window_; }
+    QWidget* hostingWindow() const { return hostingWindow_; }
 
     MacLibraryBrowserModel& model() const { return *model_; }
     MacLibraryWorkspaceView& workspace() const { return *workspace_; }
@@ -50,7 +50,7 @@ private:
     void windowDidChange(QWidget* window);
 
     bool isPinned_ = false;
-    QPointer<QWidget> window_;
+    QPointer<QWidget> hostingWindow_;
     MacLibraryBrowserModel* model_;
     MacLibraryWorkspaceView* workspace_;
 };

@@ -309,10 +309,10 @@ protected:
 
 TEST_F(LibraryRootView, MarksItsWindowAsTheLibraryAndKeepsItAboveOthersWhilePinned) {
     MacWorkspaceRootView root(store, store, [] {});
-    EXPECT_EQ(root.window(), nullptr);
+    EXPECT_EQ(root.hostingWindow(), nullptr);
     root.show();
     settle();
-    ASSERT_EQ(root.window(), &root);
+    ASSERT_EQ(root.hostingWindow(), &root);
     EXPECT_EQ(root.objectName(), libraryWindowIdentifier);
     EXPECT_FALSE(isKeptAbove(root));
     EXPECT_EQ(root.model().cards().size(), 1u);  // shown means loaded
@@ -337,7 +337,7 @@ TEST_F(LibraryRootView, APinBeforeAnyWindowIsAppliedToTheWindowItLandsIn) {
     host.show();
     root->show();
     settle();
-    EXPECT_EQ(root->window(), &host);
+    EXPECT_EQ(root->hostingWindow(), &host);
     EXPECT_TRUE(isKeptAbove(host));
     EXPECT_EQ(host.objectName(), libraryWindowIdentifier);
 
@@ -346,7 +346,7 @@ TEST_F(LibraryRootView, APinBeforeAnyWindowIsAppliedToTheWindowItLandsIn) {
     root->show();
     other.show();
     settle();
-    EXPECT_EQ(root->window(), &other);
+    EXPECT_EQ(root->hostingWindow(), &other);
     EXPECT_TRUE(isKeptAbove(other));
     EXPECT_TRUE(isKeptAbove(host));
 }
