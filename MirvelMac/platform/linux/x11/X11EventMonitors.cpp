@@ -50,7 +50,10 @@ X11EventMonitors::X11EventMonitors(QObject* parent)
     : QObject(parent), connection_(std::make_unique<X11Connection>()) {
     Display* display = connection_->display();
     int eventBase = 0, errorBase = 0;
-    int major = 2, minor = 0;
+    // Announcing 2.2 (raw events since 2.1) keeps raw events coming while another client holds
+    // a grab: under 2.0 only the grabbing client gets them, so a click that the window manager
+    // takes to focus a window (its passive grab on every unfocused window) would go unseen.
+    int major = 2, minor = 2;
     if (XQueryExtension(display, "XInputExtension", &inputOpcode_, &eventBase, &errorBase)
         && XIQueryVersion(display, &major, &minor) == Success) {
         // Owned by this object as its Qt parent.
