@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PanelModelFixture.h"
+#include "RecordingPeek.h"
 #include "StandInWindow.h"
 #include "environment/MacAppEnvironment.h"
 #include "environment/SimulatedDesktopServices.h"
@@ -11,17 +12,6 @@
 #include <vector>
 
 namespace mirvel::testing {
-
-// A learning peek that only remembers what it was asked.
-class RecordingPeek final : public LearningPeekPresenting {
-public:
-    void show(bool passive) override { calls.push_back(passive ? "show passive" : "show"); }
-    void hide() override { calls.push_back("hide"); }
-    void handleBecomeActive() override { calls.push_back("become active"); }
-    void handleResignActive() override { calls.push_back("resign active"); }
-
-    std::vector<std::string> calls;
-};
 
 // The controller over a simulated desktop with one 1440 x 900 screen, stand-in windows, the
 // scripted capture and the gated language model.

@@ -1,0 +1,68 @@
+#include "WindowStateProbe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <vector>
+
+namespace mirvel::testing {
+
+struct WindowStateProbe::Impl {
+    Display* display = XOpenDisplay(nullptr);
+
+    std::vector<unsigned long> property(Window window, const char* name, Atom type) const {
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> values;
+        if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False, type, &actualType,
+                               &format, &count, &remaining, &data) == Success &&
+            data && format == 32) {
+            const auto* items = reinterpret_cast<const unsigned long*>(data);
+            values.assign(items, items + count);
+        }
+        if (data) XFree(data);
+        return values;
+    }
+};
+
+WindowStateProbe::WindowStateProbe() : impl_(std::make_unique<Impl>()) {}
+
+WindowStateProbe::~WindowStateProbe() { XCloseDisplay(impl_->display); }
+
+std::optional<std::uintptr_t> WindowStateProbe::clientWindowOf(pid_t processIdentifier) const {
+    for (const auto window : impl_->property(DefaultRootWindow(impl_->display), "_NET_CLIENT_LIST", XA_WINDOW)) {
+        const auto pid = impl_->property(Window(window), "_NET_WM_PID", XA_CARDINAL);
+        if (!pid.empty() && pid_t(pid.front()) == processIdentifier) return window;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uintptr_t> WindowStateProbe::activeWindow() const {
+    const auto values = impl_->property(DefaultRootWindow(impl_->display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    if (values.empty() || values.front() == None) return std::nullopt;
+    return values.front();
+}
+
+std::uintptr_t WindowStateProbe::inputFocus() const {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(impl_->display, &focus, &revert);
+    return focus;
+}
+
+bool WindowStateProbe::isViewable(std::uintptr_t window) const {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(impl_->display, Window(window), &attributes) && attributes.map_state == IsViewable;
+}
+
+bool WindowStateProbe::hasState(std::uintptr_t window, const std::string& state) const {
+    const Atom wanted = XInternAtom(impl_->display, state.c_str(), False);
+    for (const auto value : impl_->property(Window(window), "_NET_WM_STATE", XA_ATOM)) {
+        if (value == wanted) return true;
+    }
+    return false;
+}
+
+}  // namespace mirvel::testing

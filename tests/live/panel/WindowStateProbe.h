@@ -1,0 +1,36 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace mirvel::testing {
+
+// Reads what the window manager and the X server say about windows, on a connection of the
+// test's own.
+class WindowStateProbe {
+public:
+    WindowStateProbe();
+    ~WindowStateProbe();
+    WindowStateProbe(const WindowStateProbe&) = delete;
+    WindowStateProbe& operator=(const WindowStateProbe&) = delete;
+
+    // The window of the process among the manager's _NET_CLIENT_LIST.
+    std::optional<std::uintptr_t> clientWindowOf(pid_t processIdentifier) const;
+    // The manager's _NET_ACTIVE_WINDOW.
+    std::optional<std::uintptr_t> activeWindow() const;
+    // The window holding the keyboard focus.
+    std::uintptr_t inputFocus() const;
+    bool isViewable(std::uintptr_t window) const;
+    // Whether the window's _NET_WM_STATE holds the state ("_NET_WM_STATE_ABOVE").
+    bool hasState(std::uintptr_t window, const std::string& state) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mirvel::testing
