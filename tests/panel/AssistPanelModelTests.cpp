@@ -32,10 +32,7 @@ protected:
     void pressAndAnswer(std::optional<RunningApplication> source, SelectionContext context,
                         std::string_view text = answerWithCard) {
         const std::size_t run = llm->streamCount();
-        capture->captures.push_back(ScriptedCaptureService::succeeding(std::move(context)));
-        const auto task = press(std::move(source));
-        scheduler.runUntilIdle();
-        ASSERT_TRUE(awaitStream(run));
+        const auto task = pressUntilAnswering(run, std::move(source), std::move(context));
         llm->send(run, std::string(text));
         llm->finish(run);
         ASSERT_TRUE(runEventsUntil([&] { return task.isFinished(); }));
@@ -110,10 +107,7 @@ TEST_F(AssistPanelModelTest, ACaptureOvertakenByANewerFlowOrCancelledWritesNothi
 }
 
 TEST_F(AssistPanelModelTest, ARunShowsEveryEventAndThenTheFinishedAnswer) {
-    capture->captures = {ScriptedCaptureService::succeeding(selection("hello"))};
-    const auto task = press(notes);
-    scheduler.runUntilIdle();
-    ASSERT_TRUE(awaitStream(0));
+    const auto task = pressUntilAnswering(0, notes, selection("hello"));
     ASSERT_TRUE(runEventsUntil([&] { return model.state().kind() == Kind::streaming; }));
     EXPECT_TRUE(model.state().progress()->responseText.empty());
     EXPECT_EQ(model.state().progress()->request.context, selection("hello"));
@@ -129,10 +123,7 @@ TEST_F(AssistPanelModelTest, ARunShowsEveryEventAndThenTheFinishedAnswer) {
 }
 
 TEST_F(AssistPanelModelTest, AFailedStreamShowsItsErrorText) {
-    capture->captures = {ScriptedCaptureService::succeeding(selection("hello"))};
-    const auto task = press(notes);
-    scheduler.runUntilIdle();
-    ASSERT_TRUE(awaitStream(0));
+    const auto task = pressUntilAnswering(0, notes, selection("hello"));
     llm->fail(0, "The server returned HTTP 500.");
     ASSERT_TRUE(runEventsUntil([&] { return task.isFinished(); }));
     EXPECT_EQ(model.state(), AssistPanelViewState::failed("The server returned HTTP 500."));
@@ -152,10 +143,7 @@ TEST_F(AssistPanelModelTest, AStreamThatEndsWithoutItsAnswerFailsAsAnUnreadableA
 }
 
 TEST_F(AssistPanelModelTest, AnOvertakenRunStopsAtItsNextEventAndItsAbandonedStreamCanBeEnded) {
-    capture->captures = {ScriptedCaptureService::succeeding(selection("hello"))};
-    const auto task = press(notes);
-    scheduler.runUntilIdle();
-    ASSERT_TRUE(awaitStream(0));
+    const auto task = pressUntilAnswering(0, notes, selection("hello"));
     llm->send(0, "{");
     ASSERT_TRUE(runEventsUntil([&] { return model.state().kind() == Kind::streaming && !model.state().progress()->responseText.empty(); }));
     const AssistPanelViewState shown = model.state();

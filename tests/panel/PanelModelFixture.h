@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -128,6 +130,15 @@ struct PanelModelFixture {
             const auto context = co_await model.captureSelection(source, generation, flag);
             if (context) co_await model.runAssistance(*context, source, generation, flag);
         });
+    }
+
+    // A press whose capture of the context succeeds, once its answer, stream `run`, has begun.
+    MainTask pressUntilAnswering(std::size_t run, std::optional<RunningApplication> source, SelectionContext context) {
+        capture->captures.push_back(ScriptedCaptureService::succeeding(std::move(context)));
+        MainTask task = press(std::move(source));
+        scheduler.runUntilIdle();
+        EXPECT_TRUE(awaitStream(run));
+        return task;
     }
 
     // Waits until the answer of stream `run` has begun.
