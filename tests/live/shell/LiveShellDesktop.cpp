@@ -10,7 +10,9 @@
 #include <QFile>
 
 #include <X11/Xlib.h>
+#include <atspi/atspi.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string_view>
 
@@ -46,7 +48,72 @@ bool windowManagerRuns() {
     return count == 1;
 }
 
+// Frees what libatspi hands out.
+template <typename T>
+struct GObjectRef {
+    T* object;
+    ~GObjectRef() {
+        if (object) g_object_unref(object);
+    }
+};
+
+std::string takeText(gchar* text) {
+    std::string result = text ? text : "";
+    g_free(text);
+    return result;
+}
+
+void collectTexts(AtspiAccessible* element, int depth, std::vector<std::string>& texts) {
+    if (depth > 60 || texts.size() > 20'000) return;
+    GError* error = nullptr;
+    if (auto name = takeText(atspi_accessible_get_name(element, &error)); !name.empty()) texts.push_back(std::move(name));
+    g_clear_error(&error);
+    if (GObjectRef<AtspiText> text{atspi_accessible_get_text_iface(element)}; text.object) {
+        const gint count = atspi_text_get_character_count(text.object, &error);
+        g_clear_error(&error);
+        if (auto content = takeText(atspi_text_get_text(text.object, 0, count, &error)); !content.empty()) {
+            texts.push_back(std::move(content));
+        }
+        g_clear_error(&error);
+    }
+    const gint children = atspi_accessible_get_child_count(element, &error);
+    g_clear_error(&error);
+    for (gint index = 0; index < children; ++index) {
+        GObjectRef<AtspiAccessible> child{atspi_accessible_get_child_at_index(element, index, &error)};
+        g_clear_error(&error);
+        if (child.object) collectTexts(child.object, depth + 1, texts);
+    }
+}
+
 }  // namespace
+
+std::vector<std::string> accessibleTexts(qint64 processId) {
+    static const bool initialised = atspi_init() >= 0;
+    std::vector<std::string> texts;
+    if (!initialised) return texts;
+    GError* error = nullptr;
+    GObjectRef<AtspiAccessible> desktop{atspi_get_desktop(0)};
+    const gint applications = atspi_accessible_get_child_count(desktop.object, &error);
+    g_clear_error(&error);
+    for (gint index = 0; index < applications; ++index) {
+        GObjectRef<AtspiAccessible> application{atspi_accessible_get_child_at_index(desktop.object, index, &error)};
+        g_clear_error(&error);
+        if (!application.object) continue;
+        const guint process = atspi_accessible_get_process_id(application.object, &error);
+        g_clear_error(&error);
+        if (static_cast<qint64>(process) != processId) continue;
+        atspi_accessible_set_cache_mask(application.object, ATSPI_CACHE_NONE);
+        collectTexts(application.object, 0, texts);
+    }
+    return texts;
+}
+
+bool waitForAccessibleText(qint64 processId, const std::string& needle, std::chrono::milliseconds limit) {
+    return runEventsUntil([&] {
+        const auto texts = accessibleTexts(processId);
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return text.find(needle) != std::string::npos; });
+    }, limit);
+}
 
 LiveShellDesktop::LiveShellDesktop() {
     const QByteArray display = qgetenv("DISPLAY");

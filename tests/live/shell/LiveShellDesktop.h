@@ -81,6 +81,13 @@ private:
     std::vector<LogLine> lines_;
 };
 
+// What the application of the process shows, as assistive technologies read it: the name and
+// the text of every element of its windows, read fresh at each call.
+std::vector<std::string> accessibleTexts(qint64 processId);
+// Waits until one of those texts holds the needle.
+bool waitForAccessibleText(qint64 processId, const std::string& needle,
+                           std::chrono::milliseconds limit = std::chrono::seconds(15));
+
 // The helper editor of the live tests: a window holding a text, all of it selected, with the
 // keyboard focus. `accessible` false keeps it off the accessibility bus, so that Mirvel reads
 // its selection through a copy on the clipboard.

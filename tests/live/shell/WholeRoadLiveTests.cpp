@@ -88,5 +88,31 @@ TEST_F(WholeRoad, ASecondStartLeavesOneCopyThatOwnsTheShortcutAndEndsCleanlyOnSi
     EXPECT_EQ(text->second, "What the user had copied");
 }
 
+TEST_F(WholeRoad, WithoutALiveEnvironmentTheUserIsToldOnceAndThePreviewRuns) {
+    ScratchFolder scratch;
+    QProcessEnvironment environment = desktop_->environment();
+    // A data folder that cannot be made: the card store has no place.
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), scratch.write(QStringLiteral("not-a-folder"), "") + "/data");
+
+    MirvelProcess mirvel(environment);
+    ASSERT_TRUE(mirvel.waitForMessage("Finished application launch in "));
+    const auto errors = mirvel.messages("AppLifecycle");
+    const auto failure = std::find_if(errors.begin(), errors.end(), [](const std::string& message) {
+        return message.rfind("Could not build the live environment: ", 0) == 0;
+    });
+    ASSERT_NE(failure, errors.end());
+    EXPECT_TRUE(failure->ends_with(" Running the preview environment instead.")) << *failure;
+
+    // No tray under this window manager: a message box says it, once.
+    ASSERT_TRUE(waitForAccessibleText(mirvel.processId(), "Mirvel is running in preview mode"));
+    runEventsFor(std::chrono::milliseconds(500));
+    const auto texts = accessibleTexts(mirvel.processId());
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Mirvel is running in preview mode"), 1);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.find("settings and saved cards are not kept after Mirvel quits") != std::string::npos;
+    }));
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
 }  // namespace
 }  // namespace mirvel::live
