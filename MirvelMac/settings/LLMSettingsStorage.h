@@ -2,11 +2,13 @@
 
 #include "platform/CredentialStore.h"
 #include "platform/PreferencesStore.h"
+#include "settings/CredentialStoreQueue.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/MirvelLLMSettings.h"
 #include "settings/StoredAPIKeys.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,16 +37,33 @@ LLMSettingsLoader storedLLMSettingsLoader(std::shared_ptr<const PreferencesStore
 
 // The settings store's side of the stored settings: the JSON in the preferences and the keys in
 // the credential store, kept so that no key is ever lost on the way:
+// - the credential store is only ever called on a thread of its own (CredentialStoreQueue);
 // - a key is blanked in the JSON only once the credential store has accepted it;
 // - a slot whose entry could not be read is never written back empty;
 // - entries are written only when their key changed, so a value that fell back to the
-//   defaults keeps the keys already stored (fillKeys).
+//   defaults keeps the keys already stored (fillKeys);
+// - writes of one slot follow each other in the order they were asked for, and of a burst of
+//   changes the newest is the one stored.
 class LLMSettingsPersistence {
 public:
-    LLMSettingsPersistence(std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<CredentialStore> credentials);
+    // What the credential store made of a key handed to it: the description of its failure,
+    // which holds no key, and whether the stored JSON still carries the slot's key in the clear
+    // and is to be written again now that the credential store holds it.
+    struct KeyStored {
+        std::optional<std::string> failure;
+        bool jsonToRewrite = false;
+    };
 
-    // Reads every slot's entry and the stored JSON; the settings come back with their keys.
+    // `keyStored` runs on the owner's thread after each key the credential store took or refused.
+    LLMSettingsPersistence(std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<CredentialStore> credentials,
+                           std::function<void(const KeyStored&)> keyStored);
+
+    // The stored JSON's settings, with the keys it still carries in the clear; nothing when no
+    // readable settings are stored. The credential store is not read here.
     std::optional<MirvelLLMSettings> load();
+
+    // Reads every slot's entry off this thread; `arrived` runs on this thread once they are known.
+    void readStoredKeys(std::function<void()> arrived);
 
     // Whether the JSON last read or written still carries a key in the clear.
     bool storedJsonCarriesKeys() const;
@@ -52,14 +71,24 @@ public:
     // Gives every empty key of the settings its slot's stored key, where that is known.
     void fillKeys(MirvelLLMSettings& settings) const { storedKeys_.fillEmptyKeys(settings); }
 
-    // Writes the keys that changed to the credential store, then the JSON with blank keys.
-    // Returns the descriptions of what could not be written, none of which holds a key.
-    std::vector<std::string> persist(const MirvelLLMSettings& settings);
+    // Hands the keys that changed to the credential store, then writes the JSON with blank keys
+    // (but those the credential store has not yet taken). Returns the description of a failed
+    // JSON write, which holds no key.
+    std::optional<std::string> persist(const MirvelLLMSettings& settings);
+
+    // Waits, at most the limit, until the credential store has answered every call asked of it
+    // so far and the answers were taken in. For an orderly end and for tests.
+    bool finishCredentialCalls(std::chrono::milliseconds limit);
 
 private:
+    void keyWritten(ProviderSlot slot, const Text& key, const std::optional<std::string>& failure);
+
     std::shared_ptr<PreferencesStore> preferences_;
-    std::shared_ptr<CredentialStore> credentials_;
+    CredentialStoreQueue credentials_;
+    std::function<void(const KeyStored&)> keyStored_;
     StoredAPIKeys storedKeys_;
+    // The key last handed to the credential store for each slot, until it answers.
+    std::array<std::optional<Text>, allProviderSlots.size()> requestedKeys_;
     // Keys the stored JSON still carries because the credential store has not taken them yet.
     std::array<std::optional<Text>, allProviderSlots.size()> keysInJson_;
 };

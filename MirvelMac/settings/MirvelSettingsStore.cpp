@@ -12,22 +12,22 @@ MirvelSettingsStore::MirvelSettingsStore(std::shared_ptr<PreferencesStore> userD
                                          QObject* parent)
     : QObject(parent),
       userDefaults_(std::move(userDefaults)),
-      llmPersistence_(userDefaults_, std::move(credentials)),
-      logger_(log, "AppLifecycle") {
+      logger_(log, "AppLifecycle"),
+      llmPersistence_(userDefaults_, std::move(credentials), [this](const LLMSettingsPersistence::KeyStored& outcome) {
+          if (outcome.failure) logger_.error(*outcome.failure);
+          if (outcome.jsonToRewrite) persistLLMSettings();
+      }) {
     const auto storedShortcut = loadStoredShortcut(*userDefaults_);
     shortcut_ = storedShortcut.value_or(ShortcutDescriptor::defaultShortcut());
 
+    // Settings that were missing or unreadable say nothing about the keys, which live on in the
+    // credential store: until they are read, a slot's key is unknown and never written back empty.
     const auto storedLLM = llmPersistence_.load();
-    MirvelLLMSettings startingLLM;
-    if (storedLLM) {
-        startingLLM = *storedLLM;
-    } else {
-        startingLLM = seedFromEnvironment ? seededLLMSettings(environment) : MirvelLLMSettings{};
-        // Settings that were missing or unreadable say nothing about the keys, which live on in
-        // the credential store; writing the fallback must not erase them.
-        llmPersistence_.fillKeys(startingLLM);
-    }
-    llm_ = normalizedLLMSettings(std::move(startingLLM));
+    MirvelLLMSettings startingLLM =
+        storedLLM ? *storedLLM : (seedFromEnvironment ? seededLLMSettings(environment) : MirvelLLMSettings{});
+    llm_ = normalizedLLMSettings(startingLLM);
+    for (const ProviderSlot slot : allProviderSlots) awaitsStoredKey_[slotIndex(slot)] = llm_.apiKey(slot).empty();
+    startingLLM_ = std::move(startingLLM);
 
     hasCompletedOnboarding_ = userDefaults_->boolean(preferenceKeys::onboardingCompleted).value_or(false);
     insertsReadingTranslation_ = userDefaults_->boolean(preferenceKeys::insertsReadingTranslation).value_or(false);
@@ -38,6 +38,36 @@ MirvelSettingsStore::MirvelSettingsStore(std::shared_ptr<PreferencesStore> userD
 
     if (!storedShortcut) persistShortcut();
     if (!storedLLM || llm_ != *storedLLM || llmPersistence_.storedJsonCarriesKeys()) persistLLMSettings();
+    llmPersistence_.readStoredKeys([this] { takeStoredKeys(); });
+}
+
+void MirvelSettingsStore::takeStoredKeys() {
+    // The start's value as it would have been with the keys: normalisation may move a key to
+    // another slot.
+    MirvelLLMSettings withKeys = *startingLLM_;
+    startingLLM_.reset();
+    llmPersistence_.fillKeys(withKeys);
+    withKeys = normalizedLLMSettings(std::move(withKeys));
+    bool changed = false;
+    for (const ProviderSlot slot : allProviderSlots) {
+        if (!awaitsStoredKey_[slotIndex(slot)] || llm_.apiKey(slot) == withKeys.apiKey(slot)) continue;
+        llm_.apiKey(slot) = withKeys.apiKey(slot);
+        changed = true;
+    }
+    awaitsStoredKey_.fill(false);
+    if (!changed) return;
+    persistLLMSettings();
+    emit llmChanged();
+}
+
+void MirvelSettingsStore::stopAwaitingChangedKeys(const MirvelLLMSettings& before) {
+    for (const ProviderSlot slot : allProviderSlots) {
+        if (before.apiKey(slot) != llm_.apiKey(slot)) awaitsStoredKey_[slotIndex(slot)] = false;
+    }
+}
+
+bool MirvelSettingsStore::finishCredentialStoreCalls(std::chrono::milliseconds limit) {
+    return llmPersistence_.finishCredentialCalls(limit);
 }
 
 std::optional<ShortcutDescriptor> MirvelSettingsStore::loadStoredShortcut(const PreferencesStore& preferences) {
@@ -62,11 +92,17 @@ void MirvelSettingsStore::setShortcut(ShortcutDescriptor shortcut) {
 }
 
 void MirvelSettingsStore::setLLM(MirvelLLMSettings llm) {
-    assign(llm_, std::move(llm), &MirvelSettingsStore::llmChanged, [this] { persistLLMSettings(); });
+    const MirvelLLMSettings before = llm_;
+    assign(llm_, std::move(llm), &MirvelSettingsStore::llmChanged, [this, &before] {
+        stopAwaitingChangedKeys(before);
+        persistLLMSettings();
+    });
 }
 
 void MirvelSettingsStore::updateLLM(const std::function<void(MirvelLLMSettings&)>& change) {
+    const MirvelLLMSettings before = llm_;
     change(llm_);
+    stopAwaitingChangedKeys(before);
     persistLLMSettings();
     emit llmChanged();
 }
@@ -99,7 +135,7 @@ void MirvelSettingsStore::persistShortcut() {
 }
 
 void MirvelSettingsStore::persistLLMSettings() {
-    for (const auto& failure : llmPersistence_.persist(llm_)) logger_.error(failure);
+    if (const auto failure = llmPersistence_.persist(llm_)) logger_.error(*failure);
 }
 
 void MirvelSettingsStore::writePreference(std::string_view key, PreferenceValue value) {

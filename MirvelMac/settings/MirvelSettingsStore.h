@@ -11,6 +11,8 @@
 
 #include <QObject>
 
+#include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,12 +20,17 @@
 
 namespace mirvel {
 
-// Every user setting, on the main thread. Loaded completely when created, written through to
-// the preferences (the API keys to the credential store) on every change; each property's
-// signal fires only when its value really changed, except for an in-place change of the
+// Every user setting, on the main thread. Loaded when created, written through to the
+// preferences (the API keys to the credential store) on every change; each property's signal
+// fires only when its value really changed, except for an in-place change of the
 // language-model settings, which always notifies. The preferences are not observed afterwards:
 // readers on other threads read them directly (promptOptionsFromPreferences,
 // storedLLMSettingsLoader), which is why every change is written at once.
+//
+// The credential store is never called on the main thread: a keyring may hold a call for as
+// long as it asks the user something. The keys it holds arrive after the store is made (the
+// language-model settings change then, with their signal); a key typed meanwhile is kept.
+// Keys are written in the background in the order they were set, the newest one last.
 class MirvelSettingsStore final : public QObject {
     Q_OBJECT
 
@@ -66,6 +73,11 @@ public:
     // not decode.
     static std::optional<ShortcutDescriptor> loadStoredShortcut(const PreferencesStore& preferences);
 
+    // Waits, at most the limit, until the credential store has answered every call asked of it
+    // so far and the answers were taken in (the keys read at start among them). For an orderly
+    // end and for tests.
+    bool finishCredentialStoreCalls(std::chrono::milliseconds limit);
+
 signals:
     void shortcutChanged();
     void llmChanged();
@@ -81,10 +93,17 @@ private:
     void persistShortcut();
     void persistLLMSettings();
     void writePreference(std::string_view key, PreferenceValue value);
+    // Gives the slots still waiting for them the keys the credential store holds.
+    void takeStoredKeys();
+    // A slot whose key was set since the start no longer waits for the stored one.
+    void stopAwaitingChangedKeys(const MirvelLLMSettings& before);
 
     std::shared_ptr<PreferencesStore> userDefaults_;
-    LLMSettingsPersistence llmPersistence_;
     Logger logger_;
+    LLMSettingsPersistence llmPersistence_;
+    // The settings the start began from, before normalisation, until the stored keys arrive.
+    std::optional<MirvelLLMSettings> startingLLM_;
+    std::array<bool, allProviderSlots.size()> awaitsStoredKey_{};
 
     ShortcutDescriptor shortcut_;
     MirvelLLMSettings llm_;

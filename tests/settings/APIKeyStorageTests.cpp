@@ -10,6 +10,10 @@ namespace mirvel {
 namespace {
 
 namespace keys = preferenceKeys;
+using namespace std::chrono_literals;
+
+// Lets the credential store answer every call asked of it so far, the keys read at start too.
+void settle(MirvelSettingsStore& store) { ASSERT_TRUE(store.finishCredentialStoreCalls(5s)); }
 
 struct Keyring {
     std::shared_ptr<InMemoryPreferencesStore> preferences = std::make_shared<InMemoryPreferencesStore>();
@@ -17,7 +21,9 @@ struct Keyring {
     RecordingLog log;
 
     std::unique_ptr<MirvelSettingsStore> start(const EnvironmentVariables& environment = {}) {
-        return std::make_unique<MirvelSettingsStore>(preferences, credentials, environment, true, log);
+        auto store = std::make_unique<MirvelSettingsStore>(preferences, credentials, environment, true, log);
+        settle(*store);
+        return store;
     }
     void storeJson(std::string_view text) { preferences->setValue(keys::llmSettings, PreferenceData{std::string(text)}); }
     void storeSettings(const MirvelLLMSettings& settings) { storeJson(json::dump(settings.toJson())); }
@@ -53,6 +59,7 @@ TEST(APIKeyStorage, KeysLiveInTheCredentialStoreOnlyOneEntryPerSlot) {
     settings.gemini.apiKey = "g-two";
     settings.api.apiKey = "  spaced  ";
     store->setLLM(settings);
+    settle(*store);
 
     expectNoKeyInJson(keyring.storedJson());
     EXPECT_EQ(keyring.entry("openAI"), "sk-one");
@@ -65,6 +72,7 @@ TEST(APIKeyStorage, KeysLiveInTheCredentialStoreOnlyOneEntryPerSlot) {
     EXPECT_EQ(loadStoredLLMSettings(*keyring.preferences, *keyring.credentials), settings);
 
     store->updateLLM([](MirvelLLMSettings& llm) { llm.gemini.apiKey = ""; });
+    settle(*store);
     EXPECT_FALSE(keyring.entry("gemini"));
     EXPECT_EQ(keyring.entry("openAI"), "sk-one");
 }
@@ -92,6 +100,7 @@ TEST(APIKeyStorage, PreviewSettingsKeepTheirKeysInTheirOwnStore) {
     MirvelSettingsStore preview(first.preferences, first.credentials, {{"MIRVEL_API_KEY", "sk-env"}}, false, log);
     EXPECT_EQ(preview.llm(), MirvelLLMSettings{});
     preview.setLLM(openAISelected("sk-one"));
+    settle(preview);
     EXPECT_EQ(first.credentials->read("openAI"), "sk-one");
     EXPECT_FALSE(second.credentials->read("openAI"));
     EXPECT_FALSE(second.preferences->value(keys::llmSettings));
@@ -128,6 +137,7 @@ TEST(APIKeyStorage, AKeyLeftInOldSettingsMovesOnlyOnceTheCredentialStoreTakesIt)
     EXPECT_FALSE(keyring.logMentionsAKey());
 
     store->updateLLM([](MirvelLLMSettings& llm) { llm.openAI.apiKey = "sk-new"; });
+    settle(*store);
     EXPECT_EQ(keyring.storedJson()["gemini"]["apiKey"], "g-two");
     EXPECT_EQ(keyring.storedJson()["openAI"]["apiKey"], "");
     EXPECT_EQ(keyring.entry("openAI"), "sk-new");
@@ -161,11 +171,14 @@ TEST(APIKeyStorage, ASlotThatCouldNotBeReadIsNeverWrittenBackEmpty) {
     EXPECT_EQ(store->llm().openAI.apiKey, Text(""));
     store->updateLLM([](MirvelLLMSettings& llm) { llm.gemini.apiKey = "g-two"; });
     store->setLLM(MirvelLLMSettings{});
+    settle(*store);
     EXPECT_EQ(keyring.entry("openAI"), "sk-one");
 
     store->updateLLM([](MirvelLLMSettings& llm) { llm.openAI.apiKey = "sk-new"; });
+    settle(*store);
     EXPECT_EQ(keyring.entry("openAI"), "sk-new");
     store->updateLLM([](MirvelLLMSettings& llm) { llm.openAI.apiKey = ""; });
+    settle(*store);
     EXPECT_FALSE(keyring.entry("openAI"));
     EXPECT_FALSE(keyring.logMentionsAKey());
 }
@@ -187,6 +200,92 @@ TEST(APIKeyStorage, ARequestReportsAnUnreadableKeyOnlyWhenItsProviderNeedsIt) {
 
     keyring.storeJson("[]");
     EXPECT_EQ(loader(), MirvelLLMSettings{});
+}
+
+// A keyring that asks the user something holds each call for as long as the question is open:
+// the settings must go on without waiting for it, and keep its order.
+struct SlowKeyring {
+    std::shared_ptr<InMemoryPreferencesStore> preferences = std::make_shared<InMemoryPreferencesStore>();
+    std::shared_ptr<GatedCredentialStore> credentials = std::make_shared<GatedCredentialStore>();
+    RecordingLog log;
+
+    std::unique_ptr<MirvelSettingsStore> start() {
+        return std::make_unique<MirvelSettingsStore>(preferences, credentials, EnvironmentVariables{}, false, log);
+    }
+    void type(MirvelSettingsStore& store, std::string_view key) {
+        store.updateLLM([&](MirvelLLMSettings& llm) { llm.openAI.apiKey = key; });
+    }
+};
+
+TEST(SlowKeyring, NeitherTheStartNorAKeyChangeWaitsForTheKeyring) {
+    SlowKeyring keyring;
+    keyring.credentials->entries.write("gemini", "g-two");
+    keyring.credentials->entries.write("openAI", "sk-old");
+    keyring.credentials->close();
+
+    const auto store = keyring.start();
+    int notifications = 0;
+    QObject::connect(store.get(), &MirvelSettingsStore::llmChanged, [&] { ++notifications; });
+    EXPECT_EQ(store->llm().gemini.apiKey, Text(""));
+    keyring.type(*store, "sk-one");
+    EXPECT_EQ(store->llm().openAI.apiKey, Text("sk-one"));
+    EXPECT_EQ(keyring.credentials->entries.read("openAI"), "sk-old");
+
+    keyring.credentials->open();
+    settle(*store);
+    // The stored keys arrived; the one typed meanwhile is kept, and stored after the read.
+    EXPECT_EQ(store->llm().gemini.apiKey, Text("g-two"));
+    EXPECT_EQ(store->llm().openAI.apiKey, Text("sk-one"));
+    EXPECT_EQ(keyring.credentials->entries.read("openAI"), "sk-one");
+    EXPECT_EQ(notifications, 2);
+    EXPECT_EQ(keyring.credentials->callsOnMainThread(), 0);
+}
+
+TEST(SlowKeyring, OfABurstOfKeyChangesTheNewestIsStoredLast) {
+    SlowKeyring keyring;
+    keyring.credentials->entries.write("openAI", "sk-old");
+    const auto store = keyring.start();
+    settle(*store);
+
+    // Typing and deleting back to the stored key: the write under way is followed by the newest
+    // value, never by one typed in between.
+    keyring.credentials->close();
+    keyring.type(*store, "sk-old1");
+    keyring.credentials->waitForHeldCalls(1);
+    for (const char* typed : {"sk-old12", "sk-old123", "sk-old12", "sk-old1", "sk-old"}) keyring.type(*store, typed);
+    keyring.credentials->open();
+    settle(*store);
+    EXPECT_EQ(keyring.credentials->entries.read("openAI"), "sk-old");
+
+    keyring.credentials->close();
+    for (const char* typed : {"s", "sk", "sk-", "sk-n", "sk-ne", "sk-new"}) {
+        keyring.type(*store, typed);
+        if (typed == std::string_view("s")) keyring.credentials->waitForHeldCalls(1);
+    }
+    keyring.credentials->open();
+    settle(*store);
+    EXPECT_EQ(keyring.credentials->entries.read("openAI"), "sk-new");
+    EXPECT_EQ(keyring.credentials->writes(),
+              (std::vector<std::optional<std::string>>{"sk-old1", "sk-old", "s", "sk-new"}));
+    EXPECT_EQ(store->llm().openAI.apiKey, Text("sk-new"));
+    EXPECT_EQ(keyring.credentials->callsOnMainThread(), 0);
+}
+
+TEST(SlowKeyring, AKeyLeftInOldSettingsStaysInTheJsonUntilTheKeyringHasIt) {
+    SlowKeyring keyring;
+    keyring.preferences->setValue(keys::llmSettings, PreferenceData{json::dump(openAISelected("sk-one").toJson())});
+    keyring.credentials->close();
+    const auto store = keyring.start();
+    const auto storedKey = [&] {
+        return (*json::parse(keyring.preferences->data(keys::llmSettings)->bytes))["openAI"]["apiKey"];
+    };
+    EXPECT_EQ(storedKey(), "sk-one");
+
+    keyring.credentials->open();
+    settle(*store);
+    EXPECT_EQ(keyring.credentials->entries.read("openAI"), "sk-one");
+    EXPECT_EQ(storedKey(), "");
+    EXPECT_EQ(store->llm().openAI.apiKey, Text("sk-one"));
 }
 
 }  // namespace

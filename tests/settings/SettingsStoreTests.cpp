@@ -39,7 +39,9 @@ struct Harness {
     std::unique_ptr<MirvelSettingsStore> start(const EnvironmentVariables& environment = {}, bool seed = true) {
         preferences->writes.clear();
         credentials->writeCount = 0;
-        return std::make_unique<MirvelSettingsStore>(preferences, credentials, environment, seed, log);
+        auto store = std::make_unique<MirvelSettingsStore>(preferences, credentials, environment, seed, log);
+        EXPECT_TRUE(store->finishCredentialStoreCalls(std::chrono::seconds(5)));
+        return store;
     }
 };
 

@@ -5,11 +5,15 @@
 #include "platform/InMemoryPreferencesStore.h"
 #include "settings/MirvelLLMSettings.h"
 
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace mirvel {
 
@@ -80,6 +84,79 @@ public:
     std::set<std::string> failingWrites;
     mutable int readCount = 0;
     int writeCount = 0;
+};
+
+// A credential store that answers only while its gate is open, as a keyring does while it asks
+// the user something, and that notes the thread of every call. A call from the thread that
+// made it (the test's main thread) is counted and answered at once, so a test of code that
+// calls from the main thread fails instead of hanging.
+class GatedCredentialStore final : public CredentialStore {
+public:
+    std::optional<std::string> read(std::string_view name) const override {
+        pass();
+        return entries.read(name);
+    }
+    void write(std::string_view name, std::string_view secret) override {
+        pass();
+        entries.write(name, secret);
+        const std::lock_guard lock(mutex_);
+        writes_.emplace_back(secret);
+    }
+    void remove(std::string_view name) override {
+        pass();
+        entries.remove(name);
+        const std::lock_guard lock(mutex_);
+        writes_.emplace_back(std::nullopt);
+    }
+
+    void close() {
+        const std::lock_guard lock(mutex_);
+        open_ = false;
+    }
+    void open() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Waits until this many calls are held at the closed gate.
+    void waitForHeldCalls(int count) const {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return held_ >= count; });
+    }
+    int callsOnMainThread() const {
+        const std::lock_guard lock(mutex_);
+        return callsOnMainThread_;
+    }
+    // The secrets written, in order; nothing for a removed entry.
+    std::vector<std::optional<std::string>> writes() const {
+        const std::lock_guard lock(mutex_);
+        return writes_;
+    }
+
+    InMemoryCredentialStore entries;
+
+private:
+    void pass() const {
+        std::unique_lock lock(mutex_);
+        if (std::this_thread::get_id() == mainThread_) {
+            ++callsOnMainThread_;
+            return;
+        }
+        ++held_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_; });
+        --held_;
+    }
+
+    const std::thread::id mainThread_ = std::this_thread::get_id();
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    bool open_ = true;
+    mutable int held_ = 0;
+    mutable int callsOnMainThread_ = 0;
+    std::vector<std::optional<std::string>> writes_;
 };
 
 // Preferences whose writes fail, as a full disk or a read-only folder does.
