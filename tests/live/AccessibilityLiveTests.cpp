@@ -334,6 +334,20 @@ TEST_F(LiveAccessibility, ASelectionAcrossParagraphsIsReadWholeWithItsLineBreaks
     }
 }
 
+// A placeholder in a text without hypertext is an embedded child only when the children match
+// the placeholders one for one; a rich editor's inline image stands beside two scroll bars.
+TEST_F(LiveAccessibility, APlaceholderWithoutAChildOfItsOwnIsLeftOut) {
+    AccessibleHelperProcess helper(live::PublishedTree{R"({"name": "Editor", "windows": [{
+      "role": "frame", "states": ["active", "showing"], "children": [
+        {"id": "editor", "role": "text", "states": ["showing", "focusable", "focused", "editable", "multi line"],
+         "text": "Look \uFFFC here", "selections": [[0, 11]], "hypertext": false, "children": [
+           {"role": "label", "states": ["showing"], "text": "vertical"},
+           {"role": "label", "states": ["showing"], "text": "horizontal"}]}]}]})"});
+    ASSERT_TRUE(helper.isReady());
+    const AtspiAccessibility accessibility;
+    EXPECT_TRUE(focusedSelection(accessibility, helper, "Look  here"));
+}
+
 TEST_F(LiveAccessibility, TheReaderTakesTheWholeSelectionOverTheFocusedParagraphsPart) {
     struct Case {
         std::string tree;

@@ -5,6 +5,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+
 namespace mirvel {
 
 namespace {
@@ -37,7 +39,7 @@ std::optional<std::string> AtspiSelectedText::selection(AtspiAccessible* element
     for (const auto& range : *ranges) {
         const auto raw = textBetween(element, text, range.start_offset, range.end_offset);
         if (!raw) return std::nullopt;
-        laidOut.appendBlock(expanded(element, *raw, range.start_offset, depth));
+        laidOut.appendBlock(expanded(element, text, *raw, range.start_offset, depth));
     }
     return laidOut.text();
 }
@@ -63,11 +65,13 @@ std::optional<std::string> AtspiSelectedText::childrenSelections(AtspiAccessible
     return laidOut.text();
 }
 
-std::string AtspiSelectedText::expanded(AtspiAccessible* element, std::string_view text, int start, int depth) {
+std::string AtspiSelectedText::expanded(AtspiAccessible* element, AtspiText* text, std::string_view selected, int start,
+                                        int depth) {
     atspi_text::LaidOutText laidOut;
     std::string run;
+    std::optional<EmbeddedChildren> embedded;
     int offset = start;
-    for (const gchar* at = text.data(); at < text.data() + text.size(); at = g_utf8_next_char(at), ++offset) {
+    for (const gchar* at = selected.data(); at < selected.data() + selected.size(); at = g_utf8_next_char(at), ++offset) {
         const gchar* next = g_utf8_next_char(at);
         if (g_utf8_get_char(at) != atspi_text::objectReplacement) {
             run.append(at, static_cast<std::size_t>(next - at));
@@ -76,7 +80,8 @@ std::string AtspiSelectedText::expanded(AtspiAccessible* element, std::string_vi
         laidOut.appendInline(run);
         run.clear();
         if (depth >= maximumDepth || expandedChildren_ >= maximumExpandedChildren) continue;
-        const auto child = embeddedChild(element, offset);
+        if (!embedded) embedded = embeddedChildren(element, text);
+        const auto child = embeddedChild(element, *embedded, offset);
         if (!child) continue;
         ++expandedChildren_;
         const std::string piece = childSelection(child.get(), depth + 1);
@@ -98,15 +103,35 @@ std::string AtspiSelectedText::childSelection(AtspiAccessible* child, int depth)
     return selection(child, text.get(), depth, true).value_or(std::string());
 }
 
-glib::ObjectPtr<AtspiAccessible> AtspiSelectedText::embeddedChild(AtspiAccessible* element, int offset) {
-    if (session_.implements(element, "Hypertext")) {
-        const glib::ObjectPtr<AtspiHypertext> hypertext(atspi_accessible_get_hypertext_iface(element));
+AtspiSelectedText::EmbeddedChildren AtspiSelectedText::embeddedChildren(AtspiAccessible* element, AtspiText* text) {
+    if (session_.implements(element, "Hypertext"))
+        return {glib::ObjectPtr<AtspiHypertext>(atspi_accessible_get_hypertext_iface(element)), {}};
+    // Without hypertext, the n-th placeholder of the text stands for the n-th child, but only
+    // when there are as many children as placeholders: a rich text editor's inline image is a
+    // placeholder too, and its children are scroll bars.
+    const auto whole = textBetween(element, text, 0, -1);
+    const auto count = session_.read(element, [&](GError** error) {
+        return atspi_accessible_get_child_count(element, error);
+    });
+    if (!whole || !count) return {};
+    std::vector<int> offsets;
+    int offset = 0;
+    for (const gchar* at = whole->c_str(); *at; at = g_utf8_next_char(at), ++offset) {
+        if (g_utf8_get_char(at) == atspi_text::objectReplacement) offsets.push_back(offset);
+    }
+    if (static_cast<int>(offsets.size()) != *count) return {};
+    return {nullptr, std::move(offsets)};
+}
+
+glib::ObjectPtr<AtspiAccessible> AtspiSelectedText::embeddedChild(AtspiAccessible* element,
+                                                                 const EmbeddedChildren& embedded, int offset) {
+    if (embedded.hypertext) {
         const auto index = session_.read(element, [&](GError** error) {
-            return atspi_hypertext_get_link_index(hypertext.get(), offset, error);
+            return atspi_hypertext_get_link_index(embedded.hypertext.get(), offset, error);
         });
         if (!index || *index < 0) return nullptr;
         const auto link = session_.read(element, [&](GError** error) {
-            return glib::ObjectPtr<AtspiHyperlink>(atspi_hypertext_get_link(hypertext.get(), *index, error));
+            return glib::ObjectPtr<AtspiHyperlink>(atspi_hypertext_get_link(embedded.hypertext.get(), *index, error));
         });
         if (!link || !*link) return nullptr;
         auto object = session_.read(element, [&](GError** error) {
@@ -114,16 +139,11 @@ glib::ObjectPtr<AtspiAccessible> AtspiSelectedText::embeddedChild(AtspiAccessibl
         });
         return object ? std::move(*object) : nullptr;
     }
-    // Without hypertext, the n-th placeholder of the text stands for the n-th child.
-    const auto text = session_.textInterface(element);
-    if (!text) return nullptr;
-    const auto before = textBetween(element, text.get(), 0, offset);
-    if (!before) return nullptr;
-    int ordinal = 0;
-    for (const gchar* at = before->c_str(); *at; at = g_utf8_next_char(at))
-        ordinal += g_utf8_get_char(at) == atspi_text::objectReplacement ? 1 : 0;
+    const auto found = std::find(embedded.placeholderOffsets.begin(), embedded.placeholderOffsets.end(), offset);
+    if (found == embedded.placeholderOffsets.end()) return nullptr;
+    const auto index = static_cast<gint>(found - embedded.placeholderOffsets.begin());
     auto child = session_.read(element, [&](GError** error) {
-        return glib::ObjectPtr<AtspiAccessible>(atspi_accessible_get_child_at_index(element, ordinal, error));
+        return glib::ObjectPtr<AtspiAccessible>(atspi_accessible_get_child_at_index(element, index, error));
     });
     return child ? std::move(*child) : nullptr;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirvel {
 
@@ -30,10 +31,19 @@ private:
     std::optional<std::string> selection(AtspiAccessible* element, AtspiText* text, int depth, bool wholeWithoutSelection);
     std::optional<std::string> childrenSelections(AtspiAccessible* element);
     std::optional<std::string> textBetween(AtspiAccessible* element, AtspiText* text, int start, int end);
-    // The text with each placeholder replaced by its child's selection; `start` is the
-    // text's character offset in the element.
-    std::string expanded(AtspiAccessible* element, std::string_view text, int start, int depth);
-    glib::ObjectPtr<AtspiAccessible> embeddedChild(AtspiAccessible* element, int offset);
+    // How an element tells which child a placeholder stands for: its hypertext, else the
+    // offsets of its placeholders, one per child; neither when it cannot be told.
+    struct EmbeddedChildren {
+        glib::ObjectPtr<AtspiHypertext> hypertext;
+        std::vector<int> placeholderOffsets;
+    };
+
+    // The selected text with each placeholder replaced by its child's selection; `start` is
+    // its character offset in the element.
+    std::string expanded(AtspiAccessible* element, AtspiText* text, std::string_view selected, int start, int depth);
+    EmbeddedChildren embeddedChildren(AtspiAccessible* element, AtspiText* text);
+    glib::ObjectPtr<AtspiAccessible> embeddedChild(AtspiAccessible* element, const EmbeddedChildren& embedded,
+                                                   int offset);
     std::string childSelection(AtspiAccessible* child, int depth);
 
     AtspiSession& session_;
