@@ -30,6 +30,23 @@ Elements walkElements(const AccessibilityElementRef& start);
 // The walks of every given element, concatenated, each element once.
 Elements candidateElements(const Elements& focusedElements);
 
+// The elements that hold an application's focus and the walk around them (candidateElements),
+// taken at its first use: the page hint and the selection reading of one capture share it.
+class FocusNeighbourhood {
+public:
+    explicit FocusNeighbourhood(Elements focused) : focused_(std::move(focused)) {}
+
+    const Elements& focused() const { return focused_; }
+    const Elements& walked() const {
+        if (!walked_) walked_ = candidateElements(focused_);
+        return *walked_;
+    }
+
+private:
+    Elements focused_;
+    mutable std::optional<Elements> walked_;
+};
+
 // The element and up to `limit` ancestors through "AXParent".
 Elements ancestorChain(const AccessibilityElementRef& element, std::size_t limit);
 // "AXRole", or "Unknown", with "/" and "AXSubrole" when that is not empty.

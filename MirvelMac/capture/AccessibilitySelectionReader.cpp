@@ -128,9 +128,16 @@ std::optional<SelectedTextCapture> AccessibilitySelectionReader::selectedTextCap
 std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilitySelection(
     const element_reads::Elements& focusedElements, const std::optional<std::string>& sourceAppHint,
     const std::optional<std::string>& sourcePageHint, bool sourceIsBrowser) const {
+    return readAccessibilitySelection(element_reads::FocusNeighbourhood(focusedElements), sourceAppHint, sourcePageHint,
+                                      sourceIsBrowser);
+}
+
+std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilitySelection(
+    const element_reads::FocusNeighbourhood& focus, const std::optional<std::string>& sourceAppHint,
+    const std::optional<std::string>& sourcePageHint, bool sourceIsBrowser) const {
     std::vector<ScoredCandidate> scored;
     std::optional<std::size_t> best;
-    const auto candidates = element_reads::candidateElements(focusedElements);
+    const auto& candidates = focus.walked();
     for (std::size_t index = 0; index < candidates.size(); ++index) {
         const auto& candidate = candidates[index];
         const auto capture = selectedTextCapture(*candidate);

@@ -34,6 +34,10 @@ public:
                                                                const std::optional<std::string>& sourceAppHint,
                                                                const std::optional<std::string>& sourcePageHint,
                                                                bool sourceIsBrowser) const;
+    std::optional<SelectionContext> readAccessibilitySelection(const element_reads::FocusNeighbourhood& focus,
+                                                               const std::optional<std::string>& sourceAppHint,
+                                                               const std::optional<std::string>& sourcePageHint,
+                                                               bool sourceIsBrowser) const;
 
     static std::optional<SelectedTextCapture> selectedTextCapture(const AccessibilityElement& element);
 

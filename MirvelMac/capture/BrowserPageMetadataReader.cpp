@@ -40,15 +40,13 @@ AccessibilityElementRef BrowserPageMetadataReader::focusedWebArea(const element_
 }
 
 element_reads::Elements BrowserPageMetadataReader::pageMetadataElements(
-    const RunningApplication& application, const element_reads::Elements& focusedElements) const {
+    const RunningApplication& application, const element_reads::FocusNeighbourhood& focus) const {
     const auto applicationElement = accessibility_->applicationElement(application.processIdentifier);
     element_reads::Elements elements{
-        focusedWebArea(focusedElements),
+        focusedWebArea(focus.focused()),
         applicationElement ? element_reads::elementAttribute(ax::focusedWindow, *applicationElement) : nullptr};
-    elements.insert(elements.end(), focusedElements.begin(), focusedElements.end());
-    for (const auto& focused : focusedElements) {
-        for (auto& walked : element_reads::walkElements(focused)) elements.push_back(std::move(walked));
-    }
+    elements.insert(elements.end(), focus.focused().begin(), focus.focused().end());
+    elements.insert(elements.end(), focus.walked().begin(), focus.walked().end());
     return element_reads::uniqueElements(elements);
 }
 
@@ -65,8 +63,8 @@ std::optional<std::string> BrowserPageMetadataReader::firstTextAttribute(std::st
 }
 
 BrowserPageMetadata BrowserPageMetadataReader::pageMetadata(const RunningApplication& application,
-                                                            const element_reads::Elements& focusedElements) const {
-    const auto elements = pageMetadataElements(application, focusedElements);
+                                                            const element_reads::FocusNeighbourhood& focus) const {
+    const auto elements = pageMetadataElements(application, focus);
     return {
         .browserAppName = application.localizedName,
         .bundleIdentifier = application.bundleIdentifier,
@@ -77,10 +75,10 @@ BrowserPageMetadata BrowserPageMetadataReader::pageMetadata(const RunningApplica
 }
 
 std::optional<std::string> BrowserPageMetadataReader::pageHint(const RunningApplication& application,
-                                                               const element_reads::Elements& focusedElements) const {
+                                                               const element_reads::FocusNeighbourhood& focus) const {
     // The walk costs as much as the selection reading itself, and only a browser gets a hint.
     if (!page_hints::isBrowser(application.localizedName, application.bundleIdentifier)) return std::nullopt;
-    return page_hints::pageHint(pageMetadata(application, focusedElements));
+    return page_hints::pageHint(pageMetadata(application, focus));
 }
 
 }  // namespace mirvel

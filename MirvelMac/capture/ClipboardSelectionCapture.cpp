@@ -60,7 +60,8 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
         co_return std::nullopt;
     }
 
-    const auto pageHint = BrowserPageMetadataReader(platform.accessibility).pageHint(application, focused);
+    const auto pageHint =
+        BrowserPageMetadataReader(platform.accessibility).pageHint(application, element_reads::FocusNeighbourhood(focused));
 
     const auto pass = co_await self.turnstile_->enter();
     Pasteboard& pasteboard = platform.pasteboard;

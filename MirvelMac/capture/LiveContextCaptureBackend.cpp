@@ -89,10 +89,11 @@ std::optional<SelectionContext> LiveContextCaptureBackend::captureAccessibilityS
     const RunningApplication& application) const {
     if (!platform_.trust.isProcessTrusted()) return std::nullopt;
     const AccessibilitySelectionReader reader(platform_.accessibility);
-    const auto focused = reader.focusedElements(application);
-    const auto pageHint = BrowserPageMetadataReader(platform_.accessibility).pageHint(application, focused);
+    // One walk around the focus serves the page hint and the selection.
+    const element_reads::FocusNeighbourhood focus(reader.focusedElements(application));
+    const auto pageHint = BrowserPageMetadataReader(platform_.accessibility).pageHint(application, focus);
     const bool sourceIsBrowser = page_hints::isBrowser(application.localizedName, application.bundleIdentifier);
-    return reader.readAccessibilitySelection(focused, application.localizedName, pageHint, sourceIsBrowser);
+    return reader.readAccessibilitySelection(focus, application.localizedName, pageHint, sourceIsBrowser);
 }
 
 QCoro::Task<std::optional<SelectionContext>> LiveContextCaptureBackend::clipboardCapture(Self self,

@@ -351,7 +351,7 @@ TEST(PageMetadata, ReadsTheFirstNonBlankValuesAroundTheFocus) {
 
     const AccessibilitySelectionReader reader(fixture.desktop.accessibility);
     const auto focused = reader.focusedElements(fixture.sourceInfo());
-    const auto metadata = BrowserPageMetadataReader(fixture.desktop.accessibility).pageMetadata(fixture.sourceInfo(), focused);
+    const auto metadata = BrowserPageMetadataReader(fixture.desktop.accessibility).pageMetadata(fixture.sourceInfo(), element_reads::FocusNeighbourhood(focused));
     EXPECT_EQ(metadata, (BrowserPageMetadata{"Google Chrome", std::nullopt, "Inbox - Gmail",
                                              "https://docs.google.com/document/d/1", "https://mail.google.com/mail/u/0/"}));
 
@@ -393,15 +393,16 @@ TEST(PageMetadata, ComesFromTheFocusedWebDocumentAndNeverFromTheBrowsersOwnPages
     const AccessibilitySelectionReader reader(fixture.desktop.accessibility);
     const BrowserPageMetadataReader metadataReader(fixture.desktop.accessibility);
     const auto focused = reader.focusedElements(fixture.sourceInfo());
-    const auto metadata = metadataReader.pageMetadata(fixture.sourceInfo(), focused);
+    const auto metadata = metadataReader.pageMetadata(fixture.sourceInfo(), element_reads::FocusNeighbourhood(focused));
     EXPECT_EQ(metadata.title, "Project");
     EXPECT_EQ(metadata.url, "https://linear.app/team/issues");
-    EXPECT_EQ(metadataReader.pageHint(fixture.sourceInfo(), focused), "linear_web");
+    EXPECT_EQ(metadataReader.pageHint(fixture.sourceInfo(), element_reads::FocusNeighbourhood(focused)), "linear_web");
 
     // With the focus in the browser's own address field no page holds it; the interface's
     // address still names no page.
     fixture.focus(address);
-    const auto inInterface = metadataReader.pageMetadata(fixture.sourceInfo(), reader.focusedElements(fixture.sourceInfo()));
+    const auto inInterface = metadataReader.pageMetadata(
+        fixture.sourceInfo(), element_reads::FocusNeighbourhood(reader.focusedElements(fixture.sourceInfo())));
     ASSERT_TRUE(inInterface.url);
     EXPECT_FALSE(page_hints::isInternalAddress(*inInterface.url));
 }
