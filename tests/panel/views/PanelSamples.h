@@ -82,7 +82,8 @@ inline const char* const readingMeaning =
 inline const char* const readingUsage =
     "\"Circle back\" is a workplace idiom for returning to a subject; \"fully aligned\" means everyone "
     "involved agrees.";
-inline const char* const readingTranslation = "等需求完全对齐之后，我们再回头讨论这个问题。";
+inline const char* const readingTranslation =
+    "Volvamos a este tema cuando los requisitos est\u00e9n totalmente alineados.";
 
 inline std::string readingAnswerJson(bool withTranslation) {
     return std::string(R"({"meaning": "Let's come back to this topic later, after everyone agrees on what is )"

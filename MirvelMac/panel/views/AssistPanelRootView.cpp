@@ -1,0 +1,84 @@
+#include "panel/views/AssistPanelRootView.h"
+
+#include "panel/model/AssistPanelModel.h"
+#include "panel/views/AssistPanelContentPlan.h"
+#include "panel/views/AssistPanelView.h"
+#include "runtime/MainTask.h"
+#include "settings/MirvelSettingsStore.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace mirvel {
+namespace {
+
+constexpr qreal panelCornerRadius = 14;
+
+// Runs the body as a main-thread task of its own, after the event being handled: the click
+// that started it returns first, and the task is not tied to the view that started it.
+void startMainTask(QObject* context, MainTask::Body body) {
+    QTimer::singleShot(0, context, [body = std::move(body)] { MainTask::start(body); });
+}
+
+}  // namespace
+
+AssistPanelRootView::AssistPanelRootView(AssistPanelModel& model, MirvelSettingsStore& settings, bool isPinned,
+                                         Actions actions, QWidget* parent)
+    : QWidget(parent), model_(&model), settings_(settings), isPinned_(isPinned), actions_(std::move(actions)) {
+    panel_ = new AssistPanelView(panelCornerRadius,
+                                 {
+                                     .onTogglePin = [this] { togglePin(); },
+                                     .onClose = [this] { if (actions_.onClose) actions_.onClose(); },
+                                     .onOpenSettings = [this] { openSettings(); },
+                                     .onSelectRewriteSuggestion = [this](const std::string& text) { selectRewrite(text); },
+                                     .onSave = [this] { save(); },
+                                 },
+                                 this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel_);
+    panel_->setPinned(isPinned_);
+
+    for (const auto signal : {&AssistPanelModel::stateChanged, &AssistPanelModel::currentContextChanged,
+                              &AssistPanelModel::hasLiveCapturedContextChanged,
+                              &AssistPanelModel::lastCaptureFailureMessageChanged,
+                              &AssistPanelModel::lastSavedCardIDChanged, &AssistPanelModel::canReplaceSelectionChanged}) {
+        connect(&model, signal, this, &AssistPanelRootView::refresh);
+    }
+    connect(&settings, &MirvelSettingsStore::shortcutChanged, this, &AssistPanelRootView::refresh);
+    connect(&settings, &MirvelSettingsStore::llmChanged, this, &AssistPanelRootView::refresh);
+    refresh();
+}
+
+void AssistPanelRootView::refresh() {
+    if (!model_) return;
+    panel_->apply(AssistPanelContentPlan::make(AssistPanelContentInputs::read(*model_, settings_)));
+}
+
+void AssistPanelRootView::togglePin() {
+    isPinned_ = !isPinned_;
+    panel_->setPinned(isPinned_);
+    if (actions_.onPinStateChange) actions_.onPinStateChange(isPinned_);
+}
+
+void AssistPanelRootView::openSettings() {
+    if (actions_.onOpenSettings) actions_.onOpenSettings();
+    if (actions_.onClose) actions_.onClose();
+}
+
+void AssistPanelRootView::selectRewrite(const std::string& text) {
+    if (actions_.onPrepareForRewriteReplacement) actions_.onPrepareForRewriteReplacement();
+    startMainTask(model_, [model = model_, text](CancellationFlag) -> QCoro::Task<void> {
+        // The result is dropped: a failed replacement leaves the panel as it is.
+        if (model) co_await model->replaceSelection(text);
+    });
+}
+
+void AssistPanelRootView::save() {
+    startMainTask(model_, [model = model_](CancellationFlag) -> QCoro::Task<void> {
+        if (model) model->saveCurrentCard();
+        co_return;
+    });
+}
+
+}  // namespace mirvel
