@@ -5,6 +5,7 @@
 #include "panel/presentation/MirvelFloatingPanel.h"
 #include "panel/presentation/PanelPlacement.h"
 #include "panel/presentation/TargetedActivation.h"
+#include "panel/views/AssistPanelRootView.h"
 
 #include <QPointer>
 
@@ -31,9 +32,15 @@ AssistPanelController::AssistPanelController(MacAppEnvironment environment,
                                                 environment_.clock, *environment_.desktop.log);
     windowMode_ = wantedMode(*environment_.settings);
     window_ = this->makeWindow(windowMode_);
-    rootView_ = std::make_unique<QWidget>();
-
     const QPointer<AssistPanelController> self(this);
+    rootView_ = std::make_unique<AssistPanelRootView>(
+        *model_, *environment_.settings, isPinned_,
+        AssistPanelRootView::Actions{
+            .onClose = [self] { if (self) self->closeFromPanel(); },
+            .onOpenSettings = [self] { if (self) self->openSettingsFromPanel(); },
+            .onPinStateChange = [self](bool pinned) { if (self) self->setPinned(pinned); },
+            .onPrepareForRewriteReplacement = [self] { if (self) self->prepareForRewriteReplacement(); },
+        });
     coordinator_ = AssistPanelPresentationCoordinator::make({
         .activateApp =
             [self] {
