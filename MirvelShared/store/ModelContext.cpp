@@ -52,7 +52,7 @@ std::optional<Instant> optionalInstant(const SqliteStatement& row, int column) {
 
 // A damaged identifier cannot name any card; it reads as the nil identifier.
 Uuid uuidColumn(const SqliteStatement& row, int column) {
-    return Uuid::fromString(row.textColumn(column)).value_or(Uuid{});
+    return Uuid::fromString(row.textColumnView(column)).value_or(Uuid{});
 }
 
 ScenarioCardRecord readCardRecord(const SqliteStatement& row) {
@@ -122,6 +122,7 @@ std::vector<ScenarioCardRecord> ModelContext::fetchCardRecordsNewestFirst(std::i
     auto query = statements_->acquire(selectCards);
     query->bindInteger(1, limit);
     std::vector<ScenarioCardRecord> records;
+    records.reserve(static_cast<std::size_t>(limit));
     while (query->step()) records.push_back(readCardRecord(*query));
     return records;
 }

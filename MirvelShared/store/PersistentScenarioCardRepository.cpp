@@ -8,10 +8,10 @@ using Mode = SqliteTransaction::Mode;
 }  // namespace
 
 std::vector<ScenarioCard> PersistentScenarioCardRepository::fetchCards() {
-    const auto records = modelContext_.fetchCardRecordsNewestFirst(fetchedCardLimit);
+    auto records = modelContext_.fetchCardRecordsNewestFirst(fetchedCardLimit);
     std::vector<ScenarioCard> cards;
     cards.reserve(records.size());
-    for (const auto& record : records) cards.push_back(record.scenarioCard());
+    for (auto& record : records) cards.push_back(std::move(record).scenarioCard());
     return cards;
 }
 
@@ -20,9 +20,9 @@ std::vector<ReviewItem> PersistentScenarioCardRepository::fetchDueReviewItems(In
     auto transaction = modelContext_.transaction(Mode::deferred);
     std::vector<ReviewItem> items;
     for (const auto& record : modelContext_.fetchReviewRecordsDue(asOf, examinedReviewLimit)) {
-        const auto cardRecord = modelContext_.cardRecord(record.cardID);
+        auto cardRecord = modelContext_.cardRecord(record.cardID);
         if (!cardRecord) continue;
-        items.push_back(ReviewItem{cardRecord->scenarioCard(), record.reviewState()});
+        items.push_back(ReviewItem{std::move(*cardRecord).scenarioCard(), record.reviewState()});
     }
     transaction.commit();
     return items;
@@ -35,9 +35,9 @@ std::optional<ReviewState> PersistentScenarioCardRepository::reviewState(const U
 }
 
 std::optional<ScenarioCard> PersistentScenarioCardRepository::card(const Uuid& id) {
-    const auto record = modelContext_.cardRecord(id);
+    auto record = modelContext_.cardRecord(id);
     if (!record) return std::nullopt;
-    return record->scenarioCard();
+    return std::move(*record).scenarioCard();
 }
 
 void PersistentScenarioCardRepository::save(const ScenarioCard& card) {

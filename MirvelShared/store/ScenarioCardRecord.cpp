@@ -26,22 +26,24 @@ void ScenarioCardRecord::update(const ScenarioCard& card) {
     examplesData = packedList::pack(card.examples);
 }
 
-ScenarioCard ScenarioCardRecord::scenarioCard() const {
+ScenarioCard ScenarioCardRecord::scenarioCard() const& { return ScenarioCardRecord(*this).scenarioCard(); }
+
+ScenarioCard ScenarioCardRecord::scenarioCard() && {
     return ScenarioCard{
         .id = id,
-        .headlinePhrase = headlinePhrase,
-        .explanation = explanation,
-        .usageNote = usageNote,
-        .toneRegisterNote = toneRegisterNote,
+        .headlinePhrase = std::move(headlinePhrase),
+        .explanation = std::move(explanation),
+        .usageNote = std::move(usageNote),
+        .toneRegisterNote = std::move(toneRegisterNote),
         .examples = packedList::unpack<Text>(examplesData),
         // Anything but the exact writing value, a damaged one included, reads as a reading card.
         .sourceType = sourceTypeRawValue == writingRawValue ? SourceType::writing : SourceType::reading,
-        .sourceText = sourceText,
-        .rewrittenText = rewrittenText,
-        .sourceAppHint = sourceAppHint,
-        .sourcePageHint = sourcePageHint,
+        .sourceText = std::move(sourceText),
+        .rewrittenText = std::move(rewrittenText),
+        .sourceAppHint = std::move(sourceAppHint),
+        .sourcePageHint = std::move(sourcePageHint),
         .createdAt = createdAt,
-        .userNote = userNote,
+        .userNote = std::move(userNote),
     };
 }
 

@@ -29,7 +29,9 @@ struct ScenarioCardRecord {
 
     // Overwrites every field but `id` from the card, creation time and note included.
     void update(const ScenarioCard& card);
-    ScenarioCard scenarioCard() const;
+    ScenarioCard scenarioCard() const&;
+    // The same without copying the texts.
+    ScenarioCard scenarioCard() &&;
 
     bool operator==(const ScenarioCardRecord&) const = default;
 };

@@ -79,10 +79,12 @@ std::int64_t SqliteStatement::integerColumn(int column) const { return sqlite3_c
 
 double SqliteStatement::realColumn(int column) const { return sqlite3_column_double(statement_.get(), column); }
 
-std::string SqliteStatement::textColumn(int column) const {
+std::string SqliteStatement::textColumn(int column) const { return std::string(textColumnView(column)); }
+
+std::string_view SqliteStatement::textColumnView(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_.get(), column));
     if (text == nullptr) return {};
-    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_.get(), column)));
+    return std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(statement_.get(), column)));
 }
 
 std::optional<std::string> SqliteStatement::optionalTextColumn(int column) const {

@@ -35,6 +35,8 @@ public:
     std::int64_t integerColumn(int column) const;
     double realColumn(int column) const;
     std::string textColumn(int column) const;
+    // The text without a copy, valid until the statement steps or resets.
+    std::string_view textColumnView(int column) const;
     std::optional<std::string> optionalTextColumn(int column) const;
     std::optional<double> optionalRealColumn(int column) const;
     std::string blobColumn(int column) const;

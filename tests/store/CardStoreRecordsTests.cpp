@@ -1,5 +1,6 @@
 #include "StoreTestSupport.h"
 
+#include "store/PackedList.h"
 #include "store/ReviewRecord.h"
 #include "store/ScenarioCardRecord.h"
 
@@ -40,6 +41,43 @@ TEST(CardStoreRecords, UpdatingOverwritesEverythingButTheIdentity) {
     reviewRecord.update(later);
     EXPECT_EQ(reviewRecord.cardID, cardID);
     EXPECT_EQ(reviewRecord.reviewState(), later);
+}
+
+// What the general JSON reader makes of stored bytes: the meaning the direct reading must keep.
+template <typename Element>
+std::vector<Element> readByTheGeneralReader(std::string_view bytes) {
+    const auto document = json::parse(bytes);
+    if (!document) return {};
+    return json::decode<std::vector<Element>>(*document).value_or(std::vector<Element>{});
+}
+
+// Lists as the store writes them are read without building a JSON document; every other form
+// reads exactly as the general JSON reader reads it.
+TEST(CardStoreRecords, PackedListsReadDirectlyAsTheGeneralReaderWould) {
+    const std::vector<std::vector<Text>> written{
+        {},
+        {"Let's circle back."},
+        {"\"Quoted\" — dash", "back\\slash/slash", "line\nbreak\ttab\rreturn\bbell\fform", "稍后再说"},
+    };
+    for (const auto& texts : written) {
+        const std::string bytes = packedList::pack(texts);
+        SCOPED_TRACE(bytes);
+        const auto direct = packedList::readCompactStrings(bytes);
+        ASSERT_TRUE(direct) << "read by the general reader";
+        EXPECT_EQ(packedList::unpack<Text>(bytes), texts);
+    }
+    EXPECT_TRUE(packedList::readCompactStrings(R"(["hard","again"])"));
+
+    const std::vector<std::string> others{
+        R"(["a", "b"])", R"( ["a"])", R"(["a\u00e9\u0001"])", R"(["\ud83d\ude00"])", R"(["\ud800"])", R"(["a",])",
+        R"([,"a"])", R"(["a""b"])", R"(["a]")", R"(["a\x"])", R"(["a)", "[", "]", "", "[1]", R"(["a",1])", "[\"\x01\"]",
+        "[\"\xc3\"]", "[\"\xed\xa0\x80\"]", "[\"\xf4\x90\x80\x80\"]", "[\"\xe2\x80\x94\x7f\"]", R"(["easy","good"])",
+    };
+    for (const auto& bytes : others) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(packedList::unpack<Text>(bytes), readByTheGeneralReader<Text>(bytes));
+        EXPECT_EQ(packedList::unpack<ReviewGrade>(bytes), readByTheGeneralReader<ReviewGrade>(bytes));
+    }
 }
 
 }  // namespace
