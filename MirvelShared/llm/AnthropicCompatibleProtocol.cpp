@@ -1,6 +1,8 @@
 #include "llm/AnthropicCompatibleProtocol.h"
 
+#include "core/Json.h"
 #include "core/Unicode.h"
+#include "llm/WireDocument.h"
 #include "llm/WireReading.h"
 
 namespace mirvel {
@@ -8,6 +10,7 @@ namespace mirvel {
 namespace {
 
 using json::Json;
+using wire::WireDocument;
 using Kind = HostedLLMClientError::Kind;
 
 constexpr std::chrono::seconds requestTimeout{60};
@@ -38,26 +41,26 @@ HttpRequest AnthropicCompatibleProtocol::makeRequest(const AssistancePrompt& pro
 }
 
 std::optional<HostedStreamEvent> AnthropicCompatibleProtocol::readEvent(std::string_view payload) const {
-    const auto document = json::parse(payload);
+    const auto document = WireDocument::parse(payload);
     if (!document) return std::nullopt;
-    json::ObjectReader event(*document);
-    const auto type = event.optional<std::string>("type");
-    const Json* delta = event.find("delta");
-    const Json* error = event.find("error");
-    std::optional<std::string> deltaText;
-    std::optional<std::string> errorMessage;
-    std::optional<std::string> errorType;
-    if (delta != nullptr && !delta->is_null()) {
-        json::ObjectReader deltaReader(*delta);
-        deltaReader.optional<std::string>("type");
-        deltaReader.optional<std::string>("thinking");
-        deltaText = deltaReader.optional<std::string>("text");
+    wire::RecordReader event(document->root());
+    const auto type = event.optionalText("type");
+    const auto delta = event.find("delta");
+    const auto error = event.find("error");
+    std::optional<std::string_view> deltaText;
+    std::optional<std::string_view> errorMessage;
+    std::optional<std::string_view> errorType;
+    if (delta && !delta->isNull()) {
+        wire::RecordReader deltaReader(*delta);
+        deltaReader.optionalText("type");
+        deltaReader.optionalText("thinking");
+        deltaText = deltaReader.optionalText("text");
         if (!deltaReader.ok()) return std::nullopt;
     }
-    if (error != nullptr && !error->is_null()) {
-        json::ObjectReader errorReader(*error);
-        errorMessage = errorReader.optional<std::string>("message");
-        errorType = errorReader.optional<std::string>("type");
+    if (error && !error->isNull()) {
+        wire::RecordReader errorReader(*error);
+        errorMessage = errorReader.optionalText("message");
+        errorType = errorReader.optionalText("type");
         if (!errorReader.ok()) return std::nullopt;
     }
     if (!event.ok()) return std::nullopt;
@@ -69,14 +72,14 @@ std::optional<HostedStreamEvent> AnthropicCompatibleProtocol::readEvent(std::str
     }
     if (type == "message_stop") return HostedStreamEvent{.stop = true};
     HostedStreamEvent result;
-    if (deltaText && !deltaText->empty()) result.pieces.push_back(std::move(*deltaText));
+    if (deltaText && !deltaText->empty()) result.pieces.emplace_back(*deltaText);
     return result;
 }
 
 std::string AnthropicCompatibleProtocol::readAnswer(std::string_view body) const {
-    const auto document = json::parse(body);
+    const auto document = WireDocument::parse(body);
     if (!document) fail(Kind::invalidResponse);
-    const Json* content = json::ObjectReader(*document).find("content");
+    const auto content = wire::RecordReader(document->root()).find("content");
     const auto joined = content ? wire::joinedPartTexts(*content, {"type"}) : std::nullopt;
     if (!joined) fail(Kind::invalidResponse);
     if (auto answer = unicode::trimmedOrNil(*joined)) return std::move(*answer);

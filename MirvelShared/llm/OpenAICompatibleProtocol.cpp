@@ -1,6 +1,8 @@
 #include "llm/OpenAICompatibleProtocol.h"
 
+#include "core/Json.h"
 #include "core/Unicode.h"
+#include "llm/WireDocument.h"
 #include "llm/WireReading.h"
 
 namespace mirvel {
@@ -8,6 +10,8 @@ namespace mirvel {
 namespace {
 
 using json::Json;
+using wire::WireDocument;
+using wire::WireValue;
 using Kind = HostedLLMClientError::Kind;
 
 constexpr std::chrono::seconds requestTimeout{60};
@@ -20,18 +24,19 @@ struct Message {
 // Neither field ever fails the message: a value of another type only leaves the field out.
 // A complete message's content is trimmed; a streamed delta's is kept as sent, since its spaces
 // belong to the answer.
-Message readMessage(const Json& object, bool isDelta) {
-    const auto usable = [isDelta](std::optional<std::string> text) -> std::optional<std::string> {
+Message readMessage(const WireValue& object, bool isDelta) {
+    const auto usable = [isDelta](std::optional<std::string_view> text) -> std::optional<std::string> {
         if (!text) return std::nullopt;
         if (!isDelta) return unicode::trimmedOrNil(*text);
         if (text->empty()) return std::nullopt;
-        return text;
+        return std::string(*text);
     };
     Message message{.refusal = wire::nonBlank(wire::lenientText(object, "refusal"))};
     message.content = usable(wire::lenientText(object, "content"));
     if (!message.content) {
-        const Json* parts = json::ObjectReader(object).find("content");
-        message.content = usable(parts ? wire::joinedPartTexts(*parts) : std::nullopt);
+        const auto parts = object.member("content");
+        const auto joined = parts ? wire::joinedPartTexts(*parts) : std::nullopt;
+        if (joined) message.content = usable(*joined);
     }
     return message;
 }
@@ -39,21 +44,22 @@ Message readMessage(const Json& object, bool isDelta) {
 // The choices of a body, each read from its required object under `key` ("message" or
 // "delta"); nothing when the body does not decode.
 std::optional<std::vector<Message>> readChoices(std::string_view body, std::string_view key) {
-    const auto document = json::parse(body);
+    const auto document = WireDocument::parse(body);
     if (!document) return std::nullopt;
-    json::ObjectReader reader(*document);
-    const Json* choices = reader.find("choices");
-    if (!reader.ok() || choices == nullptr || !choices->is_array()) return std::nullopt;
+    wire::RecordReader reader(document->root());
+    const auto choices = reader.find("choices");
+    if (!reader.ok() || !choices || !choices->isArray()) return std::nullopt;
     const bool isDelta = key == "delta";
     std::vector<Message> messages;
-    messages.reserve(choices->size());
-    for (const Json& choice : *choices) {
-        json::ObjectReader choiceReader(choice);
-        const Json* message = choiceReader.find(key);
-        if (isDelta) choiceReader.optional<std::string>("finish_reason");
-        if (!choiceReader.ok() || message == nullptr || !message->is_object()) return std::nullopt;
+    const bool readable = choices->everyElement([&](const WireValue& choice) {
+        wire::RecordReader choiceReader(choice);
+        const auto message = choiceReader.find(key);
+        if (isDelta) choiceReader.optionalText("finish_reason");
+        if (!choiceReader.ok() || !message || !message->isObject()) return false;
         messages.push_back(readMessage(*message, isDelta));
-    }
+        return true;
+    });
+    if (!readable) return std::nullopt;
     return messages;
 }
 
