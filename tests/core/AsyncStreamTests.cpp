@@ -161,7 +161,7 @@ TEST_F(AsyncStreamTest, AProducerThreadThatCannotStartEndsTheStreamWithThatError
                   // No address space is left for a thread's stack this size.
                   pthread_attr_t attributes;
                   pthread_attr_init(&attributes);
-                  pthread_attr_setstacksize(&attributes, std::size_t{1} << 47);
+                  pthread_attr_setstacksize(&attributes, std::size_t{1} << 62);
                   if (pthread_setattr_default_np(&attributes) != 0) return 2;
                   auto stream = AsyncStream<int>::launch([](StreamProducer<int>& out) { out.yield(1); });
                   try {
