@@ -142,13 +142,3 @@ BENCHMARK(BM_ReloadAfterChange)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mirvel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
