@@ -20,7 +20,7 @@ std::filesystem::path dataHome() {
     return std::filesystem::path(home) / ".local" / "share";
 }
 
-std::shared_ptr<ModelContainer> prepare(SqliteConnection connection, ModelConfiguration configuration) {
+std::shared_ptr<ModelContainer> prepare(SqliteConnection connection, StoreConfiguration configuration) {
     connection.setBusyTimeout(busyTimeout);
     CardStoreSchema::checkCompatible(connection, schemaVersion);
     if (!configuration.isStoredInMemoryOnly) connection.execute("PRAGMA journal_mode = WAL");
@@ -39,7 +39,7 @@ std::filesystem::path defaultStoreFile() {
 }
 
 std::shared_ptr<ModelContainer> makeContainer(const std::filesystem::path& storeFile) {
-    ModelConfiguration configuration{
+    StoreConfiguration configuration{
         .name = std::string(configurationName),
         .isStoredInMemoryOnly = false,
         .storeFile = storeFile,
@@ -48,7 +48,7 @@ std::shared_ptr<ModelContainer> makeContainer(const std::filesystem::path& store
 }
 
 std::shared_ptr<ModelContainer> makeInMemoryContainer() {
-    ModelConfiguration configuration{
+    StoreConfiguration configuration{
         .name = std::string(configurationName),
         .isStoredInMemoryOnly = true,
     };

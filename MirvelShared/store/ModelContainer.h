@@ -19,28 +19,28 @@ struct SchemaVersion {
 
 // How a store is kept. There is no shared group container and no cloud database on this
 // platform: every store is private and local.
-struct ModelConfiguration {
+struct StoreConfiguration {
     std::string name;
     bool isStoredInMemoryOnly = false;
     bool allowsSave = true;
     // The file of an on-disk store; empty in memory.
     std::filesystem::path storeFile;
 
-    bool operator==(const ModelConfiguration&) const = default;
+    bool operator==(const StoreConfiguration&) const = default;
 };
 
 // An open card store, kept for the life of the process; contexts are created on it.
 class ModelContainer {
 public:
-    ModelContainer(ModelConfiguration configuration, SchemaVersion schemaVersion, SqliteConnection connection)
+    ModelContainer(StoreConfiguration configuration, SchemaVersion schemaVersion, SqliteConnection connection)
         : configuration_(std::move(configuration)), schemaVersion_(schemaVersion), connection_(std::move(connection)) {}
 
-    const ModelConfiguration& configuration() const { return configuration_; }
+    const StoreConfiguration& configuration() const { return configuration_; }
     const SchemaVersion& schemaVersion() const { return schemaVersion_; }
     SqliteConnection& connection() { return connection_; }
 
 private:
-    ModelConfiguration configuration_;
+    StoreConfiguration configuration_;
     SchemaVersion schemaVersion_;
     SqliteConnection connection_;
 };
