@@ -7,6 +7,7 @@
 #include "local/MLXManagedLocalLLMClient.h"
 #include "settings/ConfiguredEndpoint.h"
 #include "settings/ConfiguredLLMClientError.h"
+#include "settings/ManagedLocalKinds.h"
 #include "settings/ProviderHosts.h"
 
 #include <algorithm>
@@ -99,11 +100,11 @@ SharedLLMClient DynamicConfiguredLLMClient::makeClient(const MirvelLLMSettings& 
                                                   PreviewLLMClient::kDefaultDelayNanoseconds);
     case LLMProviderKind::openAI: return std::make_shared<OpenAICompatibleLLMClient>(openAIConfiguration(settings.openAI));
     case LLMProviderKind::gemini: return std::make_shared<OpenAICompatibleLLMClient>(geminiConfiguration(settings.gemini));
-    case LLMProviderKind::gemma4E4BLocal: return managedLocalClient(ManagedLocalModel::gemma4_E4B);
-    case LLMProviderKind::gemma4Local: return managedLocalClient(ManagedLocalModel::gemma4_26BA4B);
-    case LLMProviderKind::qwen35_2BLocal: return managedLocalClient(ManagedLocalModel::qwen3_5_2B);
-    case LLMProviderKind::qwen36_27BLocal: return managedLocalClient(ManagedLocalModel::qwen3_6_27B);
-    case LLMProviderKind::qwen38_27BLocal: return managedLocalClient(ManagedLocalModel::qwen3_8_27B);
+    case LLMProviderKind::gemma4E4BLocal:
+    case LLMProviderKind::gemma4Local:
+    case LLMProviderKind::qwen35_2BLocal:
+    case LLMProviderKind::qwen36_27BLocal:
+    case LLMProviderKind::qwen38_27BLocal: return managedLocalClient(*managedLocalModel(settings.selectedProvider));
     case LLMProviderKind::local: return openAICompatibleEndpointClient(settings.local, "Local LLM");
     case LLMProviderKind::api: return openAICompatibleEndpointClient(settings.api, "OpenAI Compatible");
     case LLMProviderKind::anthropicCompatible: return anthropicCompatibleClient(settings.anthropic);

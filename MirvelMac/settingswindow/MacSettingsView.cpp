@@ -4,12 +4,14 @@
 #include "panel/kit/PanelLabel.h"
 #include "panel/kit/PanelSymbols.h"
 #include "settingswindow/CoffeeThanksAlert.h"
+#include "settingswindow/LLMProviderEditor.h"
 #include "settingswindow/MirvelSettingsAppIcon.h"
 #include "settingswindow/SettingsFonts.h"
 #include "settingswindow/SettingsMenu.h"
 #include "settingswindow/SettingsPalette.h"
 #include "settingswindow/SettingsSection.h"
 #include "settingswindow/SettingsSwitch.h"
+#include "settingswindow/SettingsWidgets.h"
 #include "settingswindow/SettingsWindowLevelAccessor.h"
 #include "settingswindow/ShortcutRecorderField.h"
 
@@ -24,46 +26,6 @@ namespace mirvel {
 namespace {
 
 constexpr int symbolSize = 14;
-
-QLabel* label(const QString& text, SettingsTextStyle style, QWidget* parent) {
-    auto* created = new QLabel(text, parent);
-    created->setFont(settingsFont(style));
-    return created;
-}
-
-void setTextColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
-// A button drawn as a link: its title in the link colour, no bezel.
-QPushButton* linkButton(const QString& title, SettingsTextStyle style, QWidget* parent) {
-    auto* button = new QPushButton(title, parent);
-    button->setFlat(true);
-    button->setFont(settingsFont(style));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::TabFocus);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setTextColour(button, panelColors::blue(button->palette()));
-    return button;
-}
-
-QPushButton* borderedButton(const QString& title, QWidget* parent) {
-    auto* button = new QPushButton(title, parent);
-    button->setFont(settingsFont(SettingsTextStyle::body));
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return button;
-}
-
-// A horizontal strip of controls with the given spacing, for a row's control column.
-QWidget* strip(int spacing, QWidget* parent) {
-    auto* widget = new QWidget(parent);
-    auto* layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return widget;
-}
 
 QColor systemAccessColour(SystemAccessPlan::Tone tone, const QPalette& palette) {
     return tone == SystemAccessPlan::Tone::granted ? settingsGrantedColour(palette) : panelColors::orange(palette);
@@ -93,13 +55,8 @@ MacSettingsView::MacSettingsView(std::unique_ptr<MacSettingsViewModel> model, QW
     formLayout->addWidget(buildSystemSection());
     formLayout->addWidget(buildTranslationSection());
     formLayout->addWidget(buildProviderSection());
-    // The provider editor (issue 22) puts its own sections here, directly after "AI provider":
-    // the model details of the selected provider, the custom endpoint or the local models, and
-    // the configuration warning.
-    providerSections_ = new QVBoxLayout;
-    providerSections_->setContentsMargins(0, 0, 0, 0);
-    providerSections_->setSpacing(18);
-    formLayout->addLayout(providerSections_);
+    // Directly after "AI provider": the provider's own sections.
+    formLayout->addWidget(new LLMProviderEditor(model_->providerEditor(), form));
     formLayout->addStretch(1);
 
     auto* scroll = new QScrollArea(this);
@@ -127,12 +84,12 @@ void MacSettingsView::showEvent(QShowEvent* event) {
     keepAtNormalWindowLevel(this);
     if (hasAppeared_) return;
     hasAppeared_ = true;
-    model_->refreshSystemStatus();
+    model_->viewDidAppear();
 }
 
 QWidget* MacSettingsView::buildHeaderRow() {
     auto* section = new SettingsSection;
-    auto* row = strip(12, section);
+    auto* row = settingsStrip(12, section);
     row->setObjectName(QStringLiteral("headerRow"));
     row->layout()->setContentsMargins(0, 2, 0, 2);
     auto* layout = static_cast<QHBoxLayout*>(row->layout());
@@ -140,7 +97,7 @@ QWidget* MacSettingsView::buildHeaderRow() {
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(label(QStringLiteral("Mirvel"), SettingsTextStyle::body, row));
+    titles->addWidget(settingsLabel(QStringLiteral("Mirvel"), SettingsTextStyle::body, row));
     versionLine_ = new PanelLabel({}, settingsFont(SettingsTextStyle::caption), PanelForeground::secondary, row);
     versionLine_->setObjectName(QStringLiteral("versionLine"));
     versionLine_->setWordWrap(false);
@@ -149,7 +106,7 @@ QWidget* MacSettingsView::buildHeaderRow() {
     layout->addSpacing(16);
     layout->addStretch(1);
 
-    checkForUpdates_ = borderedButton(QStringLiteral("Check for Updates..."), row);
+    checkForUpdates_ = settingsButton(QStringLiteral("Check for Updates..."), row);
     connect(checkForUpdates_, &QPushButton::clicked, model_.get(), &MacSettingsViewModel::checkForUpdates);
     layout->addWidget(checkForUpdates_);
     section->addRow(row);
@@ -159,8 +116,8 @@ QWidget* MacSettingsView::buildHeaderRow() {
 QWidget* MacSettingsView::buildSystemSection() {
     auto* section = new SettingsSection(QStringLiteral("System"));
 
-    auto* launch = strip(10, section);
-    openLoginItems_ = linkButton(QStringLiteral("Open Login Items"), SettingsTextStyle::body, launch);
+    auto* launch = settingsStrip(10, section);
+    openLoginItems_ = settingsLinkButton(QStringLiteral("Open Login Items"), SettingsTextStyle::body, launch);
     connect(openLoginItems_, &QPushButton::clicked, model_.get(), &MacSettingsViewModel::openLoginItems);
     launchAtLogin_ = new SettingsSwitch(launch);
     launchAtLogin_->setObjectName(QStringLiteral("launchAtLogin"));
@@ -169,14 +126,14 @@ QWidget* MacSettingsView::buildSystemSection() {
     launch->layout()->addWidget(launchAtLogin_);
     section->addRow(new SettingsRow(QStringLiteral("Launch at Login"), launch));
 
-    auto* access = strip(14, section);
-    auto* state = strip(4, access);
+    auto* access = settingsStrip(14, section);
+    auto* state = settingsStrip(4, access);
     systemAccessSymbol_ = new QLabel(state);
-    systemAccessText_ = label({}, SettingsTextStyle::bodyMedium, state);
+    systemAccessText_ = settingsLabel({}, SettingsTextStyle::bodyMedium, state);
     systemAccessText_->setObjectName(QStringLiteral("systemAccessState"));
     state->layout()->addWidget(systemAccessSymbol_);
     state->layout()->addWidget(systemAccessText_);
-    auto* openSettings = borderedButton(QStringLiteral("Open Settings"), access);
+    auto* openSettings = settingsButton(QStringLiteral("Open Settings"), access);
     connect(openSettings, &QPushButton::clicked, model_.get(), &MacSettingsViewModel::requestSystemAccess);
     access->layout()->addWidget(state);
     access->layout()->addWidget(openSettings);
@@ -187,7 +144,7 @@ QWidget* MacSettingsView::buildSystemSection() {
     connect(keepsAssistOpen_, &SettingsSwitch::clicked, model_.get(), &MacSettingsViewModel::setKeepsAssistOpen);
     section->addRow(new SettingsRow(QStringLiteral("Keep Assist window open"), keepsAssistOpen_));
 
-    auto* shortcut = strip(8, section);
+    auto* shortcut = settingsStrip(8, section);
     shortcutRecorder_ = new ShortcutRecorderField(shortcut);
     shortcutRecorder_->setFixedSize(ShortcutControlPlan::recorderWidth, ShortcutControlPlan::recorderHeight);
     shortcutRecorder_->setOnShortcutChange([model = model_.get()](const ShortcutDescriptor& recorded) {
@@ -238,11 +195,11 @@ QWidget* MacSettingsView::buildFooter() {
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(6);
     layout->addStretch(1);
-    auto* credit = label(QStringLiteral("Powered by Brannoc."), SettingsTextStyle::caption, footer);
+    auto* credit = settingsLabel(QStringLiteral("Powered by Brannoc."), SettingsTextStyle::caption, footer);
     credit->setObjectName(QStringLiteral("credit"));
     credit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setTextColour(credit, settingsTertiaryTextColour(palette()));
-    auto* coffee = linkButton(QStringLiteral("Buy me a coffee \u2615"), SettingsTextStyle::caption, footer);
+    setSettingsTextColour(credit, settingsTertiaryTextColour(palette()));
+    auto* coffee = settingsLinkButton(QStringLiteral("Buy me a coffee \u2615"), SettingsTextStyle::caption, footer);
     coffee->setObjectName(QStringLiteral("coffee"));
     connect(coffee, &QPushButton::clicked, model_.get(), &MacSettingsViewModel::showCoffeeThanks);
     layout->addWidget(credit);
@@ -264,7 +221,7 @@ void MacSettingsView::apply() {
     systemAccessSymbol_->setPixmap(panelSymbols::pixmap(QString::fromStdString(system.systemAccess.symbol), accessColour,
                                                         symbolSize, devicePixelRatioF()));
     systemAccessText_->setText(QString::fromStdString(system.systemAccess.text));
-    setTextColour(systemAccessText_, accessColour);
+    setSettingsTextColour(systemAccessText_, accessColour);
     keepsAssistOpen_->showValue(system.keepsAssistOpen);
     shortcutRecorder_->setShortcut(system.shortcut.shortcut);
     shortcutRecorder_->setVisible(system.shortcut.showsRecorder);

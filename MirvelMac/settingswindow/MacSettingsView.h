@@ -11,7 +11,6 @@
 
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
 
 namespace mirvel {
 
@@ -34,8 +33,6 @@ public:
     ~MacSettingsView() override;
 
     MacSettingsViewModel& model() const { return *model_; }
-    // Where the provider's own sections go, directly after "AI provider".
-    QVBoxLayout* providerSectionsLayout() const { return providerSections_; }
     // The thank-you alert while it is shown.
     CoffeeThanksAlert* coffeeThanksAlert() const { return coffeeThanksAlert_; }
 
@@ -67,7 +64,6 @@ private:
     SettingsSwitch* insertsTranslation_ = nullptr;
     SettingsMenu* targetLanguage_ = nullptr;
     SettingsMenu* provider_ = nullptr;
-    QVBoxLayout* providerSections_ = nullptr;
     QPointer<CoffeeThanksAlert> coffeeThanksAlert_;
 };
 

@@ -1,5 +1,6 @@
 #include "settingswindow/MacSettingsViewModel.h"
 
+#include "settings/ManagedLocalKinds.h"
 #include "settingswindow/AppVersionInfo.h"
 
 namespace mirvel {
@@ -19,8 +20,14 @@ SystemAccessPlan SystemAccessPlan::forReadiness(CaptureReadiness readiness) {
     return {"Required", "exclamationmark.triangle.fill", Tone::warning};
 }
 
-MacSettingsViewModel::MacSettingsViewModel(MacAppEnvironment environment, Action openAccessibilitySettings, QObject* parent)
-    : QObject(parent), environment_(std::move(environment)), openAccessibilitySettings_(std::move(openAccessibilitySettings)) {
+MacSettingsViewModel::MacSettingsViewModel(MacAppEnvironment environment, SettingsWindowServices services, QObject* parent)
+    : QObject(parent),
+      environment_(std::move(environment)),
+      openAccessibilitySettings_(std::move(services.openAccessibilitySettings)),
+      localModels_(std::move(services.localModels)),
+      providerEditor_(std::make_unique<LLMProviderEditorModel>(environment_.settings, localModels_, environment_.desktop.scheduler,
+                                                               std::move(services.catalog))),
+      followedProvider_(environment_.settings->llm().selectedProvider) {
     MirvelSettingsStore* settings = environment_.settings.get();
     for (const auto signal : {&MirvelSettingsStore::shortcutChanged, &MirvelSettingsStore::llmChanged,
                               &MirvelSettingsStore::insertsReadingTranslationChanged,
@@ -30,6 +37,24 @@ MacSettingsViewModel::MacSettingsViewModel(MacAppEnvironment environment, Action
     }
     connect(environment_.startupConfiguration.get(), &StartupConfigurationController::launchAtLoginStatusChanged, this,
             &MacSettingsViewModel::changed);
+    // Keyed by the selected provider: a pick that lands on a managed model looks that model up.
+    connect(settings, &MirvelSettingsStore::llmChanged, this, [this] {
+        const LLMProviderKind selected = environment_.settings->llm().selectedProvider;
+        if (selected == followedProvider_) return;
+        followedProvider_ = selected;
+        refreshLocalModelForSelectedProvider();
+    });
+}
+
+MacSettingsViewModel::~MacSettingsViewModel() = default;
+
+void MacSettingsViewModel::viewDidAppear() {
+    refreshSystemStatus();
+    refreshLocalModelForSelectedProvider();
+}
+
+void MacSettingsViewModel::refreshLocalModelForSelectedProvider() {
+    if (const auto model = managedLocalModel(environment_.settings->llm().selectedProvider)) localModels_.select(*model);
 }
 
 SettingsFormPlan MacSettingsViewModel::plan() const {

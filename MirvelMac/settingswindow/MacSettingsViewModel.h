@@ -3,7 +3,10 @@
 // moc cannot read the C++20 library headers that the environment brings in.
 #ifndef Q_MOC_RUN
 #include "environment/MacAppEnvironment.h"
+#include "settingswindow/LLMProviderEditorModel.h"
+#include "settingswindow/LocalModelController.h"
 #include "settingswindow/SettingsFormPlan.h"
+#include "settingswindow/SettingsWindowServices.h"
 #endif
 
 #include <QObject>
@@ -19,14 +22,18 @@ class MacSettingsViewModel final : public QObject {
     Q_OBJECT
 
 public:
-    using Action = std::function<void()>;
-
-    // `openAccessibilitySettings` shows where the desktop turns accessibility on.
-    explicit MacSettingsViewModel(MacAppEnvironment environment, Action openAccessibilitySettings = mirvel::openAccessibilitySettings,
-                                  QObject* parent = nullptr);
+    explicit MacSettingsViewModel(MacAppEnvironment environment, SettingsWindowServices services = {}, QObject* parent = nullptr);
+    ~MacSettingsViewModel() override;
 
     const MacAppEnvironment& environment() const { return environment_; }
     SettingsFormPlan plan() const;
+    // The local-model state of this view, fresh with every view.
+    LocalModelController& localModels() { return localModels_; }
+    // The provider's own sections.
+    LLMProviderEditorModel& providerEditor() { return *providerEditor_; }
+
+    // When the view comes on screen: the system status, and the selected local model looked up.
+    void viewDidAppear();
 
     bool showsCustomShortcutEditor() const { return showsCustomShortcutEditor_; }
     bool showsCoffeeThanks() const { return showsCoffeeThanks_; }
@@ -40,6 +47,8 @@ public:
     // Reads the login item's status and the permission again: when the view comes on screen
     // and whenever Mirvel becomes active, so that a change made elsewhere shows on return.
     void refreshSystemStatus();
+    // Looks the selected managed model up; any other provider leaves the local models alone.
+    void refreshLocalModelForSelectedProvider();
 
     // The system section.
     void setLaunchAtLogin(bool enabled);
@@ -74,7 +83,10 @@ private:
     void setShowsCustomShortcutEditor(bool shows);
 
     MacAppEnvironment environment_;
-    Action openAccessibilitySettings_;
+    std::function<void()> openAccessibilitySettings_;
+    LocalModelController localModels_;
+    std::unique_ptr<LLMProviderEditorModel> providerEditor_;
+    LLMProviderKind followedProvider_;
     bool showsCustomShortcutEditor_ = false;
     bool showsCoffeeThanks_ = false;
     CaptureReadiness captureReadiness_ = CaptureReadiness::needsAccessibilityPermission;

@@ -57,6 +57,8 @@ private:
 
 SettingsSection::SettingsSection(const QString& heading, QWidget* parent)
     : QWidget(parent), heading_(heading), box_(new Box(this)) {
+    // Exactly as tall as its rows: extra height of the form goes below the last section.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);

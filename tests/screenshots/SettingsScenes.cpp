@@ -4,11 +4,15 @@
 #include "environment/MacAppEnvironment.h"
 #include "environment/SimulatedDesktopServices.h"
 #include "platform/PreviewStartupLaunchService.h"
+#include "settingswindow/LocalModelSectionPlan.h"
 #include "settingswindow/MacSettingsView.h"
 #include "settingswindow/ShortcutRecorderField.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMouseEvent>
+
+#include <chrono>
 
 namespace mirvel::screenshots {
 namespace {
@@ -20,16 +24,36 @@ struct SceneState {
     LaunchAtLoginStatus loginItem = LaunchAtLoginStatus::disabled();
 };
 
+// Runs the event loop until the condition holds (or a few seconds have passed), for states
+// that work off the main thread reaches.
+void waitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
 std::unique_ptr<MacSettingsView> settingsView(const SceneState& state, const std::function<void(MacSettingsViewModel&)>& change = {}) {
     auto simulated = std::make_shared<SimulatedDesktopServices>();
     simulated->desktop.trust.trusted = state.accessGranted;
     MacAppEnvironment environment = MacAppEnvironment::preview(SimulatedDesktopServices::make(simulated));
     environment.startupConfiguration =
         std::make_shared<StartupConfigurationController>(std::make_shared<PreviewStartupLaunchService>(state.loginItem));
-    auto view = std::make_unique<MacSettingsView>(std::make_unique<MacSettingsViewModel>(std::move(environment), [] {}));
-    view->model().refreshSystemStatus();
+    // Nothing leaves this machine: the model lists are asked of a closed local port.
+    SettingsWindowServices services{.openAccessibilitySettings = [] {},
+                                    .catalog = HostedModelCatalogClient("http://127.0.0.1:9", "http://127.0.0.1:9")};
+    auto view = std::make_unique<MacSettingsView>(std::make_unique<MacSettingsViewModel>(std::move(environment), std::move(services)));
+    // On screen first, as a window would be: it reads the system status when it appears.
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->show();
     if (change) change(view->model());
+    // Wrapped captions settle their height over a few layout passes; take the picture after them.
+    for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
     return view;
+}
+
+void selectProvider(MacSettingsViewModel& model, LLMProviderKind kind) {
+    model.environment().settings->updateLLM([kind](MirvelLLMSettings& llm) { llm.selectProvider(kind); });
 }
 
 const SceneRegistration fresh{"settings-window", [] { return settingsView({}); }};
@@ -41,6 +65,38 @@ const SceneRegistration customised{"settings-custom-shortcut", [] {
         model.setInsertsTranslation(true);
         model.selectTargetLanguage(ReadingTranslationTargetLanguage::japanese);
         model.selectProviderChoice(SettingsProviderChoice::openAI);
+    });
+}};
+
+const SceneRegistration openAI{"settings-provider-openai", [] {
+    return settingsView({.accessGranted = true}, [](MacSettingsViewModel& model) {
+        selectProvider(model, LLMProviderKind::openAI);
+        model.providerEditor().setAPIKey("sk-example-key");
+        model.providerEditor().setOrganization("org-example");
+        model.providerEditor().setModel("my-fine-tuned-model");
+    });
+}};
+
+const SceneRegistration missingKey{"settings-provider-gemini-missing-key", [] {
+    return settingsView({.accessGranted = true}, [](MacSettingsViewModel& model) { selectProvider(model, LLMProviderKind::gemini); });
+}};
+
+// On this build setting a managed model up fails: the reason shows under the status.
+const SceneRegistration localModel{"settings-provider-local-model-failed", [] {
+    return settingsView({.accessGranted = true}, [](MacSettingsViewModel& model) {
+        selectProvider(model, LLMProviderKind::gemma4E4BLocal);
+        LocalModelController& controller = model.localModels();
+        waitUntil([&] { return localModelStatusText(controller.status()) != "Checking model availability"; });
+        controller.prepare();
+        waitUntil([&] { return !controller.operationInProgress(); });
+    });
+}};
+
+const SceneRegistration customAPI{"settings-provider-custom-api", [] {
+    return settingsView({.accessGranted = true}, [](MacSettingsViewModel& model) {
+        selectProvider(model, LLMProviderKind::api);
+        model.providerEditor().setEndpoint("api.example.org/v1");
+        model.providerEditor().setModel("provider-model-name");
     });
 }};
 

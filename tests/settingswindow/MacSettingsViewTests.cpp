@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -19,9 +20,20 @@ namespace {
 
 using testing::SettingsWindowFixture;
 
+// What is on screen of the form: the sections and rows shown, in order.
+std::vector<SettingsSection*> shownSections(const QWidget& view) {
+    std::vector<SettingsSection*> shown;
+    for (SettingsSection* section : view.findChildren<SettingsSection*>()) {
+        if (section->isVisibleTo(&view)) shown.push_back(section);
+    }
+    return shown;
+}
+
 QStringList rowTitles(const SettingsSection& section) {
     QStringList titles;
-    for (const SettingsRow* row : section.findChildren<SettingsRow*>()) titles << row->title();
+    for (const SettingsRow* row : section.findChildren<SettingsRow*>()) {
+        if (row->isVisibleTo(&section)) titles << row->title();
+    }
     return titles;
 }
 
@@ -56,16 +68,17 @@ protected:
         return *view;
     }
 
-    SettingsSection& section(int index) { return *shown().findChildren<SettingsSection*>().at(index); }
+    SettingsSection& section(int index) { return *shownSections(shown()).at(static_cast<std::size_t>(index)); }
 
     std::unique_ptr<MacSettingsView> view;
 };
 
 TEST_F(SettingsView, TheFormHoldsItsSectionsInOrderWithTheControlsInOneColumn) {
     QStringList headings;
-    for (const SettingsSection* each : shown().findChildren<SettingsSection*>()) headings << each->heading();
-    EXPECT_EQ(headings, (QStringList{"", "System", "Translate in Reading Mode", "AI provider"}));
+    for (const SettingsSection* each : shownSections(shown())) headings << each->heading();
+    EXPECT_EQ(headings, (QStringList{"", "System", "Translate in Reading Mode", "AI provider"})) << "the preview adds no section";
     for (const SettingsRow* row : shown().findChildren<SettingsRow*>()) {
+        if (!row->isVisibleTo(view.get())) continue;
         EXPECT_EQ(row->column()->width(), 272) << row->title().toStdString();
         EXPECT_EQ(row->column()->geometry().right(), row->contentsRect().right()) << row->title().toStdString();
     }
@@ -151,6 +164,47 @@ TEST_F(SettingsView, ProviderSectionShowsTheProviderMenu) {
     emit menu->activated(1);
     EXPECT_EQ(settings().llm().selectedProvider, LLMProviderKind::openAI);
     EXPECT_EQ(menu->shownTitle(), "OpenAI");
+}
+
+TEST_F(SettingsView, TheProvidersOwnSectionsFollowTheSelectedProvider) {
+    const auto select = [this](LLMProviderKind kind) {
+        settings().updateLLM([kind](MirvelLLMSettings& llm) { llm.selectProvider(kind); });
+    };
+    select(LLMProviderKind::openAI);
+    ASSERT_EQ(shownSections(shown()).size(), 6u);
+    SettingsSection& details = section(4);
+    EXPECT_EQ(details.heading(), "Model Details");
+    EXPECT_EQ(rowTitles(details), (QStringList{"API key", "Organization", "Model", "Model ID"}));
+    EXPECT_EQ(named<QLabel>(section(5), "configurationProblem")->text(),
+              "OpenAI is selected, but no API key has been configured yet.");
+    auto* key = details.findChildren<QLineEdit*>().front();
+    EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(key->placeholderText(), "sk-...");
+    EXPECT_EQ(key->width(), 272);
+    QApplication::setActiveWindow(view.get());
+    key->setFocus();
+    QTest::keyClicks(key, "sk-1");
+    EXPECT_EQ(settings().llm().openAI.apiKey, "sk-1") << "written at every keystroke";
+    EXPECT_EQ(key->text(), "sk-1");
+    EXPECT_EQ(shownSections(shown()).size(), 5u) << "the warning went with the key";
+    EXPECT_EQ(named<SettingsMenu>(details, "hostedModel")->shownTitle(), "gpt-6-luna");
+    EXPECT_FALSE(button(details, "Use Recommended")->isEnabled());
+
+    select(LLMProviderKind::qwen35_2BLocal);
+    SettingsSection& local = section(4);
+    EXPECT_EQ(local.heading(), "Model Details");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button(local, "Download")->isVisibleTo(&local); }));
+    EXPECT_EQ(rowTitles(local), (QStringList{"Model", "Engine", "Status", "Repository"}));
+    EXPECT_EQ(named<SettingsMenu>(local, "localModel")->shownTitle(), "Qwen3.5-2B");
+    EXPECT_TRUE(button(local, "Refresh")->isVisibleTo(&local));
+    EXPECT_FALSE(button(local, "Delete")->isVisibleTo(&local));
+
+    select(LLMProviderKind::anthropicCompatible);
+    SettingsSection& custom = section(4);
+    EXPECT_EQ(custom.heading(), "Custom API");
+    EXPECT_EQ(rowTitles(custom), (QStringList{"Format", "Endpoint", "API key", "Model ID"}));
+    select(LLMProviderKind::api);
+    EXPECT_EQ(rowTitles(section(4)), (QStringList{"Format", "Endpoint", "API key", "Organization", "Model ID"}));
 }
 
 TEST_F(SettingsView, FooterCreditsAndThanksForTheCoffee) {

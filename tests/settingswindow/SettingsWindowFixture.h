@@ -4,7 +4,10 @@
 #include "environment/MacAppEnvironment.h"
 #include "environment/SimulatedDesktopServices.h"
 #include "platform/StartupLaunchServicing.h"
+#include "settingswindow/MacSettingsViewModel.h"
 #include "shortcut/SystemGlobalShortcutService.h"
+
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -84,6 +87,8 @@ struct SettingsWindowFixture {
     MacAppEnvironment environment = makeEnvironment();
     std::shared_ptr<ObservedShortcutService> shortcutService = observeShortcutService();
     int accessibilitySettingsOpened = 0;
+    QTemporaryDir hubCache;
+    std::string catalogURL = "http://127.0.0.1:9";
 
     MacAppEnvironment makeEnvironment() {
         MacAppEnvironment made = MacAppEnvironment::preview(SimulatedDesktopServices::make(simulated));
@@ -102,13 +107,21 @@ struct SettingsWindowFixture {
         return observed;
     }
 
-    MacSettingsViewModel::Action accessibilitySettingsOpener() {
-        return [this] { ++accessibilitySettingsOpened; };
+    // Nothing reaches beyond the test: the accessibility settings are counted, the managed
+    // models live in a temporary cache and the model lists are asked of `catalogURL` (by default
+    // a closed port on this machine).
+    SettingsWindowServices services() {
+        return {
+            .openAccessibilitySettings = [this] { ++accessibilitySettingsOpened; },
+            .localModels = {hubCache.path().toStdString(),
+                            [root = hubCache.path().toStdString()](ManagedLocalModel model) {
+                                return std::make_shared<ManagedLocalRuntime>(model, ModelHubCache(root));
+                            }},
+            .catalog = HostedModelCatalogClient(catalogURL, catalogURL),
+        };
     }
 
-    std::unique_ptr<MacSettingsViewModel> makeModel() {
-        return std::make_unique<MacSettingsViewModel>(environment, accessibilitySettingsOpener());
-    }
+    std::unique_ptr<MacSettingsViewModel> makeModel() { return std::make_unique<MacSettingsViewModel>(environment, services()); }
 
     MirvelSettingsStore& settings() const { return *environment.settings; }
     // What is stored under a preference key holding data (a record's JSON), as text.
