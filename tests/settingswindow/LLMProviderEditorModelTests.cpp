@@ -1,6 +1,8 @@
 #include "core/ProducerRegistry.h"
 #include "llm/ScriptedServer.h"
 #include "settingswindow/LLMProviderEditorModel.h"
+#include "platform/simulated/RecordingLog.h"
+#include "settings/SettingsTestSupport.h"
 #include "settingswindow/SettingsWindowFixture.h"
 
 #include <QTest>
@@ -280,6 +282,32 @@ TEST_F(ProviderEditor, TheLocalModelMenuSelectsTheKindAndTheViewLooksItUp) {
 
     select(LLMProviderKind::openAI);
     EXPECT_EQ(model->localModels().managedModel(), ManagedLocalModel::qwen3_5_2B) << "another kind leaves the controller alone";
+}
+
+// A keyring that holds every call while it asks the user something: typing in the key field
+// never waits for it, and of a burst of keystrokes the newest key is the one stored last.
+TEST(ProviderEditorKeys, TypedKeysReachASlowKeyringInOrderAndTheLastTypedWins) {
+    testing::SettingsWindowFixture fixture;
+    auto credentials = std::make_shared<GatedCredentialStore>();
+    RecordingLog log;
+    auto settings = std::make_shared<MirvelSettingsStore>(std::make_shared<InMemoryPreferencesStore>(), credentials,
+                                                          EnvironmentVariables{}, false, log);
+    fixture.environment.settings = settings;
+    const auto model = fixture.makeModel();
+    settings->updateLLM([](MirvelLLMSettings& llm) { llm.selectProvider(LLMProviderKind::openAI); });
+    ASSERT_TRUE(settings->finishCredentialStoreCalls(5s));
+
+    credentials->close();
+    LLMProviderEditorModel& editor = model->providerEditor();
+    editor.setAPIKey("s");
+    credentials->waitForHeldCalls(1);
+    for (const char* typed : {"sk", "sk-", "sk-ne", "sk-new"}) editor.setAPIKey(typed);
+    EXPECT_EQ(settings->llm().openAI.apiKey, Text("sk-new")) << "the field's value is the settings' at once";
+    credentials->open();
+    ASSERT_TRUE(settings->finishCredentialStoreCalls(5s));
+    EXPECT_EQ(credentials->entries.read("openAI"), "sk-new");
+    EXPECT_EQ(credentials->writes(), (std::vector<std::optional<std::string>>{"s", "sk-new"}));
+    EXPECT_EQ(credentials->callsOnMainThread(), 0);
 }
 
 }  // namespace
