@@ -49,11 +49,22 @@ std::optional<std::string_view> keyTableName(int key) {
     }
 }
 
+// With Shift held, a key of the digit row reports the symbol it types ("!" for 1 on many
+// layouts, the digit itself on others); the X server's key codes 10 to 19 are that row, 1 to 0,
+// on every PC keyboard, so the key is named by its place.
+std::optional<std::string_view> shiftedDigitRowName(const QKeyEvent& event) {
+    static constexpr std::string_view digitRow = "1234567890";
+    const quint32 scanCode = event.nativeScanCode();
+    if (!(event.modifiers() & Qt::ShiftModifier) || scanCode < 10 || scanCode > 19) return std::nullopt;
+    return digitRow.substr(scanCode - 10, 1);
+}
+
 std::uint16_t keyCodeOf(const QKeyEvent& event) {
     if (event.key() == Qt::Key_Escape) return ShortcutRecorder::escapeKeyCode;
     // A keypad digit is another key than the digit row's, and none of the table.
     if (event.modifiers() & Qt::KeypadModifier) return unmappedVirtualKeyCode;
-    const auto name = keyTableName(event.key());
+    auto name = keyTableName(event.key());
+    if (!name) name = shiftedDigitRowName(event);
     if (!name) return unmappedVirtualKeyCode;
     for (const auto& [code, tableName] : ShortcutDescriptor::keyNames()) {
         if (tableName == *name) return static_cast<std::uint16_t>(code);

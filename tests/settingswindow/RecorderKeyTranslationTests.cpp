@@ -58,6 +58,17 @@ TEST(RecorderKeyTranslation, ReadsQtKeysAsStoredKeyCodesAndModifierBits) {
     }
 }
 
+TEST(RecorderKeyTranslation, ADigitRowKeyHeldWithShiftIsItsDigit) {
+    const auto shifted = [](int key, quint32 scanCode, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, scanCode, 0, 0);
+        return recorderInputEvent(event)->keyCode;
+    };
+    EXPECT_EQ(shifted(Qt::Key_Exclam, 10, Qt::ShiftModifier | Qt::ControlModifier), 18) << "1";
+    EXPECT_EQ(shifted(Qt::Key_ParenRight, 19, Qt::ShiftModifier), 29) << "0";
+    EXPECT_EQ(shifted(Qt::Key_Exclam, 10, Qt::ControlModifier), unmappedVirtualKeyCode) << "no Shift: the symbol's own key";
+    EXPECT_EQ(shifted(Qt::Key_Plus, 21, Qt::ShiftModifier), unmappedVirtualKeyCode) << "outside the digit row";
+}
+
 TEST(RecorderKeyTranslation, KeepsTheEventTimeInSeconds) {
     const auto event = translate(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier, 123456);
     ASSERT_TRUE(event);
