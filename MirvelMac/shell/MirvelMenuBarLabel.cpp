@@ -45,9 +45,15 @@ void MirvelMenuBarLabel::tellUser(const QString& title, const QString& message) 
         trayIcon_->showMessage(title, message, QSystemTrayIcon::Warning);
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok);
+    QMessageBox* box = noticeBox(title, message).release();
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+}
+
+std::unique_ptr<QMessageBox> MirvelMenuBarLabel::noticeBox(const QString& title, const QString& message) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Mirvel"), title, QMessageBox::Ok);
+    box->setInformativeText(message);
+    return box;
 }
 
 }  // namespace mirvel

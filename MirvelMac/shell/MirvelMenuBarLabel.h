@@ -3,6 +3,7 @@
 #include "shell/MirvelMenuBarView.h"
 
 #include <QMenu>
+#include <QMessageBox>
 #include <QObject>
 
 #include <functional>
@@ -36,6 +37,8 @@ public:
 
     // Tells the user something once: as the tray's message, or in a message box without a tray.
     void tellUser(const QString& title, const QString& message);
+    // The message box of a desktop without a tray: the title as its headline.
+    static std::unique_ptr<QMessageBox> noticeBox(const QString& title, const QString& message);
 
 private:
     MirvelAppDelegate* appDelegate_;
