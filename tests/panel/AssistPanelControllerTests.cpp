@@ -1,4 +1,5 @@
 #include "PanelControllerFixture.h"
+#include "panel/views/AssistPanelRootView.h"
 
 #include <QCoreApplication>
 
@@ -20,7 +21,7 @@ TEST_F(AssistPanelControllerTest, StartsWithAHiddenFloatingPanelHostingTheRootVi
     EXPECT_EQ(windowModes, std::vector<AssistWindowMode>{AssistWindowMode::transient});
     EXPECT_FALSE(window().shown);
     EXPECT_TRUE(window().floating);
-    EXPECT_NE(window().content, nullptr);
+    EXPECT_NE(dynamic_cast<AssistPanelRootView*>(window().content), nullptr);
     EXPECT_EQ(window().lockedSize, QSize(460, 900));
     EXPECT_EQ(messages(), Calls{"Initialized assist panel controller in 0 ms."});
 }
