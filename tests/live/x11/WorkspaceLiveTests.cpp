@@ -1,6 +1,7 @@
 #include "LiveDesktop.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include "platform/linux/x11/X11Workspace.h"
@@ -79,6 +80,15 @@ TEST_F(WorkspaceLive, ApplicationsAreNamedFromTheirDesktopEntry) {
     ASSERT_TRUE(named);
     EXPECT_EQ(named->localizedName, "Gamma Notes");
     EXPECT_EQ(named->bundleIdentifier, desktopFileId.toStdString());
+
+    // An entry with a reverse-DNS id names the window by its StartupWMClass.
+    QFile::remove(scratch.path("applications/" + desktopFileId + ".desktop"));
+    scratch.write("applications/org.example.GammaNotes.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Gamma Notes Pro\nStartupWMClass=gamma-editor\n");
+    const auto reverseDns = workspace_.frontmostApplication();
+    ASSERT_TRUE(reverseDns);
+    EXPECT_EQ(reverseDns->localizedName, "Gamma Notes Pro");
+    EXPECT_EQ(reverseDns->bundleIdentifier, "org.example.GammaNotes");
 }
 
 TEST_F(WorkspaceLive, ProcessesWithoutWindowsAndEndedProcesses) {

@@ -28,11 +28,13 @@ struct ParsedEntry {
     bool hidden = false;
 };
 
-// One folder as read at a moment. A file added or removed changes the folder's time and its
-// number of files; entries edited in place are rare enough to wait for the next such change.
+// The entry files of a folder with their modification times: a file added, removed, replaced
+// or edited changes it, even within the coarse tick of the folder's own time.
+using FolderListing = std::vector<std::pair<std::string, std::filesystem::file_time_type>>;
+
+// One folder as read when its listing was last seen.
 struct FolderIndex {
-    std::filesystem::file_time_type modified;
-    std::size_t files = 0;
+    FolderListing listing;
     std::vector<ParsedEntry> entries;
 };
 
@@ -87,25 +89,26 @@ ParsedEntry parse(const std::filesystem::path& file, std::string id) {
     return parsed;
 }
 
-std::optional<FolderIndex> readFolder(const std::filesystem::path& folder) {
+std::optional<FolderListing> listEntryFiles(const std::filesystem::path& folder) {
     std::error_code error;
-    FolderIndex index{.modified = std::filesystem::last_write_time(folder, error)};
+    std::filesystem::directory_iterator file(folder, error);
     if (error) return std::nullopt;
-    for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
-        ++index.files;
-        const std::string fileName = file.path().filename().string();
-        if (!fileName.ends_with(suffix) || !file.is_regular_file(error)) continue;
-        index.entries.push_back(parse(file.path(), fileName.substr(0, fileName.size() - suffix.size())));
+    FolderListing listing;
+    for (const std::filesystem::directory_iterator end; file != end; file.increment(error)) {
+        if (error) return std::nullopt;
+        const std::string fileName = file->path().filename().string();
+        if (!fileName.ends_with(suffix) || !file->is_regular_file(error)) continue;
+        listing.emplace_back(fileName, file->last_write_time(error));
     }
-    return index;
+    std::sort(listing.begin(), listing.end());
+    return listing;
 }
 
-std::size_t fileCount(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::size_t count = 0;
-    for (std::filesystem::directory_iterator file(folder, error), end; !error && file != end; file.increment(error))
-        ++count;
-    return count;
+FolderIndex readFolder(const std::filesystem::path& folder, FolderListing listing) {
+    FolderIndex index{.listing = std::move(listing)};
+    for (const auto& [fileName, modified] : index.listing)
+        index.entries.push_back(parse(folder / fileName, fileName.substr(0, fileName.size() - suffix.size())));
+    return index;
 }
 
 // Every visible entry, in the order that decides between two of one id.
@@ -117,18 +120,14 @@ std::vector<DesktopEntry> installedEntries() {
     std::vector<DesktopEntry> entries;
     std::unordered_set<std::string> seen;
     for (const auto& folder : applicationFolders()) {
-        std::error_code error;
-        const auto modified = std::filesystem::last_write_time(folder, error);
-        if (error) {
+        auto listing = listEntryFiles(folder);
+        if (!listing) {
             folders.erase(folder);
             continue;
         }
         auto known = folders.find(folder);
-        if (known == folders.end() || known->second.modified != modified || known->second.files != fileCount(folder)) {
-            auto read = readFolder(folder);
-            if (!read) continue;
-            known = folders.insert_or_assign(folder, std::move(*read)).first;
-        }
+        if (known == folders.end() || known->second.listing != *listing)
+            known = folders.insert_or_assign(folder, readFolder(folder, std::move(*listing))).first;
         for (const auto& parsed : known->second.entries) {
             if (!seen.insert(parsed.entry.id).second || parsed.hidden) continue;
             entries.push_back(parsed.entry);
