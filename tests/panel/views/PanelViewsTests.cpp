@@ -27,6 +27,7 @@
 #include "platform/InMemoryPreferencesStore.h"
 #include "settings/MirvelSettingsStore.h"
 
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -172,6 +173,29 @@ TEST_F(AssistAnswerViewTest, AReadingAnswerShowsTranslationExplanationAndCardWit
     for (const PanelDivider* divider : view.findChildren<PanelDivider*>()) shownDividers += divider->isHidden() ? 0 : 1;
     EXPECT_EQ(shownDividers, 1);
     EXPECT_FALSE(view.cardDivider()->isHidden());
+}
+
+TEST(AssistPanelEditorialOptionRowTest, OnlyARowWithAnActionLightsUpUnderThePointerAndTakesItsClicks) {
+    int runs = 0;
+    AssistPanelEditorialOptionRow row(0.22, 10, new AssistPanelSourceParagraphText("an alternative"));
+    row.resize(300, 60);
+    row.show();
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+    QApplication::sendEvent(&row, &enter);
+    EXPECT_FALSE(row.isHovered());
+    EXPECT_EQ(row.layout()->contentsMargins(), QMargins(26, 10, 12, 10));
+
+    row.setAction([&] { ++runs; });
+    QApplication::sendEvent(&row, &enter);
+    EXPECT_TRUE(row.isHovered());
+    EXPECT_TRUE(row.content().testAttribute(Qt::WA_TransparentForMouseEvents));
+    // A click on the row's text counts as a click on the row.
+    QTest::mouseClick(&row, Qt::LeftButton, {}, row.content().geometry().center());
+    QTest::keyClick(&row, Qt::Key_Space);
+    EXPECT_EQ(runs, 2);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&row, &leave);
+    EXPECT_FALSE(row.isHovered());
 }
 
 TEST(CandidateCardBlockTest, KeepsItsHeadingsForEmptyNotesAndDropsTheExamplesHeadingWithoutExamples) {
