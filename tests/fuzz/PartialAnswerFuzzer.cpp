@@ -66,8 +66,8 @@ void checkLiteralAgainstTheJsonLibrary(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view whole(reinterpret_cast<const char*>(data), size);
     checkLiteralAgainstTheJsonLibrary(whole);
-    // Every cut of a short text; a few hundred spread over a long one.
-    const std::size_t step = size <= 512 ? 1 : size / 256;
+    // Every cut of an answer-sized text (the seeds); a few hundred spread over a longer one.
+    const std::size_t step = size <= 1024 ? 1 : size / 256;
     for (std::size_t cut = 0; cut <= size; cut += step) {
         for (const InteractionMode mode : {InteractionMode::writing, InteractionMode::reading}) {
             checkCut(whole, whole.substr(0, cut), mode);
