@@ -25,7 +25,9 @@ AssistPanelController::AssistPanelController(MacAppEnvironment environment,
       learningPeek_(std::move(learningPeek)),
       onOpenSettings_(std::move(onOpenSettings)),
       windowFactory_(std::move(makeWindow)),
-      logger_(*environment_.desktop.log, "AssistPanel") {
+      logger_(*environment_.desktop.log, "AssistPanel"),
+      clickOutsideMonitors_(*environment_.desktop.eventMonitors, *this,
+                            [this](const InputEvent& event) { handleClickOutside(event); }) {
     const ElapsedTime sinceStart(*environment_.desktop.scheduler);
     model_ = std::make_unique<AssistPanelModel>(environment_.assistEngine, environment_.repository,
                                                 environment_.syncCoordinator, environment_.contextCaptureService,
@@ -65,7 +67,7 @@ AssistPanelController::AssistPanelController(MacAppEnvironment environment,
 }
 
 AssistPanelController::~AssistPanelController() {
-    removeClickOutsideMonitors();
+    clickOutsideMonitors_.remove();
     window_->setContent(nullptr);
 }
 
@@ -97,7 +99,7 @@ void AssistPanelController::present(bool passive) {
 
 void AssistPanelController::dismiss() {
     coordinator_->invalidatePresentation();
-    removeClickOutsideMonitors();
+    clickOutsideMonitors_.remove();
     window_->orderOut();
 }
 
@@ -110,7 +112,7 @@ void AssistPanelController::setPinned(bool pinned) {
 void AssistPanelController::updateWindowModeIfNeeded() {
     const AssistWindowMode wanted = wantedMode(*environment_.settings);
     if (wanted != windowMode_) {
-        removeClickOutsideMonitors();
+        clickOutsideMonitors_.remove();
         window_->orderOut();
         window_->setContent(nullptr);
         windowMode_ = wanted;
@@ -154,35 +156,10 @@ void AssistPanelController::applyLevelRule() {
 
 void AssistPanelController::applyMonitorRule() {
     if (window_->isShown() && windowMode_ == AssistWindowMode::transient && !isPinned_) {
-        installClickOutsideMonitors();
+        clickOutsideMonitors_.install();
     } else {
-        removeClickOutsideMonitors();
+        clickOutsideMonitors_.remove();
     }
-}
-
-void AssistPanelController::installClickOutsideMonitors() {
-    if (!clickOutsideMonitors_.empty()) return;
-    EventMonitors& monitors = *environment_.desktop.eventMonitors;
-    const QPointer<AssistPanelController> self(this);
-    // A click on Mirvel's own windows is handled at once and still reaches its target.
-    if (auto local = monitors.addLocalMonitor(inputEventMask::mouseDown, [self](const InputEvent& event) {
-            if (self) self->handleClickOutside(event);
-        })) {
-        clickOutsideMonitors_.push_back(*local);
-    }
-    // A click in another application is handled after the work already queued.
-    if (auto global = monitors.addGlobalMonitor(inputEventMask::mouseDown, [self](const InputEvent& event) {
-            if (!self) return;
-            QMetaObject::invokeMethod(
-                self, [self, event] { if (self) self->handleClickOutside(event); }, Qt::QueuedConnection);
-        })) {
-        clickOutsideMonitors_.push_back(*global);
-    }
-}
-
-void AssistPanelController::removeClickOutsideMonitors() {
-    for (const EventMonitorToken token : clickOutsideMonitors_) environment_.desktop.eventMonitors->removeMonitor(token);
-    clickOutsideMonitors_.clear();
 }
 
 void AssistPanelController::handleClickOutside(const InputEvent& event) {

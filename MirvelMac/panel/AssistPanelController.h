@@ -8,9 +8,9 @@
 #include "panel/model/AssistPanelModel.h"
 #include "panel/presentation/AssistPanelPresentationCoordinator.h"
 #include "panel/presentation/AssistWindowMode.h"
+#include "panel/presentation/ClickOutsideMonitors.h"
 #include "panel/presentation/FloatingWindow.h"
 #include "panel/presentation/LearningPeekPresenting.h"
-#include "platform/EventMonitors.h"
 #endif
 
 #include <QObject>
@@ -20,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace mirvel {
 
@@ -66,15 +65,13 @@ public:
     AssistWindowMode windowMode() const { return windowMode_; }
     const FloatingWindow& window() const { return *window_; }
     const AssistPanelPresentationCoordinator& presentationCoordinator() const { return *coordinator_; }
-    std::size_t clickOutsideMonitorCount() const { return clickOutsideMonitors_.size(); }
+    std::size_t clickOutsideMonitorCount() const { return clickOutsideMonitors_.count(); }
 
 private:
     static AssistWindowMode wantedMode(const MirvelSettingsStore& settings);
     std::unique_ptr<FloatingWindow> makeWindow(AssistWindowMode mode);
     void applyLevelRule();
     void applyMonitorRule();
-    void installClickOutsideMonitors();
-    void removeClickOutsideMonitors();
     void handleClickOutside(const InputEvent& event);
 
     MacAppEnvironment environment_;
@@ -92,7 +89,7 @@ private:
     std::shared_ptr<AssistPanelPresentationCoordinator> coordinator_;
     std::unique_ptr<ShortcutFlow> shortcutFlow_;
     bool isPinned_ = false;
-    std::vector<EventMonitorToken> clickOutsideMonitors_;
+    ClickOutsideMonitors clickOutsideMonitors_;
 };
 
 }  // namespace mirvel
