@@ -1,6 +1,7 @@
 #include "shell/LiveWindows.h"
 
 #include "panel/AssistPanelController.h"
+#include "peek/LearningPeekController.h"
 #include "settingswindow/MacSettingsWindowController.h"
 
 namespace mirvel {
@@ -23,15 +24,6 @@ private:
     AssistPanelController controller_;
 };
 
-// The learning peek is not part of this build yet: with nothing selected, nothing shows.
-class AbsentLearningPeek final : public LearningPeekPresenting {
-public:
-    void show(bool) override {}
-    void hide() override {}
-    void handleBecomeActive() override {}
-    void handleResignActive() override {}
-};
-
 class LiveSettingsWindowController final : public SettingsWindowControlling {
 public:
     explicit LiveSettingsWindowController(const MacAppEnvironment& environment) : controller_(environment) {}
@@ -49,8 +41,8 @@ ShellWindowFactories liveWindowFactories() {
     return {
         .panelController =
             [](const MacAppEnvironment& environment, std::function<void()> openSettings) {
-                return std::make_unique<LivePanelController>(environment, std::make_shared<AbsentLearningPeek>(),
-                                                             std::move(openSettings));
+                return std::make_unique<LivePanelController>(
+                    environment, std::make_shared<LearningPeekController>(environment), std::move(openSettings));
             },
         .settingsWindowController =
             [](const MacAppEnvironment& environment) { return std::make_unique<LiveSettingsWindowController>(environment); },
