@@ -1,0 +1,139 @@
+#include "WindowStateProbe.h"
+#include "environment/MacAppEnvironment.h"
+#include "panel/kit/AssistPanelParagraphText.h"
+#include "live/x11/LiveDesktop.h"
+#include "panel/presentation/MirvelFloatingPanel.h"
+#include "peek/LearningPeekCardView.h"
+#include "peek/LearningPeekController.h"
+#include "peek/LearningPeekExpandButton.h"
+#include "peek/LearningPeekRootView.h"
+#include "platform/linux/QtScreens.h"
+#include "platform/linux/x11/X11EventMonitors.h"
+#include "platform/linux/x11/X11WindowingSystem.h"
+#include "platform/simulated/RecordingLog.h"
+#include "runtime/QtScheduler.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace mirvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HelperProcess;
+using testing::runEventsFor;
+using testing::runEventsUntil;
+
+ScenarioCard savedCard() {
+    ScenarioCard card;
+    card.id = Uuid::random();
+    card.headlinePhrase = "circle back";
+    card.explanation = "To return to a topic later, once there is more to say about it.";
+    card.usageNote = "When you postpone a point without dropping it.";
+    card.toneRegisterNote = "Friendly and professional.";
+    card.examples = {"Let's circle back on the budget next week.", "I'll circle back on this after the release."};
+    card.createdAt = Instant::fromUnixSeconds(1'772'500'000.0);
+    return card;
+}
+
+// The peek on the test display with Openbox, beside an editor that holds the focus: the real
+// window, screens, window manager and click monitors, the cards in memory.
+class PeekLive : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing::ensureApplication(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(editorStarted_);
+        ASSERT_TRUE(runEventsUntil([&] { return probe_.clientWindowOf(pid_t(editor_.processId())).has_value(); }));
+        editorWindow_ = *probe_.clientWindowOf(pid_t(editor_.processId()));
+        // The adopted editor is not focused by the manager by itself.
+        X11WindowingSystem().requestActivation(editorWindow_);
+        ASSERT_TRUE(runEventsUntil([&] { return focusIsOn(editorWindow_); }));
+    }
+
+    static MacAppEnvironment environment() {
+        DesktopServices desktop =
+            DesktopServices::withoutDisplay(std::make_shared<RecordingLog>(), std::make_shared<QtScheduler>());
+        desktop.screens = std::make_shared<QtScreens>();
+        desktop.windowing = std::make_shared<X11WindowingSystem>();
+        desktop.eventMonitors = std::make_shared<X11EventMonitors>();
+        MacAppEnvironment made = MacAppEnvironment::preview(std::move(desktop));
+        made.repository->save(savedCard());
+        return made;
+    }
+
+    std::uintptr_t peekWindow() const { return peek_.panel().nativeId(); }
+    bool peekIsUp() const { return probe_.isViewable(peekWindow()); }
+    bool focusIsOn(std::uintptr_t window) const {
+        return probe_.activeWindow() == window && probe_.inputFocus() == window;
+    }
+    void showOnShortcut() {
+        peek_.show(true);
+        // Right after the manager adopts the window the toolkit may report it at the origin of
+        // its frame for a moment.
+        ASSERT_TRUE(runEventsUntil([&] { return peekIsUp() && isCentred(peek_.panel().frame()); }));
+    }
+    static bool isCentred(const QRect& frame) {
+        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        return std::abs(frame.center().x() - centre.x()) <= 1 && std::abs(frame.center().y() - centre.y()) <= 1;
+    }
+
+    // The editor is up before the manager, which adopts it as it starts: a window that maps
+    // while the manager is still starting can be missed by it.
+    HelperProcess editor_{QStringLiteral(MIRVEL_EDITOR_WINDOW), {"-name", "peek-live-editor"}};
+    bool editorStarted_ = editor_.waitForLine("ready");
+    testing::WindowManager windowManager_;
+    testing::WindowStateProbe probe_;
+    std::uintptr_t editorWindow_ = 0;
+    LearningPeekController peek_{environment()};
+};
+
+TEST_F(PeekLive, TheShortcutsPeekComesUpCentredAboveTheEditorWithoutTakingTheFocus) {
+    showOnShortcut();
+    runEventsFor(300ms);
+    EXPECT_TRUE(focusIsOn(editorWindow_));
+    EXPECT_TRUE(probe_.hasState(peekWindow(), "_NET_WM_STATE_ABOVE"));
+    EXPECT_EQ(peek_.panel().frame().width(), 340);
+}
+
+TEST_F(PeekLive, AClickOnThePeekLeavesItUpAndAClickElsewhereHidesIt) {
+    showOnShortcut();
+    const QRect frame = peek_.panel().frame();
+    testing::FakeInput input;
+
+    // On the card's text, which takes the press: a press on the background would start moving
+    // the window, and a click as quick as a synthesized one leaves the manager moving it.
+    const auto* explanation = peek_.rootView().content().cardView()->findChild<AssistPanelParagraphText*>();
+    ASSERT_NE(explanation, nullptr);
+    const QPoint onText = explanation->mapToGlobal(QPoint(10, 10));
+    input.click(onText.x(), onText.y(), 1);
+    runEventsFor(500ms);
+    EXPECT_TRUE(peekIsUp());
+
+    input.click(frame.left() / 2, frame.top() + 30, 1);
+    EXPECT_TRUE(runEventsUntil([&] { return !peekIsUp(); }));
+}
+
+TEST_F(PeekLive, ClickingMoreGrowsThePeekAroundItsCentre) {
+    showOnShortcut();
+    const QRect collapsed = peek_.panel().frame();
+    const LearningPeekExpandButton& more = peek_.rootView().content().cardView()->expandButton();
+    const QPoint target = more.mapToGlobal(more.rect().center());
+
+    testing::FakeInput input;
+    input.click(target.x(), target.y(), 1);
+    // Grown once the animation has run, and still centred when the manager has placed it.
+    EXPECT_TRUE(runEventsUntil([&] {
+        const QRect frame = peek_.panel().frame();
+        return frame.height() > collapsed.height() && !peek_.resizeAnimation() && isCentred(frame);
+    }));
+    EXPECT_TRUE(peek_.model().isExpanded());
+    EXPECT_TRUE(peekIsUp());
+}
+
+}  // namespace
+}  // namespace mirvel
