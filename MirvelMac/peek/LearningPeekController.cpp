@@ -69,10 +69,8 @@ LearningPeekController::LearningPeekController(MacAppEnvironment environment, QO
     layoutPanel();
 }
 
-LearningPeekController::~LearningPeekController() {
-    stopResizeAnimation();
-    clickOutsideMonitors_.remove();
-}
+// The animation, a child of this object, would outlive the panel it animates by a moment.
+LearningPeekController::~LearningPeekController() { stopResizeAnimation(); }
 
 void LearningPeekController::show(bool passive) {
     cancelPendingPresentation();
