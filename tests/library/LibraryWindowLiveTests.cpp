@@ -89,28 +89,12 @@ private:
 class LibraryWindowLive : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { testing::ensureApplication(); }
-
-    // Openbox announces itself before it takes in every new window: a window mapped in that
-    // moment can stay unmanaged for good. A probe window, mapped again until it is managed,
-    // shows when later windows will be.
-    static bool waitUntilNewWindowsAreManaged(const ManagedWindows& windows) {
-        QWidget probe;
-        probe.resize(40, 40);
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            probe.show();
-            const auto probeWindow = static_cast<Window>(probe.winId());
-            if (runEventsUntil([&] { return windows.isManaged(probeWindow); }, std::chrono::milliseconds(500))) return true;
-            probe.hide();
-        }
-        return false;
-    }
 };
 
 TEST_F(LibraryWindowLive, APinnedLibraryStaysAboveAWindowBroughtToTheFrontAfterIt) {
     testing::WindowManager windowManager;
     X11Workspace workspace;
     ManagedWindows windows;
-    ASSERT_TRUE(waitUntilNewWindowsAreManaged(windows));
 
     HelperProcess editor(editorWindow, {"-name", "library-live-editor"});
     ASSERT_TRUE(editor.waitForLine("ready"));

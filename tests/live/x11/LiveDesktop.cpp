@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QThread>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace mirvel::testing {
@@ -74,8 +76,27 @@ void HelperProcess::stop() {
     process_->waitForFinished(3000);
 }
 
+namespace {
+
+std::vector<Window> clientList(Display* display) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
+                       1024, False, XA_WINDOW, &type, &format, &count, &remaining, &data);
+    std::vector<Window> clients;
+    if (data && format == 32) {
+        const auto* windows = reinterpret_cast<const Window*>(data);
+        clients.assign(windows, windows + count);
+    }
+    if (data) XFree(data);
+    return clients;
+}
+
+}  // namespace
+
 WindowManager::WindowManager() : process_("openbox", {"--sm-disable"}) {
-    // The manager is ready once it announces itself on the root window.
     Display* display = XOpenDisplay(nullptr);
     runEventsUntil([&] {
         Atom type = None;
@@ -88,6 +109,21 @@ WindowManager::WindowManager() : process_("openbox", {"--sm-disable"}) {
         if (data) XFree(data);
         return count == 1;
     });
+    // Openbox announces itself before it takes in new windows: a window mapped in that moment
+    // can stay unmanaged for good. A probe window, mapped again until it is listed as a client,
+    // shows when the windows of the test will be managed.
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 40, 40, 0, 0, 0);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        XMapWindow(display, probe);
+        XFlush(display);
+        const bool managed = runEventsUntil([&] {
+            const std::vector<Window> clients = clientList(display);
+            return std::find(clients.begin(), clients.end(), probe) != clients.end();
+        }, std::chrono::milliseconds(500));
+        if (managed) break;
+        XUnmapWindow(display, probe);
+    }
+    XDestroyWindow(display, probe);
     XCloseDisplay(display);
 }
 

@@ -44,7 +44,8 @@ private:
     QByteArray output_;
 };
 
-// Openbox on the test display, for the tests that need a window manager.
+// Openbox on the test display, for the tests that need a window manager; ready to manage new
+// windows when constructed.
 class WindowManager {
 public:
     WindowManager();
