@@ -26,6 +26,13 @@ QIcon applicationIconImage() {
                             QIcon::fromTheme(QStringLiteral("application-x-executable")));
 }
 
+QIcon appLogoImage() {
+    for (const char* path : std::array{":/artwork/AppLogo.svg", ":/artwork/AppLogo.png"}) {
+        if (QIcon icon = compiledInIcon(path); !icon.isNull()) return icon;
+    }
+    return applicationIconImage();
+}
+
 void applyApplicationIcon(const QIcon& icon) {
     if (QGuiApplication::windowIcon().cacheKey() == icon.cacheKey()) return;
     QGuiApplication::setWindowIcon(icon);

@@ -9,6 +9,10 @@ namespace mirvel {
 // program icon).
 QIcon applicationIconImage();
 
+// The application's logo in the headers of the settings and onboarding windows: the image
+// "AppLogo", else Mirvel's icon.
+QIcon appLogoImage();
+
 // Makes the icon the one every window of the application shows (title bars, task switchers),
 // unless it is that icon already.
 void applyApplicationIcon(const QIcon& icon);

@@ -1,10 +1,9 @@
 #include "settingswindow/MacSettingsWindowController.h"
 
+#include "panel/kit/WindowCentring.h"
 #include "settingswindow/MacSettingsView.h"
 #include "settingswindow/SettingsLayout.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace mirvel {
@@ -18,14 +17,7 @@ MacSettingsWindowController::~MacSettingsWindowController() {
 
 void MacSettingsWindowController::showWindow() {
     if (!window_) window_ = makeWindow();
-    if (!window_->isVisible()) {
-        const QScreen* screen = window_->screen() != nullptr ? window_->screen() : QGuiApplication::primaryScreen();
-        if (screen != nullptr) {
-            QRect frame = window_->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            window_->move(frame.topLeft());
-        }
-    }
+    if (!window_->isVisible()) centreOnScreen(*window_);
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -2,7 +2,6 @@
 
 #include "environment/ApplicationIcon.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,16 +10,9 @@ namespace {
 
 constexpr double cornerRadius = 6;
 
-QIcon appLogo() {
-    for (const char* path : {":/artwork/AppLogo.svg", ":/artwork/AppLogo.png"}) {
-        if (QFile::exists(QString::fromLatin1(path))) return QIcon(QString::fromLatin1(path));
-    }
-    return applicationIconImage();
-}
-
 }  // namespace
 
-MirvelSettingsAppIcon::MirvelSettingsAppIcon(QWidget* parent) : QWidget(parent), image_(appLogo()) {
+MirvelSettingsAppIcon::MirvelSettingsAppIcon(QWidget* parent) : QWidget(parent), image_(appLogoImage()) {
     setFixedSize(side, side);
 }
 

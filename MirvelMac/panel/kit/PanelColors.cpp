@@ -3,14 +3,11 @@
 #include <QWidget>
 
 namespace mirvel::panelColors {
-namespace {
 
 QColor withOpacity(QColor color, qreal opacity) {
     color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
     return color;
 }
-
-}  // namespace
 
 QColor primary(const QPalette& palette, qreal opacity) {
     return withOpacity(palette.color(QPalette::WindowText), opacity);

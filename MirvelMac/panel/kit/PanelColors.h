@@ -17,6 +17,9 @@ enum class PanelForeground {
 // light or a dark desktop. Tints are the text colour at a low opacity.
 namespace panelColors {
 
+// The colour with its own opacity multiplied by another (0 to 1).
+QColor withOpacity(QColor color, qreal opacity);
+
 // The palette's text colour at an opacity (0 to 1).
 QColor primary(const QPalette& palette, qreal opacity = 1.0);
 
