@@ -1,0 +1,29 @@
+#pragma once
+
+#include "onboarding/PixmapPerSize.h"
+
+#include <QWidget>
+
+namespace mirvel {
+
+// The warm ground behind the whole onboarding window: the base colour, a soft blurred copy of
+// the poster, a light diagonal wash and a sand-to-light horizontal wash. The blurred poster is
+// made once per size; painting only composes the layers. Decoration: it is hidden from
+// assistive technologies and takes no input.
+class OnboardingBackdrop final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit OnboardingBackdrop(QWidget* parent = nullptr);
+
+    // The blurred poster layer as painted now (made on first need).
+    const QPixmap& blurredPoster();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PixmapPerSize blurredPoster_;
+};
+
+}  // namespace mirvel

@@ -1,0 +1,51 @@
+#include "onboarding/OnboardingShadowEffect.h"
+
+#include "onboarding/GaussianBlur.h"
+#include "panel/kit/ContinuousRoundedRect.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <cmath>
+
+namespace mirvel {
+
+OnboardingShadowEffect::OnboardingShadowEffect(Shadow shadow, QObject* parent)
+    : QGraphicsEffect(parent),
+      shadow_(std::move(shadow)),
+      picture_([this](QSize size, qreal ratio) { return makeShadow(size, ratio); }) {}
+
+qreal OnboardingShadowEffect::reach() const { return std::ceil(3 * blurSigma(shadow_.radius)); }
+
+QRectF OnboardingShadowEffect::shadowRect(const QRectF& shape) const {
+    const qreal margin = reach();
+    return shape.translated(shadow_.offset).adjusted(-margin, -margin, margin, margin);
+}
+
+QRectF OnboardingShadowEffect::boundingRectFor(const QRectF& rect) const { return rect.united(shadowRect(rect)); }
+
+void OnboardingShadowEffect::draw(QPainter* painter) {
+    const QRectF shape = sourceBoundingRect(Qt::LogicalCoordinates);
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    const QPixmap& shadow = picture_.pixmap(shape.size().toSize(), ratio);
+    painter->drawPixmap(shadowRect(shape), shadow, QRectF(shadow.rect()));
+    drawSource(painter);
+}
+
+QPixmap OnboardingShadowEffect::makeShadow(QSize shapeSize, qreal devicePixelRatio) const {
+    const qreal margin = reach();
+    const QSizeF logical(shapeSize.width() + 2 * margin, shapeSize.height() + 2 * margin);
+    QImage image((logical * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.scale(devicePixelRatio, devicePixelRatio);
+        paintContinuousRoundedRect(painter, QRectF(QPointF(margin, margin), QSizeF(shapeSize)), shadow_.cornerRadius,
+                                   shadow_.colour, Qt::transparent);
+    }
+    QPixmap result = QPixmap::fromImage(gaussianBlurred(image, blurSigma(shadow_.radius) * devicePixelRatio));
+    result.setDevicePixelRatio(devicePixelRatio);
+    return result;
+}
+
+}  // namespace mirvel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "environment/MacAppEnvironment.h"
+#include "environment/SimulatedDesktopServices.h"
+#include "onboarding/MacOnboardingCompletion.h"
+#include "onboarding/MacOnboardingViewModel.h"
+
+#include <memory>
+#include <vector>
+
+namespace mirvel::testing {
+
+// The preview environment on a simulated desktop whose accessibility trust the test sets, with
+// the desktop's accessibility settings and the ends of onboarding counted.
+struct OnboardingFixture {
+    std::shared_ptr<SimulatedDesktopServices> simulated = makeSimulated();
+    MacAppEnvironment environment = MacAppEnvironment::preview(SimulatedDesktopServices::make(simulated));
+    int accessibilitySettingsOpened = 0;
+    std::vector<MacOnboardingCompletion> finishes;
+
+    static std::shared_ptr<SimulatedDesktopServices> makeSimulated() {
+        auto made = std::make_shared<SimulatedDesktopServices>();
+        made->desktop.trust.trusted = false;
+        return made;
+    }
+
+    SimulatedAccessibilityTrust& trust() const { return simulated->desktop.trust; }
+    MirvelSettingsStore& settings() const { return *environment.settings; }
+
+    MacOnboardingViewModel::Action accessibilitySettingsOpener() {
+        return [this] { ++accessibilitySettingsOpened; };
+    }
+
+    std::unique_ptr<MacOnboardingViewModel> makeModel(CaptureReadiness readiness) {
+        return std::make_unique<MacOnboardingViewModel>(
+            environment, [this](MacOnboardingCompletion completion) { finishes.push_back(completion); }, readiness,
+            accessibilitySettingsOpener());
+    }
+};
+
+}  // namespace mirvel::testing
