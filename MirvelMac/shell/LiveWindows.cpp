@@ -1,5 +1,6 @@
 #include "shell/LiveWindows.h"
 
+#include "onboarding/MacOnboardingWindowController.h"
 #include "panel/AssistPanelController.h"
 #include "peek/LearningPeekController.h"
 #include "settingswindow/MacSettingsWindowController.h"
@@ -35,6 +36,18 @@ private:
     MacSettingsWindowController controller_;
 };
 
+// The delegate treats both ends of onboarding alike: the wait is over.
+class LiveOnboardingWindowController final : public OnboardingWindowControlling {
+public:
+    LiveOnboardingWindowController(const MacAppEnvironment& environment, std::function<void()> finished)
+        : controller_(environment, [finished = std::move(finished)](MacOnboardingCompletion) { finished(); }) {}
+
+    void showWindow() override { controller_.showWindow(); }
+
+private:
+    MacOnboardingWindowController controller_;
+};
+
 }  // namespace
 
 ShellWindowFactories liveWindowFactories() {
@@ -46,7 +59,10 @@ ShellWindowFactories liveWindowFactories() {
             },
         .settingsWindowController =
             [](const MacAppEnvironment& environment) { return std::make_unique<LiveSettingsWindowController>(environment); },
-        .onboardingWindowController = {},
+        .onboardingWindowController =
+            [](const MacAppEnvironment& environment, std::function<void()> finished) {
+                return std::make_unique<LiveOnboardingWindowController>(environment, std::move(finished));
+            },
     };
 }
 

@@ -5,7 +5,7 @@
 namespace mirvel {
 
 // The application's own windows behind what the delegate asks of them: the assist panel with
-// the learning peek, and the settings window.
+// the learning peek, the settings window and the onboarding window.
 ShellWindowFactories liveWindowFactories();
 
 }  // namespace mirvel
