@@ -45,6 +45,9 @@ MacOnboardingView::MacOnboardingView(std::unique_ptr<MacOnboardingViewModel> mod
     setPalette(onboardingLook::windowPalette());
     setFont(onboardingFont(13, QFont::Normal));
     setFixedSize(width, height);
+    // The window opens with the view itself holding the focus, as a window with a default button
+    // does: Return reaches Start at once, and no button shows a focus ring until Tab moves there.
+    setFocusPolicy(Qt::ClickFocus);
 
     backdrop_ = new OnboardingBackdrop(this);
     backdrop_->setGeometry(rect());
@@ -150,6 +153,7 @@ void MacOnboardingView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (hasAppeared_) return;
     hasAppeared_ = true;
+    setFocus(Qt::ActiveWindowFocusReason);
     model_->refreshReadiness();
 }
 

@@ -3,6 +3,7 @@
 #include "panel/kit/ContinuousRoundedRect.h"
 #include "panel/kit/PanelSymbols.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -38,7 +39,7 @@ void OnboardingButton::paintEvent(QPaintEvent*) {
     QColor fill = look_.fill;
     if (isDown()) fill = fill.darker(112);
     paintContinuousRoundedRect(painter, frame, cornerRadius, fill, look_.border);
-    if (hasFocus()) {
+    if (showsFocusRing_) {
         painter.setPen(QPen(look_.label, 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(continuousRoundedRect(frame.adjusted(2, 2, -2, -2), cornerRadius - 2));
@@ -56,6 +57,18 @@ void OnboardingButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(look_.label);
     painter.drawText(QRectF(x, frame.top(), textWidth + 1, frame.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void OnboardingButton::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    showsFocusRing_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+}
+
+void OnboardingButton::focusOutEvent(QFocusEvent* event) {
+    QAbstractButton::focusOutEvent(event);
+    showsFocusRing_ = false;
+    update();
 }
 
 }  // namespace mirvel

@@ -35,9 +35,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Look look_;
+    // The focus ring shows only for focus that came from the keyboard, not for the focus a
+    // window hands its first button when it opens.
+    bool showsFocusRing_ = false;
 };
 
 }  // namespace mirvel
