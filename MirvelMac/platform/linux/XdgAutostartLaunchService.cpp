@@ -20,8 +20,8 @@ namespace {
 
 QString qtPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
-// One argument of an Exec key: quoted when it holds a character the desktop entry
-// specification reserves, with the characters that stay special inside quotes escaped.
+// One argument of an Exec key: quoted when it holds a character that desktop entries reserve,
+// with the characters that stay special inside quotes escaped.
 std::string execArgument(const std::string& argument) {
     constexpr std::string_view reserved = " \t\"'\\><~|&;$*?#()`";
     std::string text;
@@ -46,7 +46,7 @@ std::string execArgument(const std::string& argument) {
 }
 
 // Whether the entry is one the desktop starts: the keys that switch an autostart entry off are
-// Hidden (the specification's) and X-GNOME-Autostart-enabled (GNOME's, which others honour).
+// Hidden (the freedesktop standard's) and X-GNOME-Autostart-enabled (GNOME's, which others honour).
 bool entryStartsAtLogin(const QByteArray& contents) {
     bool inMainGroup = false;
     bool sawMainGroup = false;
