@@ -7,6 +7,7 @@
 #include "shell/LiveWindows.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace mirvel {
@@ -50,7 +51,12 @@ MirvelMacApp::MirvelMacApp(QApplication& application) : instanceBus_(std::make_s
 
     settingsScene_ = std::make_unique<MacSettingsWindowController>(appDelegate->environment());
     MacSettingsWindowController* settingsScene = settingsScene_.get();
-    menuBarLabel_ = std::make_unique<MirvelMenuBarLabel>(*appDelegate, nullptr, [settingsScene] { settingsScene->showWindow(); });
+    libraryScene_ = std::make_unique<LibraryScene>(appDelegate->environment(), [weakDelegate = QPointer(appDelegate)] {
+        if (weakDelegate) weakDelegate->presentAssistantPanelDirectly();
+    });
+    LibraryScene* libraryScene = libraryScene_.get();
+    menuBarLabel_ = std::make_unique<MirvelMenuBarLabel>(*appDelegate, [libraryScene] { libraryScene->open(); },
+                                                         [settingsScene] { settingsScene->showWindow(); });
     // Launching finishes once the event loop runs, as on any desktop.
     QTimer::singleShot(0, appDelegate, [appDelegate] { appDelegate->applicationDidFinishLaunching(); });
     menuBarLabel_->comeOnScreen();
@@ -62,6 +68,7 @@ MirvelMacApp::MirvelMacApp(QApplication& application) : instanceBus_(std::make_s
 
 MirvelMacApp::~MirvelMacApp() {
     menuBarLabel_.reset();
+    libraryScene_.reset();
     settingsScene_.reset();
     appDelegate_.reset();
 }

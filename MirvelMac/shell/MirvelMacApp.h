@@ -2,6 +2,7 @@
 
 #include "platform/linux/DBusInstanceBus.h"
 #include "settingswindow/MacSettingsWindowController.h"
+#include "shell/LibraryScene.h"
 #include "platform/linux/TerminationSignalNotifier.h"
 #include "shell/MirvelAppDelegate.h"
 #include "shell/MirvelMenuBarLabel.h"
@@ -35,6 +36,7 @@ private:
     // The settings scene: the window that the tray's Settings... opens, apart from the one
     // the panel's settings button may open through the delegate.
     std::unique_ptr<MacSettingsWindowController> settingsScene_;
+    std::unique_ptr<LibraryScene> libraryScene_;
     std::unique_ptr<MirvelMenuBarLabel> menuBarLabel_;
 };
 

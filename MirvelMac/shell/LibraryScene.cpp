@@ -1,0 +1,25 @@
+#include "shell/LibraryScene.h"
+
+#include "library/MacWorkspaceRootView.h"
+
+namespace mirvel {
+
+LibraryScene::LibraryScene(MacAppEnvironment environment, std::function<void()> openAssistantPanel)
+    : environment_(std::move(environment)), openAssistantPanel_(std::move(openAssistantPanel)) {}
+
+LibraryScene::~LibraryScene() { delete window_; }
+
+void LibraryScene::open() {
+    if (!window_) {
+        auto* root = new MacWorkspaceRootView(environment_, openAssistantPanel_);
+        root->setAttribute(Qt::WA_DeleteOnClose);
+        root->setWindowTitle(QStringLiteral("Library"));
+        root->resize(root->sizeHint());
+        window_ = root;
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+}  // namespace mirvel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "environment/MacAppEnvironment.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace mirvel {
+
+// The Library window as the application opens it: titled "Library", 1120 by 760 at first,
+// showing the card library over the environment. Opening it again brings the open window to
+// the front; a closed window is gone, and the next opening builds a new one.
+class LibraryScene {
+public:
+    // `openAssistantPanel` is the Library's assist button.
+    LibraryScene(MacAppEnvironment environment, std::function<void()> openAssistantPanel);
+    ~LibraryScene();
+    LibraryScene(const LibraryScene&) = delete;
+    LibraryScene& operator=(const LibraryScene&) = delete;
+
+    void open();
+    QWidget* window() const { return window_; }
+
+private:
+    MacAppEnvironment environment_;
+    std::function<void()> openAssistantPanel_;
+    QPointer<QWidget> window_;
+};
+
+}  // namespace mirvel
