@@ -1,3 +1,4 @@
+#include "core/ProducerRegistry.h"
 #include "shell/MirvelMacApp.h"
 
 #include <QApplication>
@@ -10,5 +11,8 @@ int main(int argc, char** argv) {
         mirvel::MirvelMacApp mirvel(application);
         status = QApplication::exec();
     }
+    // A request still streaming hands its events to the application object: its producers end
+    // while that object still exists.
+    mirvel::ProducerRegistry::shared().stopAll(mirvel::ProducerRegistry::exitWait);
     return status;
 }
