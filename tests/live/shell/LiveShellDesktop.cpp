@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <atspi/atspi.h>
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <string_view>
 
 namespace mirvel::live {
@@ -34,18 +36,31 @@ void stopProcess(std::unique_ptr<QProcess>& process) {
     }
 }
 
+// The window manager names its check window on the root; one that was killed leaves the name
+// of a window that is gone, which does not count.
 bool windowManagerRuns() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
-                       False, AnyPropertyType, &type, &format, &count, &remaining, &data);
-    if (data) XFree(data);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto checkWindow = [&](Window window) -> std::optional<Window> {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        const int status = XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                              &remaining, &data);
+        std::optional<Window> named;
+        if (status == Success && data && count == 1 && format == 32) named = *reinterpret_cast<Window*>(data);
+        if (data) XFree(data);
+        return named;
+    };
+    const auto previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const auto named = checkWindow(DefaultRootWindow(display));
+    const bool runs = named && checkWindow(*named) == named;
+    XSync(display, False);
+    XSetErrorHandler(previousHandler);
     XCloseDisplay(display);
-    return count == 1;
+    return runs;
 }
 
 // Frees what libatspi hands out.
@@ -63,8 +78,25 @@ std::string takeText(gchar* text) {
     return result;
 }
 
-void collectTexts(AtspiAccessible* element, int depth, std::vector<std::string>& texts) {
-    if (depth > 60 || texts.size() > 20'000) return;
+// Calls the visitor for the element and everything under it, depth first, until it answers
+// true; whether one did.
+bool visit(AtspiAccessible* element, int depth, const std::function<bool(AtspiAccessible*)>& visitor) {
+    if (depth > 60) return false;
+    if (visitor(element)) return true;
+    GError* error = nullptr;
+    const gint children = atspi_accessible_get_child_count(element, &error);
+    g_clear_error(&error);
+    for (gint index = 0; index < children; ++index) {
+        GObjectRef<AtspiAccessible> child{atspi_accessible_get_child_at_index(element, index, &error)};
+        g_clear_error(&error);
+        if (child.object && visit(child.object, depth + 1, visitor)) return true;
+    }
+    return false;
+}
+
+// The element's name, then its text when it has one.
+std::vector<std::string> textsOf(AtspiAccessible* element) {
+    std::vector<std::string> texts;
     GError* error = nullptr;
     if (auto name = takeText(atspi_accessible_get_name(element, &error)); !name.empty()) texts.push_back(std::move(name));
     g_clear_error(&error);
@@ -76,21 +108,14 @@ void collectTexts(AtspiAccessible* element, int depth, std::vector<std::string>&
         }
         g_clear_error(&error);
     }
-    const gint children = atspi_accessible_get_child_count(element, &error);
-    g_clear_error(&error);
-    for (gint index = 0; index < children; ++index) {
-        GObjectRef<AtspiAccessible> child{atspi_accessible_get_child_at_index(element, index, &error)};
-        g_clear_error(&error);
-        if (child.object) collectTexts(child.object, depth + 1, texts);
-    }
+    return texts;
 }
 
-}  // namespace
-
-std::vector<std::string> accessibleTexts(qint64 processId) {
+// Calls the visitor with each top-level window of the process's application, until it answers
+// true.
+void visitWindows(qint64 processId, const std::function<bool(AtspiAccessible*)>& visitor) {
     static const bool initialised = atspi_init() >= 0;
-    std::vector<std::string> texts;
-    if (!initialised) return texts;
+    if (!initialised) return;
     GError* error = nullptr;
     GObjectRef<AtspiAccessible> desktop{atspi_get_desktop(0)};
     const gint applications = atspi_accessible_get_child_count(desktop.object, &error);
@@ -100,19 +125,171 @@ std::vector<std::string> accessibleTexts(qint64 processId) {
         g_clear_error(&error);
         if (!application.object) continue;
         const guint process = atspi_accessible_get_process_id(application.object, &error);
+
         g_clear_error(&error);
         if (static_cast<qint64>(process) != processId) continue;
         atspi_accessible_set_cache_mask(application.object, ATSPI_CACHE_NONE);
-        collectTexts(application.object, 0, texts);
+        const gint windows = atspi_accessible_get_child_count(application.object, &error);
+        g_clear_error(&error);
+        for (gint window = 0; window < windows; ++window) {
+            GObjectRef<AtspiAccessible> frame{atspi_accessible_get_child_at_index(application.object, window, &error)};
+            g_clear_error(&error);
+
+            if (frame.object && visitor(frame.object)) return;
+        }
     }
+}
+
+// Where the element is on screen; an element that reports no area of its own (text drawn inside
+// a larger control) is found through the element around it.
+std::optional<AtspiRect> screenExtents(AtspiAccessible* element) {
+    GObjectRef<AtspiAccessible> current{static_cast<AtspiAccessible*>(g_object_ref(element))};
+    for (int level = 0; level < 4 && current.object; ++level) {
+        GError* error = nullptr;
+        if (GObjectRef<AtspiComponent> component{atspi_accessible_get_component_iface(current.object)}; component.object) {
+            AtspiRect* rect = atspi_component_get_extents(component.object, ATSPI_COORD_TYPE_SCREEN, &error);
+            g_clear_error(&error);
+            std::optional<AtspiRect> found;
+            if (rect && rect->width > 0 && rect->height > 0) found = *rect;
+            g_free(rect);
+            if (found) return found;
+        }
+        GObjectRef<AtspiAccessible> parent{atspi_accessible_get_parent(current.object, &error)};
+        g_clear_error(&error);
+        std::swap(current.object, parent.object);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> accessibleTexts(qint64 processId, const std::string& windowTitle) {
+    std::vector<std::string> texts;
+    visitWindows(processId, [&](AtspiAccessible* window) {
+        GError* error = nullptr;
+        const std::string title = takeText(atspi_accessible_get_name(window, &error));
+        g_clear_error(&error);
+        if (!windowTitle.empty() && title != windowTitle) return false;
+        visit(window, 0, [&](AtspiAccessible* element) {
+            for (auto& text : textsOf(element)) texts.push_back(std::move(text));
+            return texts.size() > 20'000;
+        });
+        return false;
+    });
     return texts;
 }
 
-bool waitForAccessibleText(qint64 processId, const std::string& needle, std::chrono::milliseconds limit) {
+bool waitForAccessibleText(qint64 processId, const std::string& needle, const std::string& windowTitle,
+                           std::chrono::milliseconds limit) {
     return runEventsUntil([&] {
-        const auto texts = accessibleTexts(processId);
+        const auto texts = accessibleTexts(processId, windowTitle);
         return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return text.find(needle) != std::string::npos; });
     }, limit);
+}
+
+bool clickAccessibleElement(qint64 processId, const std::string& text, std::chrono::milliseconds limit) {
+    std::optional<AtspiRect> extents;
+    runEventsUntil([&] {
+        visitWindows(processId, [&](AtspiAccessible* window) {
+            return visit(window, 0, [&](AtspiAccessible* element) {
+                const auto texts = textsOf(element);
+                if (std::find(texts.begin(), texts.end(), text) == texts.end()) return false;
+                extents = screenExtents(element);
+                return extents.has_value();
+            });
+        });
+        return extents.has_value();
+    }, limit);
+    if (!extents) return false;
+    testing::FakeInput().click(extents->x + extents->width / 2, extents->y + extents->height / 2, 1);
+    return true;
+}
+
+namespace {
+
+// A connection of the test's own to the display, closed when it goes.
+struct DisplayConnection {
+    DisplayConnection() : display(XOpenDisplay(nullptr)) {}
+    ~DisplayConnection() {
+        if (display) XCloseDisplay(display);
+    }
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+    // The window's property, its bytes as stored; empty when it has none.
+    QByteArray property(Window window, const char* name) const {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, AnyPropertyType, &type,
+                           &format, &count, &remaining, &data);
+        QByteArray bytes;
+        if (data) {
+            // Items of format 32 arrive as longs, whatever their stored size.
+            const std::size_t itemSize = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+            bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count * itemSize));
+            XFree(data);
+        }
+        return bytes;
+    }
+
+    std::optional<unsigned long> cardinal(Window window, const char* name) const {
+        const QByteArray bytes = property(window, name);
+        if (bytes.size() != static_cast<qsizetype>(sizeof(unsigned long))) return std::nullopt;
+        return *reinterpret_cast<const unsigned long*>(bytes.constData());
+    }
+
+    // The windows under the root, the window manager's frames and the clients inside them.
+    std::vector<Window> windows() const {
+        std::vector<Window> found;
+        std::vector<Window> pending{DefaultRootWindow(display)};
+        while (!pending.empty()) {
+            const Window parent = pending.back();
+            pending.pop_back();
+            Window root = 0, parentOfParent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, parent, &root, &parentOfParent, &children, &count)) continue;
+            for (unsigned int index = 0; index < count; ++index) {
+                found.push_back(children[index]);
+                pending.push_back(children[index]);
+            }
+            if (children) XFree(children);
+        }
+        return found;
+    }
+
+    Display* display;
+};
+
+}  // namespace
+
+std::optional<qint64> activeWindowProcessId() {
+    const DisplayConnection connection;
+    if (!connection.display) return std::nullopt;
+    const auto active = connection.cardinal(DefaultRootWindow(connection.display), "_NET_ACTIVE_WINDOW");
+    if (!active || *active == 0) return std::nullopt;
+    const auto process = connection.cardinal(static_cast<Window>(*active), "_NET_WM_PID");
+    if (!process) return std::nullopt;
+    return static_cast<qint64>(*process);
+}
+
+int visibleWindowsTitled(qint64 processId, const QString& title) {
+    const DisplayConnection connection;
+    if (!connection.display) return 0;
+    // Windows that go while the tree is read only answer with errors, which are not this test's.
+    const auto previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    int visible = 0;
+    for (const Window window : connection.windows()) {
+        if (connection.cardinal(window, "_NET_WM_PID") != static_cast<unsigned long>(processId)) continue;
+        if (QString::fromUtf8(connection.property(window, "_NET_WM_NAME")) != title) continue;
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(connection.display, window, &attributes) && attributes.map_state == IsViewable) ++visible;
+    }
+    XSync(connection.display, False);
+    XSetErrorHandler(previousHandler);
+    return visible;
 }
 
 LiveShellDesktop::LiveShellDesktop() {
@@ -124,16 +301,11 @@ LiveShellDesktop::LiveShellDesktop() {
         return;
     }
     testing::ensureApplication();
-    for (const char* folder : {"home", "config", "data", "cache", "runtime"}) {
-        QDir().mkpath(root_.filePath(QString::fromLatin1(folder)));
-    }
-    QFile::setPermissions(root_.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    useFreshFolders();
 
     if (!windowManagerRuns()) {
-        windowManager_ = std::make_unique<QProcess>();
-        windowManager_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!runEventsUntil(windowManagerRuns, std::chrono::seconds(10))) {
+        windowManager_ = std::make_unique<testing::WindowManager>();
+        if (!windowManagerRuns()) {
             unavailableReason_ = "the window manager did not start";
             return;
         }
@@ -145,7 +317,7 @@ LiveShellDesktop::LiveShellDesktop() {
 LiveShellDesktop::~LiveShellDesktop() {
     stopProcess(keyring_);
     stopProcess(accessibilityBus_);
-    stopProcess(windowManager_);
+    windowManager_.reset();
 }
 
 void LiveShellDesktop::startAccessibilityBus() {
@@ -165,11 +337,24 @@ void LiveShellDesktop::startAccessibilityBus() {
                     QVariant::fromValue(QDBusVariant(true)));
 }
 
+void LiveShellDesktop::useFreshFolders() {
+    folders_ = std::make_unique<QTemporaryDir>();
+    for (const char* folder : {"home", "config", "data", "cache", "runtime"}) {
+        QDir().mkpath(folders_->filePath(QString::fromLatin1(folder)));
+    }
+    QFile::setPermissions(folders_->filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 void LiveShellDesktop::startKeyring() {
     const QString secrets = QStringLiteral("org.freedesktop.secrets");
     if (isRegistered(secrets)) return;
     keyring_ = std::make_unique<QProcess>();
-    keyring_->setProcessEnvironment(environment());
+    QProcessEnvironment keyringEnvironment = environment();
+    keyringEnvironment.insert(QStringLiteral("HOME"), keyringHome_.path());
+    keyringEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), keyringHome_.path());
+    keyringEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), keyringHome_.path());
+    keyring_->setProcessEnvironment(keyringEnvironment);
     keyring_->start(QStringLiteral("gnome-keyring-daemon"),
                     {QStringLiteral("--foreground"), QStringLiteral("--replace"), QStringLiteral("--unlock"),
                      QStringLiteral("--components=secrets")});
@@ -189,11 +374,11 @@ void LiveShellDesktop::startKeyring() {
 
 QProcessEnvironment LiveShellDesktop::environment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), root_.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root_.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), root_.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), root_.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root_.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("HOME"), folders_->filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folders_->filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folders_->filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), folders_->filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folders_->filePath(QStringLiteral("runtime")));
     environment.insert(QStringLiteral("MIRVEL_LOG_TO_STDERR"), QStringLiteral("1"));
     environment.insert(QStringLiteral("XCTestConfigurationFilePath"), QStringLiteral("live"));
     for (const char* variable : {"MIRVEL_ENDPOINT", "MIRVEL_API_KEY", "MIRVEL_MODEL", "MIRVEL_ORGANIZATION",
@@ -203,13 +388,14 @@ QProcessEnvironment LiveShellDesktop::environment() const {
     return environment;
 }
 
-QString LiveShellDesktop::configHome() const { return root_.filePath(QStringLiteral("config")); }
+QString LiveShellDesktop::configHome() const { return folders_->filePath(QStringLiteral("config")); }
 
 MirvelProcess::MirvelProcess(const QProcessEnvironment& environment) {
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start(QStringLiteral(MIRVEL_EXECUTABLE), {});
     process_.waitForStarted(10'000);
+    processId_ = process_.processId();
 }
 
 MirvelProcess::~MirvelProcess() {
@@ -265,7 +451,7 @@ std::optional<int> MirvelProcess::waitForExit(std::chrono::milliseconds limit) {
 }
 
 std::optional<int> MirvelProcess::signalAndWait(int signalNumber, std::chrono::milliseconds limit) {
-    ::kill(static_cast<pid_t>(processId()), signalNumber);
+    if (isRunning()) ::kill(static_cast<pid_t>(processId_), signalNumber);
     return waitForExit(limit);
 }
 
@@ -294,6 +480,17 @@ LiveEditor::~LiveEditor() {
         process_.kill();
         process_.waitForFinished(3000);
     }
+}
+
+bool LiveEditor::selectNothing() {
+    if (!clickAccessibleElement(processId(), text().toStdString())) return false;
+    return runEventsUntil([&] { return activeWindowProcessId() == processId(); });
+}
+
+bool LiveEditor::selectAll() {
+    if (!selectNothing()) return false;
+    testing::FakeInput().tap({"Control_L", "a"});
+    return true;
 }
 
 QString LiveEditor::text() const {

@@ -11,11 +11,16 @@
 #include <string>
 #include <vector>
 
+namespace mirvel::testing {
+class WindowManager;
+}
+
 namespace mirvel::live {
 
 // A desktop session for the real `mirvel` program, on the private display and session bus of
-// the live run: a window manager, the accessibility bus switched on, an unlocked keyring of its
-// own, and fresh configuration, data and cache folders for each test.
+// the live run: a window manager, the accessibility bus switched on and an unlocked keyring of
+// its own, made once for a test program (a client of the accessibility bus keeps the bus it met
+// first), with fresh configuration, data and cache folders whenever a test asks for them.
 class LiveShellDesktop {
 public:
     LiveShellDesktop();
@@ -26,6 +31,8 @@ public:
     // Why the session could not be made; nothing when it is ready.
     const std::optional<std::string>& unavailableReason() const { return unavailableReason_; }
 
+    // Starts over with empty folders, as for a user who never ran Mirvel.
+    void useFreshFolders();
     // The variables every process of the session runs with: its own HOME and XDG folders, the
     // log on standard error, and no onboarding.
     QProcessEnvironment environment() const;
@@ -36,8 +43,10 @@ private:
     void startKeyring();
 
     std::optional<std::string> unavailableReason_;
-    QTemporaryDir root_;
-    std::unique_ptr<QProcess> windowManager_;
+    // The keyring's own folders, for the whole session.
+    QTemporaryDir keyringHome_;
+    std::unique_ptr<QTemporaryDir> folders_;
+    std::unique_ptr<testing::WindowManager> windowManager_;
     std::unique_ptr<QProcess> accessibilityBus_;
     std::unique_ptr<QProcess> keyring_;
 };
@@ -58,7 +67,8 @@ public:
     MirvelProcess(const MirvelProcess&) = delete;
     MirvelProcess& operator=(const MirvelProcess&) = delete;
 
-    qint64 processId() const { return process_.processId(); }
+    // The process's id, kept after it ended.
+    qint64 processId() const { return processId_; }
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
 
     // Waits, with the test's event loop running, for a line whose message starts with the text.
@@ -77,16 +87,27 @@ private:
     void readOutput();
 
     QProcess process_;
+    qint64 processId_ = 0;
     QByteArray pending_;
     std::vector<LogLine> lines_;
 };
 
 // What the application of the process shows, as assistive technologies read it: the name and
-// the text of every element of its windows, read fresh at each call.
-std::vector<std::string> accessibleTexts(qint64 processId);
+// the text of every element of its windows (of the window with that title only, when one is
+// given), read fresh at each call.
+std::vector<std::string> accessibleTexts(qint64 processId, const std::string& windowTitle = {});
 // Waits until one of those texts holds the needle.
-bool waitForAccessibleText(qint64 processId, const std::string& needle,
+bool waitForAccessibleText(qint64 processId, const std::string& needle, const std::string& windowTitle = {},
                            std::chrono::milliseconds limit = std::chrono::seconds(15));
+// Clicks through XTest in the middle of the first element whose name or text is the text, as a
+// user who sees it would, once it is on screen; false when it does not come within the limit.
+bool clickAccessibleElement(qint64 processId, const std::string& text,
+                            std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// The process of the window that has the keyboard focus, as the window manager tells it.
+std::optional<qint64> activeWindowProcessId();
+// Mirvel's visible top-level windows with the title.
+int visibleWindowsTitled(qint64 processId, const QString& title);
 
 // The helper editor of the live tests: a window holding a text, all of it selected, with the
 // keyboard focus. `accessible` false keeps it off the accessibility bus, so that Mirvel reads
@@ -100,6 +121,10 @@ public:
 
     bool isReady() const { return ready_; }
     qint64 processId() const { return process_.processId(); }
+    // Brings the editor to the front with a click into its text, which leaves nothing selected.
+    bool selectNothing();
+    // Brings the editor to the front with all its text selected again.
+    bool selectAll();
     // The text as the editor last wrote it.
     QString text() const;
 

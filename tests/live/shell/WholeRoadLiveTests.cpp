@@ -3,10 +3,19 @@
 #include "LiveShellDesktop.h"
 
 #include "../x11/LiveDesktop.h"
+#include "ScriptedServer.h"
+#include "core/Json.h"
+#include "platform/linux/JsonFilePreferencesStore.h"
+#include "platform/linux/SecretServiceCredentialStore.h"
+#include "platform/simulated/RecordingLog.h"
+#include "settings/MirvelSettingsStore.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
 
 namespace mirvel::live {
 namespace {
@@ -14,13 +23,55 @@ namespace {
 using testing::FakeInput;
 using testing::HelperProcess;
 using testing::runEventsFor;
+using testing::runEventsUntil;
 using testing::ScratchFolder;
 
 class WholeRoad : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { desktop_ = std::make_unique<LiveShellDesktop>(); }
+    static void TearDownTestSuite() { desktop_.reset(); }
+
     void SetUp() override {
-        desktop_ = std::make_unique<LiveShellDesktop>();
         if (desktop_->unavailableReason()) GTEST_SKIP() << *desktop_->unavailableReason();
+        desktop_->useFreshFolders();
+    }
+
+    // A failed test shows what each copy of Mirvel logged.
+    void TearDown() override {
+        if (!HasFailure()) return;
+        for (const auto& mirvel : started_) {
+            std::cerr << "Mirvel process " << mirvel->processId() << " logged:\n";
+            for (const auto& line : mirvel->lines()) std::cerr << "  " << line.category << ": " << line.message << "\n";
+        }
+    }
+
+    MirvelProcess& startMirvel(const QProcessEnvironment& environment) {
+        return *started_.emplace_back(std::make_unique<MirvelProcess>(environment));
+    }
+    MirvelProcess& startMirvel() { return startMirvel(desktop_->environment()); }
+
+    // Mirvel as the user meets it: launched, its shortcut armed and the Library open once.
+    MirvelProcess& startMirvelAndWaitForTheLibrary() {
+        MirvelProcess& mirvel = startMirvel();
+        EXPECT_TRUE(mirvel.waitForMessage("Finished application launch in "));
+        EXPECT_TRUE(runEventsUntil([&] { return visibleWindowsTitled(mirvel.processId(), "Library") == 1; }));
+        return mirvel;
+    }
+
+    // The editor in front, as the user has it before pressing the shortcut: it holds the focus,
+    // Mirvel knows itself in the background, and the window manager has settled.
+    static bool editorHoldsTheFocus(MirvelProcess& mirvel, const LiveEditor& editor) {
+        const auto settled = [&] {
+            if (activeWindowProcessId() != editor.processId()) return false;
+            const auto lines = mirvel.messages("AppLifecycle");
+            const auto last = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
+                return line == "Application became active." || line == "Application resigned active.";
+            });
+            return last == lines.rend() || *last == "Application resigned active.";
+        };
+        if (!runEventsUntil(settled)) return false;
+        runEventsFor(std::chrono::milliseconds(300));
+        return settled();
     }
 
     // A double tap of Alt, the default shortcut.
@@ -41,7 +92,8 @@ protected:
         return launch;
     }
 
-    std::unique_ptr<LiveShellDesktop> desktop_;
+    static inline std::unique_ptr<LiveShellDesktop> desktop_;
+    std::vector<std::unique_ptr<MirvelProcess>> started_;
 };
 
 TEST_F(WholeRoad, ASecondStartLeavesOneCopyThatOwnsTheShortcutAndEndsCleanlyOnSigterm) {
@@ -52,7 +104,7 @@ TEST_F(WholeRoad, ASecondStartLeavesOneCopyThatOwnsTheShortcutAndEndsCleanlyOnSi
     HelperProcess owner(QStringLiteral(MIRVEL_CLIPBOARD_TOOL), {QStringLiteral("own"), QStringLiteral("UTF8_STRING=") + userText});
     ASSERT_TRUE(owner.waitForLine("owned"));
 
-    MirvelProcess first(desktop_->environment());
+    MirvelProcess& first = startMirvel();
     ASSERT_TRUE(first.waitForMessage("Finished application launch in ")) << "the first copy did not finish launching";
     const std::string firstPid = std::to_string(first.processId());
     const auto launch = launchLines(first);
@@ -62,14 +114,19 @@ TEST_F(WholeRoad, ASecondStartLeavesOneCopyThatOwnsTheShortcutAndEndsCleanlyOnSi
     EXPECT_EQ(launch[2], "Claiming shortcut ownership for process " + firstPid + ".");
     EXPECT_EQ(launch[3], "Registering shortcut handler.");
     EXPECT_TRUE(launch[4].ends_with(" ms. Terminated duplicates: false.")) << launch[4];
+    EXPECT_TRUE(runEventsUntil([&] { return visibleWindowsTitled(first.processId(), "Library") == 1; }))
+        << "the Library did not open";
 
-    MirvelProcess second(desktop_->environment());
+    MirvelProcess& second = startMirvel();
     ASSERT_TRUE(second.waitForMessage("Finished application launch in ")) << "the second copy did not finish launching";
     EXPECT_TRUE(launchLines(second).back().ends_with(" ms. Terminated duplicates: true.")) << launchLines(second).back();
     EXPECT_EQ(first.waitForExit(), 0) << "the first copy did not end through its termination path";
     EXPECT_EQ(first.count("Application will terminate."), 1u);
     ASSERT_TRUE(second.waitForMessage("No duplicate Mirvel instances remain after launch cleanup."));
     ASSERT_TRUE(second.waitForMessage("Registering shortcut handler."));
+    EXPECT_TRUE(runEventsUntil([&] { return visibleWindowsTitled(second.processId(), "Library") == 1; }));
+    runEventsFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(visibleWindowsTitled(second.processId(), "Library"), 1) << "the Library opens once";
 
     // An editor off the accessibility bus: Mirvel reads its selection through a copy, and puts
     // back what the user had, which it then holds on the clipboard itself.
@@ -94,7 +151,7 @@ TEST_F(WholeRoad, WithoutALiveEnvironmentTheUserIsToldOnceAndThePreviewRuns) {
     // A data folder that cannot be made: the card store has no place.
     environment.insert(QStringLiteral("XDG_DATA_HOME"), scratch.write(QStringLiteral("not-a-folder"), "") + "/data");
 
-    MirvelProcess mirvel(environment);
+    MirvelProcess& mirvel = startMirvel(environment);
     ASSERT_TRUE(mirvel.waitForMessage("Finished application launch in "));
     const auto errors = mirvel.messages("AppLifecycle");
     const auto failure = std::find_if(errors.begin(), errors.end(), [](const std::string& message) {
@@ -111,6 +168,120 @@ TEST_F(WholeRoad, WithoutALiveEnvironmentTheUserIsToldOnceAndThePreviewRuns) {
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
         return text.find("settings and saved cards are not kept after Mirvel quits") != std::string::npos;
     }));
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+TEST_F(WholeRoad, WithThePreviewModelThePanelComesUpBesideTheEditorAndLeadsToTheSettings) {
+    MirvelProcess& mirvel = startMirvelAndWaitForTheLibrary();
+    LiveEditor editor(desktop_->environment(), QStringLiteral("pls help me fix this msg so it sound more natural"), true);
+    ASSERT_TRUE(editor.isReady());
+    ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor));
+
+    pressShortcut();
+    ASSERT_TRUE(mirvel.waitForMessage("Shortcut flow completed in ")) << "the preview answer did not stream to its end";
+    // The selection as captured, and the way to a real model.
+    EXPECT_TRUE(waitForAccessibleText(mirvel.processId(), "pls help me fix this msg so it sound more natural", "Mirvel"));
+    EXPECT_TRUE(waitForAccessibleText(mirvel.processId(), "Configure a model", "Mirvel"));
+    EXPECT_EQ(activeWindowProcessId(), editor.processId()) << "the panel took the editor's focus";
+
+    ASSERT_TRUE(clickAccessibleElement(mirvel.processId(), "Open Settings"));
+    EXPECT_TRUE(runEventsUntil([&] { return visibleWindowsTitled(mirvel.processId(), "Settings") == 1; }))
+        << "the settings window did not open";
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+// A streamed chat completion, one event per piece of the answer.
+std::vector<std::string> completionEvents(const std::string& answer) {
+    std::vector<std::string> events;
+    for (std::size_t start = 0; start < answer.size(); start += 40) {
+        events.push_back("data: " + json::dump({{"choices", {{{"delta", {{"content", answer.substr(start, 40)}}}}}}}) + "\n\n");
+    }
+    events.push_back("data: [DONE]\n\n");
+    return events;
+}
+
+TEST_F(WholeRoad, AConfiguredProviderAnswersARewriteGoesBackASavedCardComesBackInThePeekAndAFailureShows) {
+    const std::string answer = json::dump({
+        {"primarySuggestion", "Kindly review the attached loopback report."},
+        {"alternatives", {"Please take a look at the loopback report."}},
+        {"explanation", "A softer request reads as more polite."},
+        {"learningInsight",
+         {{"headlinePhrase", "kindly review"},
+          {"explanation", "A polite request."},
+          {"usageNote", "Emails."},
+          {"toneRegisterNote", "Formal."},
+          {"examples", {"Kindly review the draft."}}}},
+    });
+    auto server = std::make_unique<testing::ScriptedServer>();
+    server->onPost("/v1/chat/completions", [answer](const httplib::Request&, httplib::Response& response) {
+        testing::ScriptedServer::respondInPieces(response, completionEvents(answer));
+    });
+    {
+        // As the settings window leaves it: the provider in the preferences, its key in the keyring.
+        RecordingLog log;
+        MirvelSettingsStore settings(
+            std::make_shared<JsonFilePreferencesStore>(
+                QDir(desktop_->configHome()).filePath(QStringLiteral("mirvel/preferences.json")).toStdString()),
+            std::make_shared<SecretServiceCredentialStore>(), {}, false, log);
+        settings.updateLLM([&](MirvelLLMSettings& llm) {
+            llm.api = {.endpoint = server->url("/v1"), .model = "loopback-model", .apiKey = "sk-loopback-3c1f", .organization = ""};
+            llm.selectProvider(LLMProviderKind::api);
+        });
+    }
+
+    ScratchFolder scratch;
+    HelperProcess owner(QStringLiteral(MIRVEL_CLIPBOARD_TOOL),
+                        {QStringLiteral("own"), QStringLiteral("UTF8_STRING=") + scratch.write(QStringLiteral("user.txt"), "kept"),
+                         QStringLiteral("text/html=") + scratch.write(QStringLiteral("user.html"), "<b>kept</b>")});
+    ASSERT_TRUE(owner.waitForLine("owned"));
+    const auto clipboardBefore = testing::clipboardTargets(QStringLiteral(MIRVEL_CLIPBOARD_TOOL));
+
+    MirvelProcess& mirvel = startMirvelAndWaitForTheLibrary();
+    LiveEditor editor(desktop_->environment(), QStringLiteral("Please review the attached report."), true);
+    ASSERT_TRUE(editor.isReady());
+    ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor));
+
+    pressShortcut();
+    ASSERT_TRUE(waitForAccessibleText(mirvel.processId(), "Kindly review the attached loopback report.", "Mirvel"))
+        << "the panel does not show the server's answer";
+    const auto requests = server->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Authorization"), "Bearer sk-loopback-3c1f");
+    EXPECT_EQ(activeWindowProcessId(), editor.processId()) << "the panel took the editor's focus";
+
+    ASSERT_TRUE(mirvel.waitForMessage("Shortcut flow completed in "));
+    // The suggested card, saved, is in the Library.
+    ASSERT_TRUE(clickAccessibleElement(mirvel.processId(), "Save"));
+    EXPECT_TRUE(waitForAccessibleText(mirvel.processId(), "kindly review", "Library")) << "the saved card is not in the Library";
+
+    // The alternative goes in place of the selection; the clipboard is the user's again.
+    const std::string alternative = "Please take a look at the loopback report.";
+    ASSERT_TRUE(clickAccessibleElement(mirvel.processId(), alternative));
+    EXPECT_TRUE(runEventsUntil([&] { return editor.text() == QString::fromStdString(alternative); }))
+        << "the editor holds: " << editor.text().toStdString();
+    ASSERT_TRUE(mirvel.waitForMessage("Replaced the selection in "));
+    EXPECT_TRUE(runEventsUntil([&] {
+        return testing::targetsNotKept(clipboardBefore, testing::clipboardTargets(QStringLiteral(MIRVEL_CLIPBOARD_TOOL))).empty();
+    })) << "the user's clipboard did not come back";
+
+    // Nothing selected: the learning peek brings the saved card back.
+    ASSERT_TRUE(editor.selectNothing());
+    ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor));
+    pressShortcut();
+    ASSERT_TRUE(mirvel.waitForMessage("Shortcut flow presented the learning peek after "));
+    EXPECT_TRUE(waitForAccessibleText(mirvel.processId(), "kindly review", "Learning Peek"))
+        << "the learning peek does not show the saved card";
+    EXPECT_EQ(activeWindowProcessId(), editor.processId()) << "the learning peek took the editor's focus";
+
+    // With the server gone, the same road ends in curl's failure, and Mirvel goes on.
+    ASSERT_TRUE(editor.selectAll());
+    ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor));
+
+    server.reset();
+    pressShortcut();
+    EXPECT_TRUE(waitForAccessibleText(mirvel.processId(), "Couldn't connect to server", "Mirvel"))
+        << "the panel does not show curl's failure";
+    EXPECT_TRUE(mirvel.isRunning());
     EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
 }
 
