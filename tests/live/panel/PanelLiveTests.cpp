@@ -1,5 +1,4 @@
 #include "live/x11/LiveDesktop.h"
-#include "WindowStateProbe.h"
 #include "environment/MacAppEnvironment.h"
 #include "panel/AssistPanelController.h"
 #include "RecordingPeek.h"
@@ -15,7 +14,6 @@ namespace mirvel {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::HelperProcess;
 using testing::runEventsFor;
 using testing::runEventsUntil;
 
@@ -25,14 +23,7 @@ class PanelLive : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { testing::ensureApplication(); }
 
-    void SetUp() override {
-        ASSERT_TRUE(editorStarted_);
-        ASSERT_TRUE(runEventsUntil([&] { return probe_.clientWindowOf(pid_t(editor_.processId())).has_value(); }));
-        editorWindow_ = *probe_.clientWindowOf(pid_t(editor_.processId()));
-        // The adopted editor is not focused by the manager by itself.
-        X11WindowingSystem().requestActivation(editorWindow_);
-        ASSERT_TRUE(runEventsUntil([&] { return focusIsOn(editorWindow_); }));
-    }
+    void SetUp() override { ASSERT_TRUE(editor_.focus()); }
 
     static MacAppEnvironment environment(std::shared_ptr<RecordingLog> log) {
         DesktopServices desktop = DesktopServices::withoutDisplay(log, std::make_shared<QtScheduler>());
@@ -43,17 +34,10 @@ protected:
     }
 
     std::uintptr_t panelWindow() const { return controller_.window().nativeId(); }
-    bool focusIsOn(std::uintptr_t window) const {
-        return probe_.activeWindow() == window && probe_.inputFocus() == window;
-    }
+    bool focusIsOn(std::uintptr_t window) const { return editor_.focusIsOn(window); }
 
-    // The editor is up before the manager, which adopts it as it starts: an editor that maps
-    // while the manager is still starting can be missed by it.
-    HelperProcess editor_{QStringLiteral(MIRVEL_EDITOR_WINDOW), {"-name", "panel-live-editor"}};
-    bool editorStarted_ = editor_.waitForLine("ready");
-    testing::WindowManager windowManager_;
-    testing::WindowStateProbe probe_;
-    std::uintptr_t editorWindow_ = 0;
+    testing::FocusedEditor editor_{QStringLiteral(MIRVEL_EDITOR_WINDOW), "panel-live-editor"};
+    const testing::WindowStateProbe& probe_ = editor_.probe();
     std::shared_ptr<RecordingLog> log_ = std::make_shared<RecordingLog>();
     MacAppEnvironment environment_ = environment(log_);
     AssistPanelController controller_{environment_, std::make_shared<testing::RecordingPeek>(), [] {}};
@@ -63,7 +47,7 @@ TEST_F(PanelLive, TheShortcutsPanelComesUpAboveWithoutTakingTheFocus) {
     controller_.present(true);
     ASSERT_TRUE(runEventsUntil([&] { return probe_.isViewable(panelWindow()); }));
     runEventsFor(500ms);
-    EXPECT_TRUE(focusIsOn(editorWindow_));
+    EXPECT_TRUE(focusIsOn(editor_.window()));
     EXPECT_TRUE(probe_.hasState(panelWindow(), "_NET_WM_STATE_ABOVE"));
     EXPECT_TRUE(environment_.desktop.windowing);
     for (const auto& message : log_->messages()) EXPECT_FALSE(message.starts_with("Requested targeted activation"));

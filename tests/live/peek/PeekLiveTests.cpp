@@ -1,4 +1,3 @@
-#include "WindowStateProbe.h"
 #include "environment/MacAppEnvironment.h"
 #include "panel/kit/AssistPanelParagraphText.h"
 #include "live/x11/LiveDesktop.h"
@@ -24,7 +23,6 @@ namespace mirvel {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::HelperProcess;
 using testing::runEventsFor;
 using testing::runEventsUntil;
 
@@ -46,14 +44,7 @@ class PeekLive : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { testing::ensureApplication(); }
 
-    void SetUp() override {
-        ASSERT_TRUE(editorStarted_);
-        ASSERT_TRUE(runEventsUntil([&] { return probe_.clientWindowOf(pid_t(editor_.processId())).has_value(); }));
-        editorWindow_ = *probe_.clientWindowOf(pid_t(editor_.processId()));
-        // The adopted editor is not focused by the manager by itself.
-        X11WindowingSystem().requestActivation(editorWindow_);
-        ASSERT_TRUE(runEventsUntil([&] { return focusIsOn(editorWindow_); }));
-    }
+    void SetUp() override { ASSERT_TRUE(editor_.focus()); }
 
     static MacAppEnvironment environment() {
         DesktopServices desktop =
@@ -68,9 +59,7 @@ protected:
 
     std::uintptr_t peekWindow() const { return peek_.panel().nativeId(); }
     bool peekIsUp() const { return probe_.isViewable(peekWindow()); }
-    bool focusIsOn(std::uintptr_t window) const {
-        return probe_.activeWindow() == window && probe_.inputFocus() == window;
-    }
+    bool focusIsOn(std::uintptr_t window) const { return editor_.focusIsOn(window); }
     void showOnShortcut() {
         peek_.show(true);
         // Right after the manager adopts the window the toolkit may report it at the origin of
@@ -82,20 +71,15 @@ protected:
         return std::abs(frame.center().x() - centre.x()) <= 1 && std::abs(frame.center().y() - centre.y()) <= 1;
     }
 
-    // The editor is up before the manager, which adopts it as it starts: a window that maps
-    // while the manager is still starting can be missed by it.
-    HelperProcess editor_{QStringLiteral(MIRVEL_EDITOR_WINDOW), {"-name", "peek-live-editor"}};
-    bool editorStarted_ = editor_.waitForLine("ready");
-    testing::WindowManager windowManager_;
-    testing::WindowStateProbe probe_;
-    std::uintptr_t editorWindow_ = 0;
+    testing::FocusedEditor editor_{QStringLiteral(MIRVEL_EDITOR_WINDOW), "peek-live-editor"};
+    const testing::WindowStateProbe& probe_ = editor_.probe();
     LearningPeekController peek_{environment()};
 };
 
 TEST_F(PeekLive, TheShortcutsPeekComesUpCentredAboveTheEditorWithoutTakingTheFocus) {
     showOnShortcut();
     runEventsFor(300ms);
-    EXPECT_TRUE(focusIsOn(editorWindow_));
+    EXPECT_TRUE(focusIsOn(editor_.window()));
     EXPECT_TRUE(probe_.hasState(peekWindow(), "_NET_WM_STATE_ABOVE"));
     EXPECT_EQ(peek_.panel().frame().width(), 340);
 }
@@ -105,8 +89,7 @@ TEST_F(PeekLive, AClickOnThePeekLeavesItUpAndAClickElsewhereHidesIt) {
     const QRect frame = peek_.panel().frame();
     testing::FakeInput input;
 
-    // On the card's text, which takes the press: a press on the background would start moving
-    // the window, and a click as quick as a synthesized one leaves the manager moving it.
+    // On the card's text, which takes the press itself.
     const auto* explanation = peek_.rootView().content().cardView()->findChild<AssistPanelParagraphText*>();
     ASSERT_NE(explanation, nullptr);
     const QPoint onText = explanation->mapToGlobal(QPoint(10, 10));

@@ -1,5 +1,7 @@
 #include "LiveDesktop.h"
 
+#include "platform/linux/x11/X11WindowingSystem.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -129,6 +131,22 @@ WindowManager::WindowManager() : process_("openbox", {"--sm-disable"}) {
 
 WindowManager::~WindowManager() = default;
 
+FocusedEditor::FocusedEditor(const QString& editorProgram, const QString& instanceName)
+    : editor_(editorProgram, {"-name", instanceName}), started_(editor_.waitForLine("ready")) {}
+
+bool FocusedEditor::focus() {
+    if (!started_) return false;
+    const auto pid = static_cast<pid_t>(editor_.processId());
+    if (!runEventsUntil([&] { return probe_.clientWindowOf(pid).has_value(); })) return false;
+    window_ = *probe_.clientWindowOf(pid);
+    X11WindowingSystem().requestActivation(window_);
+    return runEventsUntil([&] { return focusIsOn(window_); });
+}
+
+bool FocusedEditor::focusIsOn(std::uintptr_t window) const {
+    return probe_.activeWindow() == window && probe_.inputFocus() == window;
+}
+
 QString ScratchFolder::path(const QString& name) const { return root_.filePath(name); }
 
 QString ScratchFolder::write(const QString& name, const QByteArray& content) const {
@@ -208,11 +226,25 @@ void FakeInput::pressKeyCode(unsigned int keyCode, bool down) {
     XSync(impl_->display, False);
 }
 
-void FakeInput::click(int x, int y, unsigned int button) {
-    XTestFakeMotionEvent(impl_->display, -1, x, y, CurrentTime);
+void FakeInput::movePointer(QPoint position) {
+    XTestFakeMotionEvent(impl_->display, -1, position.x(), position.y(), CurrentTime);
+    XSync(impl_->display, False);
+}
+
+void FakeInput::pressButton(unsigned int button) {
     XTestFakeButtonEvent(impl_->display, button, True, CurrentTime);
+    XSync(impl_->display, False);
+}
+
+void FakeInput::releaseButton(unsigned int button) {
     XTestFakeButtonEvent(impl_->display, button, False, CurrentTime);
     XSync(impl_->display, False);
+}
+
+void FakeInput::click(int x, int y, unsigned int button) {
+    movePointer({x, y});
+    pressButton(button);
+    releaseButton(button);
 }
 
 unsigned int FakeInput::keyCodeOf(const char* keysymName) const {

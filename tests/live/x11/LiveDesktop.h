@@ -1,11 +1,15 @@
 #pragma once
 
+#include "WindowStateProbe.h"
+
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -55,6 +59,29 @@ private:
     HelperProcess process_;
 };
 
+// The helper editor holding the focus on a desktop with Openbox, beside which the floating
+// windows' tests show theirs. The editor is up before the manager, which adopts it as it starts:
+// a window that maps while the manager is still starting can be missed by it.
+class FocusedEditor {
+public:
+    FocusedEditor(const QString& editorProgram, const QString& instanceName);
+
+    // Waits for the manager to list the editor and gives it the focus, which the manager does
+    // not give a window it adopts by itself; whether the editor came to hold it.
+    bool focus();
+    std::uintptr_t window() const { return window_; }
+    // Whether the window is the manager's active window and holds the keyboard focus.
+    bool focusIsOn(std::uintptr_t window) const;
+    const WindowStateProbe& probe() const { return probe_; }
+
+private:
+    HelperProcess editor_;
+    bool started_;
+    WindowManager windowManager_;
+    WindowStateProbe probe_;
+    std::uintptr_t window_ = 0;
+};
+
 // A file in a fresh temporary folder that the test removes.
 class ScratchFolder {
 public:
@@ -90,6 +117,9 @@ public:
     // Presses the keys in order and releases them in reverse.
     void tap(std::initializer_list<const char*> keysymNames);
     void pressKeyCode(unsigned int keyCode, bool down);
+    void movePointer(QPoint position);
+    void pressButton(unsigned int button);
+    void releaseButton(unsigned int button);
     void click(int x, int y, unsigned int button);
 
     // The key that produces the symbol now.

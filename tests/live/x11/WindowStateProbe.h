@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -27,6 +29,10 @@ public:
     bool isViewable(std::uintptr_t window) const;
     // Whether the window's _NET_WM_STATE holds the state ("_NET_WM_STATE_ABOVE").
     bool hasState(std::uintptr_t window, const std::string& state) const;
+    // Where the window is on the screen as the server has it, whatever its toolkit believes.
+    QRect geometry(std::uintptr_t window) const;
+    // Whether a client holds the pointer, as the window manager does while it moves a window.
+    bool pointerIsGrabbed() const;
 
 private:
     struct Impl;

@@ -65,4 +65,23 @@ bool WindowStateProbe::hasState(std::uintptr_t window, const std::string& state)
     return false;
 }
 
+QRect WindowStateProbe::geometry(std::uintptr_t window) const {
+    XWindowAttributes attributes{};
+    int x = 0, y = 0;
+    Window child = None;
+    if (!XGetWindowAttributes(impl_->display, Window(window), &attributes) ||
+        !XTranslateCoordinates(impl_->display, Window(window), DefaultRootWindow(impl_->display), 0, 0, &x, &y, &child))
+        return {};
+    return {x, y, attributes.width, attributes.height};
+}
+
+bool WindowStateProbe::pointerIsGrabbed() const {
+    Display* display = impl_->display;
+    const int grab =
+        XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (grab == GrabSuccess) XUngrabPointer(display, CurrentTime);
+    XSync(display, False);
+    return grab == AlreadyGrabbed;
+}
+
 }  // namespace mirvel::testing
