@@ -1,5 +1,6 @@
 #include "panel/presentation/FloatingWindowWidget.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -69,11 +70,36 @@ void FloatingWindowWidget::keyPressEvent(QKeyEvent* event) {
 
 void FloatingWindowWidget::mousePressEvent(QMouseEvent* event) {
     // Only presses that no content widget took reach the window: those on its background.
-    if (movableByBackground_ && event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove()) {
+    if (movableByBackground_ && event->button() == Qt::LeftButton && windowHandle()) {
+        backgroundPress_ = event->globalPosition().toPoint();
         event->accept();
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void FloatingWindowWidget::mouseMoveEvent(QMouseEvent* event) {
+    // A release that never arrived (the window hidden meanwhile) leaves no press behind.
+    if (backgroundPress_ && !event->buttons().testFlag(Qt::LeftButton)) backgroundPress_.reset();
+    if (!backgroundPress_) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint dragged = event->globalPosition().toPoint() - *backgroundPress_;
+    if (dragged.manhattanLength() < QApplication::startDragDistance()) return;
+    backgroundPress_.reset();
+    // The window manager takes the pointer from here and ends the move when the button is let go.
+    windowHandle()->startSystemMove();
+}
+
+void FloatingWindowWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (!backgroundPress_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    backgroundPress_.reset();
+    event->accept();
 }
 
 }  // namespace mirvel

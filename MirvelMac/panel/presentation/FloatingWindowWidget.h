@@ -3,14 +3,19 @@
 #include "panel/presentation/FloatingWindow.h"
 #include "panel/presentation/WindowFill.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 namespace mirvel {
 
 // The Qt form shared by both floating window classes: a top-level widget without decorations
 // that hosts one content widget over its whole area, hides itself on Escape (without telling
-// anyone) and can be moved by dragging its background.
+// anyone) and can be moved by dragging its background. The window manager's move starts only
+// once a press on the background has dragged past the platform's drag distance: a move started
+// on the press itself would outlive a quick click, with the window following the pointer.
 class FloatingWindowWidget : public QWidget, public FloatingWindow {
     Q_OBJECT
 
@@ -34,10 +39,15 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QPointer<QWidget> content_;
     bool movableByBackground_;
+    // Where the left button went down on the background, until it is let go or the drag
+    // becomes the window manager's move.
+    std::optional<QPoint> backgroundPress_;
 };
 
 }  // namespace mirvel

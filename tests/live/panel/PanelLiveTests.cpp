@@ -8,6 +8,11 @@
 #include "platform/simulated/RecordingLog.h"
 #include "runtime/QtScheduler.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 namespace mirvel {
@@ -16,6 +21,27 @@ namespace {
 using namespace std::chrono_literals;
 using testing::runEventsFor;
 using testing::runEventsUntil;
+
+// What of the pointer's presses and drags reached a window of the test's own, as its toolkit
+// delivered them.
+class PointerEventsSeen : public QObject {
+public:
+    explicit PointerEventsSeen(QWindow& window) { window.installEventFilter(this); }
+
+    int releases = 0;
+    // Where the pointer last moved with the left button down.
+    std::optional<QPoint> lastDrag;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) ++releases;
+        if (event->type() == QEvent::MouseMove) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            if (move->buttons().testFlag(Qt::LeftButton)) lastDrag = move->globalPosition().toPoint();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // The panel on the test display with Openbox, beside an editor that holds the focus: the
 // real windows, screens, window manager and click monitors, the rest in memory.
@@ -34,7 +60,18 @@ protected:
     }
 
     std::uintptr_t panelWindow() const { return controller_.window().nativeId(); }
+    QWindow& panelHandle() const { return *dynamic_cast<const QWidget&>(controller_.window()).windowHandle(); }
     bool focusIsOn(std::uintptr_t window) const { return editor_.focusIsOn(window); }
+
+    // Shows the panel on the shortcut's path; where it stands, once the server has it there.
+    // Right after the manager adopts a window the toolkit may report it at the origin of the
+    // manager's frame for a moment, and a click aimed from that lands elsewhere.
+    QRect presentOnShortcut() {
+        controller_.present(true);
+        const QRect placed = controller_.window().frame();
+        EXPECT_TRUE(runEventsUntil([&] { return probe_.isViewable(panelWindow()) && probe_.geometry(panelWindow()) == placed; }));
+        return placed;
+    }
 
     testing::FocusedEditor editor_{QStringLiteral(MIRVEL_EDITOR_WINDOW), "panel-live-editor"};
     const testing::WindowStateProbe& probe_ = editor_.probe();
@@ -63,14 +100,58 @@ TEST_F(PanelLive, ADirectPresentationMovesTheFocusToThePanelAndEscapeHidesIt) {
 }
 
 TEST_F(PanelLive, AClickOutsideDismissesThePanelAndAClickInsideDoesNot) {
-    controller_.present(true);
-    ASSERT_TRUE(runEventsUntil([&] { return probe_.isViewable(panelWindow()); }));
-    const QRect frame = controller_.window().frame();
-
+    const QRect frame = presentOnShortcut();
+    // Heard after the panel's own monitor, which was there first.
+    int clicksOnMirvel = 0;
+    EventMonitors& monitors = *environment_.desktop.eventMonitors;
+    const auto counter = monitors.addLocalMonitor(inputEventMask::mouseDown, [&](const InputEvent&) { ++clicksOnMirvel; });
+    ASSERT_TRUE(counter);
     testing::FakeInput input;
+
+    input.click(frame.center().x(), frame.bottom() - 60, 1);
+    ASSERT_TRUE(runEventsUntil([&] { return clicksOnMirvel == 1; }));
+    EXPECT_TRUE(probe_.isViewable(panelWindow()));
 
     input.click(frame.left() / 2, frame.top() + 40, 1);
     EXPECT_TRUE(runEventsUntil([&] { return !probe_.isViewable(panelWindow()); }));
+    monitors.removeMonitor(*counter);
+}
+
+// A quick click on the background is no drag: a move that the window manager started on the
+// press would outlive it, the panel following the pointer until the next click.
+TEST_F(PanelLive, AQuickClickOnTheBackgroundLeavesThePanelInPlaceAndADragMovesIt) {
+    const QRect placed = presentOnShortcut();
+    PointerEventsSeen seen(panelHandle());
+    testing::FakeInput input;
+    const QPoint background(placed.center().x(), placed.bottom() - 60);
+
+    input.click(background.x(), background.y(), 1);
+    ASSERT_TRUE(runEventsUntil([&] { return seen.releases == 1; }));
+    EXPECT_FALSE(probe_.pointerIsGrabbed());
+
+    // Elsewhere on the background, away from the click: a panel still being moved would follow.
+    const QPoint pressed = background - QPoint(0, 100);
+    input.movePointer(pressed);
+    input.pressButton(1);
+    const QPoint pastDragDistance = pressed + QPoint(QApplication::startDragDistance(), 0);
+    input.movePointer(pastDragDistance);
+    ASSERT_TRUE(runEventsUntil([&] { return seen.lastDrag == pastDragDistance; }));
+
+    // The manager moves the window from where the pointer was when the move began, on the
+    // pointer's next motion after it took the pointer.
+    const QPoint dropped = pastDragDistance + QPoint(60, 40);
+    const QRect moved = placed.translated(dropped - pastDragDistance);
+    EXPECT_TRUE(runEventsUntil([&] {
+        input.movePointer(dropped + QPoint(1, 0));
+        input.movePointer(dropped);
+        return probe_.geometry(panelWindow()) == moved;
+    }));
+    input.releaseButton(1);
+    EXPECT_TRUE(runEventsUntil([&] { return !probe_.pointerIsGrabbed(); }));
+    input.movePointer(dropped + QPoint(80, 80));
+    EXPECT_TRUE(runEventsUntil([&] { return controller_.window().frame() == moved; }));
+    EXPECT_EQ(probe_.geometry(panelWindow()), moved);
+    EXPECT_TRUE(probe_.isViewable(panelWindow()));
 }
 
 TEST_F(PanelLive, PinningLiftsTheOrdinaryWindowAboveOthersWhileItStaysOnScreen) {
