@@ -2,6 +2,7 @@
 
 #include "onboarding/MacOnboardingView.h"
 #include "panel/kit/WindowCentring.h"
+#include "panel/kit/WindowStacking.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -22,9 +23,7 @@ MacOnboardingWindowController::~MacOnboardingWindowController() {
 void MacOnboardingWindowController::showWindow() {
     if (!window_) window_ = makeWindow();
     centreOnScreen(*window_);
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    bringToFront(*window_);
     environment_.desktop.windowing->requestActivation(window_->winId());
 }
 

@@ -1,6 +1,7 @@
 #include "settingswindow/MacSettingsWindowController.h"
 
 #include "panel/kit/WindowCentring.h"
+#include "panel/kit/WindowStacking.h"
 #include "settingswindow/MacSettingsView.h"
 #include "settingswindow/SettingsLayout.h"
 
@@ -18,9 +19,7 @@ MacSettingsWindowController::~MacSettingsWindowController() {
 void MacSettingsWindowController::showWindow() {
     if (!window_) window_ = makeWindow();
     if (!window_->isVisible()) centreOnScreen(*window_);
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    bringToFront(*window_);
 }
 
 QWidget* MacSettingsWindowController::makeWindow() {

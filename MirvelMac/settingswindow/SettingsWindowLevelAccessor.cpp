@@ -1,17 +1,14 @@
 #include "settingswindow/SettingsWindowLevelAccessor.h"
 
+#include "panel/kit/WindowStacking.h"
+
 #include <QWidget>
 
 namespace mirvel {
 
 void keepAtNormalWindowLevel(QWidget* content) {
     if (content == nullptr) return;
-    QWidget* window = content->window();
-    if (!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return;
-    // Changing a window's flags hides it; a shown window is shown again at its place.
-    const bool wasVisible = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    if (wasVisible) window->show();
+    setKeptAbove(*content->window(), false);
 }
 
 }  // namespace mirvel

@@ -8,11 +8,13 @@
 #include "panel/kit/PanelSymbolView.h"
 #include "panel/kit/PanelSymbols.h"
 #include "panel/kit/QuietCallout.h"
+#include "panel/kit/WindowStacking.h"
 
 #include <QLabel>
 #include <QTest>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,41 @@ TEST(AssistPanelQuotedSourceTextBlockTest, QuotesTheSelectionInTheSourceStyle) {
     EXPECT_EQ(block.sourceText().paragraphs(), QStringList{"quoted\nselection"});
     EXPECT_EQ(block.sourceText().font().pixelSize(), 16);
     EXPECT_EQ(block.content()->contentsMargins(), QMargins(16, 14, 16, 14));
+}
+
+TEST(WindowStackingTest, AMinimisedWindowComesBackInItsOwnStateAndAShownOneStaysWhereItIs) {
+    QWidget window;
+    window.setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+    window.show();
+    bringToFront(window);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isMaximized());
+
+    QWidget shown;
+    shown.setGeometry(120, 90, 200, 100);
+    shown.show();
+    const WId native = shown.winId();
+    bringToFront(shown);
+    EXPECT_EQ(shown.winId(), native);
+    EXPECT_EQ(shown.geometry(), QRect(120, 90, 200, 100));
+}
+
+TEST(WindowStackingTest, AShownWindowIsKeptAboveAndPutBackInPlace) {
+    QWidget window;
+    window.show();
+    const WId native = window.winId();
+    for (const bool keptAbove : {true, true, false}) {
+        setKeptAbove(window, keptAbove);
+        EXPECT_EQ(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint), keptAbove);
+        EXPECT_EQ(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), keptAbove);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.winId(), native);
+    }
+
+    QWidget unshown;
+    setKeptAbove(unshown, true);
+    EXPECT_TRUE(unshown.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 }  // namespace
