@@ -1,7 +1,6 @@
 #include "peek/LearningPeekExpandButton.h"
 
 #include "panel/kit/PanelColors.h"
-#include "panel/kit/PanelSymbols.h"
 #include "peek/LearningPeekTextStyles.h"
 
 #include <QPainter>
@@ -15,15 +14,10 @@ constexpr int chevronSpacing = 3;
 
 LearningPeekExpandButton::LearningPeekExpandButton(const QString& title, const QString& symbol,
                                                    std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol) {
+    : PanelSymbolButton(symbol, std::move(action), parent) {
     setText(title);
     setFont(learningPeekTextStyles::expandControl().font);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
-        if (action) action();
-    });
 }
 
 QSize LearningPeekExpandButton::sizeHint() const {
@@ -41,7 +35,7 @@ void LearningPeekExpandButton::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(0, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     const int chevron = learningPeekTextStyles::expandChevronSize;
     const QRectF chevronFrame(textWidth + chevronSpacing, 0, chevron, height());
-    panelSymbols::paintCentered(painter, chevronFrame, symbol_, color, chevron, devicePixelRatioF());
+    paintSymbol(painter, chevronFrame, color, chevron);
     if (hasFocus()) {
         painter.setPen(QPen(panelColors::blue(palette()), 1));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "panel/kit/PanelSymbolButton.h"
 
 #include <functional>
 
@@ -8,22 +8,17 @@ namespace mirvel {
 
 // The card's quiet expand control: "More" with a downward chevron, or "Less" with an upward
 // one, in the secondary colour without a bezel. A click runs the action once.
-class LearningPeekExpandButton : public QAbstractButton {
+class LearningPeekExpandButton : public PanelSymbolButton {
     Q_OBJECT
 
 public:
     LearningPeekExpandButton(const QString& title, const QString& symbol, std::function<void()> action,
                              QWidget* parent = nullptr);
 
-    const QString& symbol() const { return symbol_; }
-
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString symbol_;
 };
 
 }  // namespace mirvel

@@ -1,7 +1,6 @@
 #include "panel/kit/PanelIconButton.h"
 
 #include "panel/kit/PanelColors.h"
-#include "panel/kit/PanelSymbols.h"
 
 #include <QPainter>
 
@@ -15,22 +14,15 @@ constexpr int symbolSize = 11;
 
 PanelIconButton::PanelIconButton(const QString& symbol, const QString& tooltip, std::function<void()> action,
                                  QWidget* parent)
-    : QAbstractButton(parent), action_(std::move(action)) {
+    : PanelSymbolButton(symbol, std::move(action), parent) {
     setFixedSize(buttonSide, buttonSide);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
     setSymbol(symbol, tooltip);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (action_) action_();
-    });
 }
 
 void PanelIconButton::setSymbol(const QString& symbol, const QString& tooltip) {
-    symbol_ = symbol;
+    showSymbol(symbol);
     setToolTip(tooltip);
     setAccessibleName(tooltip);
-    update();
 }
 
 QSize PanelIconButton::sizeHint() const { return {buttonSide, buttonSide}; }
@@ -43,8 +35,7 @@ void PanelIconButton::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(panelColors::primary(palette(), circleOpacity));
     painter.drawEllipse(QRectF(rect()));
-    panelSymbols::paintCentered(painter, rect(), symbol_, panelColors::primary(palette()), symbolSize,
-                                devicePixelRatioF());
+    paintSymbol(painter, rect(), panelColors::primary(palette()), symbolSize);
     if (hasFocus()) {
         painter.setPen(QPen(panelColors::blue(palette()), 1.5));
         painter.setBrush(Qt::NoBrush);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "panel/kit/PanelSymbolButton.h"
 
 #include <functional>
 
@@ -8,7 +8,7 @@ namespace mirvel {
 
 // The round header button of the panel: a small symbol on a faint circle, with a tooltip. A
 // click runs the action once, at once, on the main thread.
-class PanelIconButton : public QAbstractButton {
+class PanelIconButton : public PanelSymbolButton {
     Q_OBJECT
 
 public:
@@ -17,16 +17,11 @@ public:
 
     // The pin button changes both when the panel is pinned or unpinned.
     void setSymbol(const QString& symbol, const QString& tooltip);
-    const QString& symbol() const { return symbol_; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString symbol_;
-    std::function<void()> action_;
 };
 
 }  // namespace mirvel

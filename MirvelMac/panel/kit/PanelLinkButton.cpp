@@ -1,7 +1,6 @@
 #include "panel/kit/PanelLinkButton.h"
 
 #include "panel/kit/PanelColors.h"
-#include "panel/kit/PanelSymbols.h"
 
 #include <QPainter>
 
@@ -16,17 +15,11 @@ int symbolSide(const QFont& font) { return QFontMetrics(font).ascent(); }
 
 PanelLinkButton::PanelLinkButton(const QString& symbol, const QString& text, const QFont& font,
                                  std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol), action_(std::move(action)) {
+    : PanelSymbolButton(symbol, std::move(action), parent) {
     setText(text);
     setFont(font);
     setAccessibleName(text);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (action_) action_();
-    });
 }
 
 QSize PanelLinkButton::sizeHint() const {
@@ -40,8 +33,7 @@ void PanelLinkButton::paintEvent(QPaintEvent*) {
     QColor color = panelColors::blue(palette());
     if (isDown()) color = color.darker(125);
     const int side = symbolSide(font());
-    panelSymbols::paintCentered(painter, QRectF(0, (height() - side) / 2.0, side, side), symbol_, color, side,
-                                devicePixelRatioF());
+    paintSymbol(painter, QRectF(0, (height() - side) / 2.0, side, side), color, side);
     QFont textFont = font();
     textFont.setUnderline(underMouse() || hasFocus());
     painter.setFont(textFont);
