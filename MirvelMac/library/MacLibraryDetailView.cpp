@@ -47,12 +47,6 @@ QVBoxLayout* column(QWidget* owner, int spacing) {
     return layout;
 }
 
-PanelLabel* selectableLabel(const std::string& text, const QFont& font, PanelForeground foreground, QWidget* parent) {
-    auto* label = new PanelLabel(QString::fromStdString(text), font, foreground, parent);
-    label->setSelectable(true);
-    return label;
-}
-
 AssistPanelParagraphText* paragraphText(const std::vector<std::string>& paragraphs, const PanelTextStyle& style,
                                         PanelForeground foreground, QWidget* parent) {
     return new AssistPanelParagraphText(joinedParagraphs(paragraphs), style, foreground, paragraphSpacing, parent);
@@ -79,7 +73,8 @@ protected:
 QWidget* textSection(const LibraryDetailPlan::TextSection& section, QWidget* parent) {
     auto* widget = new QWidget(parent);
     auto* layout = column(widget, 14);
-    layout->addWidget(selectableLabel(section.title, libraryStyle::sectionTitleFont(), PanelForeground::secondary, widget));
+    layout->addWidget(selectablePanelLabel(QString::fromStdString(section.title), libraryStyle::sectionTitleFont(),
+                                           PanelForeground::secondary, widget));
     layout->addWidget(paragraphText(section.paragraphs, libraryStyle::bodyStyle(), PanelForeground::primary, widget));
     return widget;
 }
@@ -87,7 +82,8 @@ QWidget* textSection(const LibraryDetailPlan::TextSection& section, QWidget* par
 QWidget* examplesSection(const std::vector<std::vector<std::string>>& examples, QWidget* parent) {
     auto* widget = new QWidget(parent);
     auto* layout = column(widget, 14);
-    layout->addWidget(selectableLabel("Examples", libraryStyle::sectionTitleFont(), PanelForeground::secondary, widget));
+    layout->addWidget(
+        selectablePanelLabel("Examples", libraryStyle::sectionTitleFont(), PanelForeground::secondary, widget));
     auto* rows = new QWidget(widget);
     auto* rowsLayout = column(rows, 12);
     for (const auto& example : examples) {
@@ -107,7 +103,8 @@ QWidget* provenanceBlock(const LibraryDetailPlan::ProvenanceBlock& block, QWidge
     auto* widget = new QWidget(parent);
     auto* layout = column(widget, 8);
     layout->setContentsMargins(0, 4, 0, 4);
-    layout->addWidget(selectableLabel(block.label, libraryStyle::blockLabelFont(), PanelForeground::secondary, widget));
+    layout->addWidget(selectablePanelLabel(QString::fromStdString(block.label), libraryStyle::blockLabelFont(),
+                                           PanelForeground::secondary, widget));
     auto* quote = new QWidget(widget);
     auto* quoteLayout = new QHBoxLayout(quote);
     quoteLayout->setContentsMargins(2, 0, 0, 0);
@@ -121,9 +118,11 @@ QWidget* provenanceBlock(const LibraryDetailPlan::ProvenanceBlock& block, QWidge
 QWidget* provenanceSection(const LibraryDetailPlan& plan, QWidget* parent) {
     auto* widget = new QWidget(parent);
     auto* layout = column(widget, 16);
-    layout->addWidget(selectableLabel("Provenance", libraryStyle::sectionTitleFont(), PanelForeground::secondary, widget));
+    layout->addWidget(
+        selectablePanelLabel("Provenance", libraryStyle::sectionTitleFont(), PanelForeground::secondary, widget));
     for (const auto& block : plan.provenance) layout->addWidget(provenanceBlock(block, widget));
-    auto* caption = selectableLabel(plan.savedCaption, libraryStyle::captionFont(), PanelForeground::secondary, widget);
+    auto* caption = selectablePanelLabel(QString::fromStdString(plan.savedCaption), libraryStyle::captionFont(),
+                                         PanelForeground::secondary, widget);
     libraryStyle::useTertiaryForeground(*caption);
     caption->setContentsMargins(0, 2, 0, 0);
     layout->addWidget(caption);
@@ -180,7 +179,8 @@ QWidget* MacLibraryDetailView::buildNotesSection() {
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(selectableLabel("Notes", libraryStyle::sectionTitleFont(), PanelForeground::secondary, section));
+    header->addWidget(
+        selectablePanelLabel("Notes", libraryStyle::sectionTitleFont(), PanelForeground::secondary, section));
     header->addStretch(1);
     editButton_ = new PanelIconButton(QStringLiteral("square.and.pencil"), QString(), [this] { setEditingNote(true); }, section);
     header->addWidget(editButton_);
@@ -269,7 +269,8 @@ void MacLibraryDetailView::rebuildCardTexts(const LibraryDetailPlan& plan) {
     auto* content = cardTexts_->parentWidget();
     auto* texts = new QWidget(content);
     auto* textsLayout = column(texts, sectionSpacing);
-    auto* headline = selectableLabel(plan.headline, libraryStyle::headlineFont(), PanelForeground::primary, texts);
+    auto* headline = selectablePanelLabel(QString::fromStdString(plan.headline), libraryStyle::headlineFont(),
+                                          PanelForeground::primary, texts);
     headline->setObjectName(QStringLiteral("headline"));
     textsLayout->addWidget(headline);
     for (const auto& section : plan.textSections) textsLayout->addWidget(textSection(section, texts));

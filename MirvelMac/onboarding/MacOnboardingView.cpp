@@ -24,12 +24,6 @@ namespace {
 constexpr int sideInset = 32;
 constexpr int modeColumnWidth = 324;
 
-PanelLabel* selectableLabel(const QString& text, const QFont& font, PanelForeground foreground, QWidget* parent) {
-    auto* label = new PanelLabel(text, font, foreground, parent);
-    label->setSelectable(true);
-    return label;
-}
-
 OnboardingButton::Look startLook(const OnboardingStartLook& look) {
     return {.fill = panelColors::withOpacity(onboardingPalette::accent(), look.fillOpacity),
             .border = panelColors::withOpacity(Qt::white, look.borderOpacity),
@@ -75,8 +69,8 @@ QWidget* MacOnboardingView::buildHeader() {
     row->setContentsMargins(sideInset, 42, sideInset, 14);
     row->setSpacing(10);
     row->addWidget(new OnboardingAppLogo(header));
-    row->addWidget(
-        selectableLabel(QStringLiteral("Mirvel"), onboardingFont(22, QFont::DemiBold), PanelForeground::primary, header));
+    row->addWidget(selectablePanelLabel(QStringLiteral("Mirvel"), onboardingFont(22, QFont::DemiBold),
+                                        PanelForeground::primary, header));
     row->addStretch(1);
     return header;
 }
@@ -95,9 +89,9 @@ QWidget* MacOnboardingView::buildMiddle() {
     stack->setSpacing(0);
     auto* heading = new QVBoxLayout;
     heading->setSpacing(7);
-    heading->addWidget(selectableLabel(QStringLiteral("One shortcut, three modes"), onboardingFont(19, QFont::DemiBold),
-                                       PanelForeground::primary, modes));
-    heading->addWidget(selectableLabel(
+    heading->addWidget(selectablePanelLabel(QStringLiteral("One shortcut, three modes"),
+                                            onboardingFont(19, QFont::DemiBold), PanelForeground::primary, modes));
+    heading->addWidget(selectablePanelLabel(
         QStringLiteral("Select text anywhere. Mirvel understands the context and brings the right help forward."),
         onboardingFont(13, QFont::Normal), PanelForeground::secondary, modes));
     stack->addLayout(heading);

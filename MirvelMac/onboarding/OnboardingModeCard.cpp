@@ -17,12 +17,6 @@ namespace {
 
 constexpr qreal cornerRadius = 8;
 
-PanelLabel* selectableLabel(const std::string& text, const QFont& font, PanelForeground foreground, QWidget* parent) {
-    auto* label = new PanelLabel(QString::fromStdString(text), font, foreground, parent);
-    label->setSelectable(true);
-    return label;
-}
-
 }  // namespace
 
 OnboardingModeCard::OnboardingModeCard(const OnboardingModeCardPlan& plan, QWidget* parent)
@@ -42,8 +36,10 @@ OnboardingModeCard::OnboardingModeCard(const OnboardingModeCardPlan& plan, QWidg
     auto* text = new QVBoxLayout;
     text->setContentsMargins(0, 0, 0, 0);
     text->setSpacing(6);
-    text->addWidget(selectableLabel(plan.title, onboardingFont(15, QFont::DemiBold), PanelForeground::primary, this));
-    text->addWidget(selectableLabel(plan.summary, onboardingFont(14, QFont::Normal), PanelForeground::secondary, this));
+    text->addWidget(selectablePanelLabel(QString::fromStdString(plan.title), onboardingFont(15, QFont::DemiBold),
+                                         PanelForeground::primary, this));
+    text->addWidget(selectablePanelLabel(QString::fromStdString(plan.summary), onboardingFont(14, QFont::Normal),
+                                         PanelForeground::secondary, this));
     text->addStretch(1);
     row->addLayout(text, 1);
 }

@@ -32,5 +32,10 @@ void PanelLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) panelColors::applyTextForeground(*this, foreground_);
 }
 
+PanelLabel* selectablePanelLabel(const QString& text, const QFont& font, PanelForeground foreground, QWidget* parent) {
+    auto* label = new PanelLabel(text, font, foreground, parent);
+    label->setSelectable(true);
+    return label;
+}
 
 }  // namespace mirvel

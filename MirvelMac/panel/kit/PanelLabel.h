@@ -28,4 +28,7 @@ private:
     PanelForeground foreground_;
 };
 
+// A label whose text can be selected and copied.
+PanelLabel* selectablePanelLabel(const QString& text, const QFont& font, PanelForeground foreground, QWidget* parent);
+
 }  // namespace mirvel
