@@ -4,12 +4,14 @@
 #include "environment/MacAppEnvironment.h"
 #include "environment/SimulatedDesktopServices.h"
 #include "platform/PreviewStartupLaunchService.h"
+#include "settingswindow/AppVersionInfo.h"
 #include "settingswindow/LocalModelSectionPlan.h"
 #include "settingswindow/MacSettingsView.h"
 #include "settingswindow/ShortcutRecorderField.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMouseEvent>
 
 #include <chrono>
@@ -33,6 +35,18 @@ void waitUntil(const std::function<bool()>& condition) {
     }
 }
 
+// The version line names the commit the build was configured at: the pictures show a fixed one
+// instead, so that they change only when the window does. The view writes the line on every
+// change of its model; this runs after it.
+void pinVersionLine(MacSettingsView& view) {
+    auto* line = view.findChild<QLabel*>(QStringLiteral("versionLine"));
+    const auto pin = [line] {
+        line->setText(QString::fromStdString(AppVersionInfo::fromEntries("0.1.0", "a1b2c3d4e5").versionLine()));
+    };
+    pin();
+    QObject::connect(&view.model(), &MacSettingsViewModel::changed, line, pin);
+}
+
 std::unique_ptr<MacSettingsView> settingsView(const SceneState& state, const std::function<void(MacSettingsViewModel&)>& change = {}) {
     auto simulated = std::make_shared<SimulatedDesktopServices>();
     simulated->desktop.trust.trusted = state.accessGranted;
@@ -43,6 +57,7 @@ std::unique_ptr<MacSettingsView> settingsView(const SceneState& state, const std
     SettingsWindowServices services{.openAccessibilitySettings = [] {},
                                     .catalog = HostedModelCatalogClient("http://127.0.0.1:9", "http://127.0.0.1:9")};
     auto view = std::make_unique<MacSettingsView>(std::make_unique<MacSettingsViewModel>(std::move(environment), std::move(services)));
+    pinVersionLine(*view);
     // On screen first, as a window would be: it reads the system status when it appears.
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->show();
