@@ -36,9 +36,7 @@ const PanelTextStyle& quotedStyle() {
 }
 
 QColor secondaryTint(const QPalette& palette, qreal opacity) {
-    QColor color = panelColors::secondary(palette);
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color;
+    return panelColors::withOpacity(panelColors::secondary(palette), opacity);
 }
 
 void useTertiaryForeground(QLabel& label) { label.setForegroundRole(QPalette::PlaceholderText); }

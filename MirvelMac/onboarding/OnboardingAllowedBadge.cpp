@@ -2,6 +2,7 @@
 
 #include "onboarding/OnboardingFont.h"
 #include "onboarding/OnboardingLook.h"
+#include "panel/kit/PanelColors.h"
 #include "panel/kit/PanelSymbolView.h"
 
 #include <QHBoxLayout>
@@ -23,9 +24,7 @@ OnboardingAllowedBadge::OnboardingAllowedBadge(QWidget* parent) : QWidget(parent
     auto* label = new QLabel(QStringLiteral("Allowed"), this);
     label->setFont(onboardingFont(13, QFont::Medium));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, green);
-    label->setPalette(palette);
+    panelColors::setTextColor(*label, green);
     row->addWidget(label);
     row->addStretch(1);
 }

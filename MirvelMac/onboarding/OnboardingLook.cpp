@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingLook.h"
 
 #include "onboarding/OnboardingPalette.h"
+#include "panel/kit/PanelColors.h"
 
 namespace mirvel::onboardingLook {
 
@@ -22,6 +23,6 @@ QColor systemBlue() { return QColor(0x00, 0x7a, 0xff); }
 
 QColor systemIndigo() { return QColor(0x58, 0x56, 0xd6); }
 
-QColor systemGreen() { return QColor(0x28, 0xa7, 0x45); }
+QColor systemGreen() { return panelColors::green(windowPalette()); }
 
 }  // namespace mirvel::onboardingLook

@@ -26,9 +26,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        QColor color = panelColors::secondary(palette());
-        color.setAlphaF(color.alphaF() * static_cast<float>(dotOpacity));
-        painter.setBrush(color);
+        painter.setBrush(panelColors::withOpacity(panelColors::secondary(palette()), dotOpacity));
         painter.drawEllipse(rect());
     }
 };

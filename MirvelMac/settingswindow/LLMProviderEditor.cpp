@@ -42,7 +42,7 @@ QLabel* captionLabel(QWidget* parent) {
     auto* caption = settingsLabel({}, SettingsTextStyle::caption, parent);
     caption->setWordWrap(true);
     caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setSettingsTextColour(caption, panelColors::secondary(caption->palette()));
+    panelColors::setTextColor(*caption, panelColors::secondary(caption->palette()));
     return caption;
 }
 
@@ -68,7 +68,7 @@ QWidget* valueColumn(SettingsValueLabel* value, SettingsValueLabel* detail, QWid
     layout->addWidget(value);
     if (detail != nullptr) {
         detail->setParent(column);
-        setSettingsTextColour(detail, panelColors::secondary(detail->palette()));
+        panelColors::setTextColor(*detail, panelColors::secondary(detail->palette()));
         layout->addWidget(detail);
     }
     column->setFixedWidth(settingsControlColumnWidth);

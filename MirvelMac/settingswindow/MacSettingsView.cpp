@@ -28,7 +28,7 @@ namespace {
 constexpr int symbolSize = 14;
 
 QColor systemAccessColour(SystemAccessPlan::Tone tone, const QPalette& palette) {
-    return tone == SystemAccessPlan::Tone::granted ? settingsGrantedColour(palette) : panelColors::orange(palette);
+    return tone == SystemAccessPlan::Tone::granted ? panelColors::green(palette) : panelColors::orange(palette);
 }
 
 }  // namespace
@@ -198,7 +198,7 @@ QWidget* MacSettingsView::buildFooter() {
     auto* credit = settingsLabel(QStringLiteral("Powered by Brannoc."), SettingsTextStyle::caption, footer);
     credit->setObjectName(QStringLiteral("credit"));
     credit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setSettingsTextColour(credit, settingsTertiaryTextColour(palette()));
+    panelColors::setTextColor(*credit, settingsTertiaryTextColour(palette()));
     auto* coffee = settingsLinkButton(QStringLiteral("Buy me a coffee \u2615"), SettingsTextStyle::caption, footer);
     coffee->setObjectName(QStringLiteral("coffee"));
     connect(coffee, &QPushButton::clicked, model_.get(), &MacSettingsViewModel::showCoffeeThanks);
@@ -221,7 +221,7 @@ void MacSettingsView::apply() {
     systemAccessSymbol_->setPixmap(panelSymbols::pixmap(QString::fromStdString(system.systemAccess.symbol), accessColour,
                                                         symbolSize, devicePixelRatioF()));
     systemAccessText_->setText(QString::fromStdString(system.systemAccess.text));
-    setSettingsTextColour(systemAccessText_, accessColour);
+    panelColors::setTextColor(*systemAccessText_, accessColour);
     keepsAssistOpen_->showValue(system.keepsAssistOpen);
     shortcutRecorder_->setShortcut(system.shortcut.shortcut);
     shortcutRecorder_->setVisible(system.shortcut.showsRecorder);

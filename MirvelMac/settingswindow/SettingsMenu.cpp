@@ -1,5 +1,6 @@
 #include "settingswindow/SettingsMenu.h"
 
+#include "panel/kit/PanelColors.h"
 #include "settingswindow/SettingsFonts.h"
 
 #include <QAbstractItemView>
@@ -74,10 +75,8 @@ void SettingsMenu::paintEvent(QPaintEvent*) {
 
     const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (isEnabled() && (underMouse() || view()->isVisible())) {
-        QColor hover = text;
-        hover.setAlphaF(0.08f);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(hover);
+        painter.setBrush(panelColors::withOpacity(text, 0.08));
         painter.drawRoundedRect(area, 5, 5);
     }
     if (hasFocus()) {

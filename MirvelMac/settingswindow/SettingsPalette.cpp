@@ -16,8 +16,4 @@ QColor settingsSeparatorColour(const QPalette& palette) {
     return panelColors::primary(palette, panelColors::isDark(palette) ? 0.12 : 0.09);
 }
 
-QColor settingsGrantedColour(const QPalette& palette) {
-    return panelColors::isDark(palette) ? QColor(0x30, 0xd1, 0x58) : QColor(0x1f, 0xa3, 0x45);
-}
-
 }  // namespace mirvel

@@ -14,7 +14,5 @@ QColor settingsTertiaryTextColour(const QPalette& palette);
 QColor settingsBoxColour(const QPalette& palette);
 // The box's outline and the hairlines between rows.
 QColor settingsSeparatorColour(const QPalette& palette);
-// A granted permission.
-QColor settingsGrantedColour(const QPalette& palette);
 
 }  // namespace mirvel

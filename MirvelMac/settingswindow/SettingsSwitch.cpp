@@ -1,5 +1,7 @@
 #include "settingswindow/SettingsSwitch.h"
 
+#include "panel/kit/PanelColors.h"
+
 #include <QPainter>
 #include <QSignalBlocker>
 
@@ -33,15 +35,12 @@ void SettingsSwitch::paintEvent(QPaintEvent*) {
 
     const QRectF track = QRectF(QPointF(0, 0), QSizeF(trackSize)).translated(0, (height() - trackSize.height()) / 2.0);
     const double radius = track.height() / 2.0;
-    QColor off = palette().color(QPalette::Text);
-    off.setAlphaF(0.18f);
+    const QColor highlight = palette().color(QPalette::Highlight);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isChecked() ? palette().color(QPalette::Highlight) : off);
+    painter.setBrush(isChecked() ? highlight : panelColors::withOpacity(palette().color(QPalette::Text), 0.18));
     painter.drawRoundedRect(track, radius, radius);
     if (hasFocus()) {
-        QColor ring = palette().color(QPalette::Highlight);
-        ring.setAlphaF(0.5f);
-        painter.setPen(QPen(ring, 2));
+        painter.setPen(QPen(panelColors::withOpacity(highlight, 0.5), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(track.adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
     }

@@ -16,12 +16,6 @@ QLabel* settingsLabel(const QString& text, SettingsTextStyle style, QWidget* par
     return created;
 }
 
-void setSettingsTextColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
 QPushButton* settingsButton(const QString& title, QWidget* parent) {
     auto* button = new QPushButton(title, parent);
     button->setFont(settingsFont(SettingsTextStyle::body));
@@ -36,7 +30,7 @@ QPushButton* settingsLinkButton(const QString& title, SettingsTextStyle style, Q
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::TabFocus);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setSettingsTextColour(button, panelColors::blue(button->palette()));
+    panelColors::setTextColor(*button, panelColors::blue(button->palette()));
     return button;
 }
 

@@ -2,7 +2,6 @@
 
 #include "settingswindow/SettingsFonts.h"
 
-#include <QColor>
 #include <QString>
 
 class QLabel;
@@ -15,9 +14,6 @@ namespace mirvel {
 // The small pieces the settings form is built from.
 
 QLabel* settingsLabel(const QString& text, SettingsTextStyle style, QWidget* parent);
-
-// Sets the colour the widget draws its text in.
-void setSettingsTextColour(QWidget* widget, const QColor& colour);
 
 // A button with a bezel, at its own width.
 QPushButton* settingsButton(const QString& title, QWidget* parent);

@@ -28,7 +28,17 @@ QColor orange(const QPalette& palette) {
     return isDark(palette) ? QColor(0xff, 0x9f, 0x0a) : QColor(0xe8, 0x7a, 0x00);
 }
 
+QColor green(const QPalette& palette) {
+    return isDark(palette) ? QColor(0x30, 0xd1, 0x58) : QColor(0x28, 0xa7, 0x45);
+}
+
 bool isDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
+
+void setTextColor(QWidget& widget, const QColor& color) {
+    QPalette own = widget.palette();
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) own.setColor(role, color);
+    widget.setPalette(own);
+}
 
 void applyTextForeground(QWidget& widget, PanelForeground style) {
     const QColor color = foreground(widget.palette(), style);

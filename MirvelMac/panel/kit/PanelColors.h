@@ -34,7 +34,14 @@ QColor blue(const QPalette& palette);
 // The accent of failure callouts.
 QColor orange(const QPalette& palette);
 
+// The system green: a granted permission in the settings and the onboarding.
+QColor green(const QPalette& palette);
+
 bool isDark(const QPalette& palette);
+
+// Sets the colour the widget draws its text in, whichever text role it draws with (window, field
+// or button text). The colour stays as set: a theme switch does not change it.
+void setTextColor(QWidget& widget, const QColor& color);
 
 // Sets the widget's own text colour (its Text role) from the window text it inherits; called
 // again on every palette change, so the widget follows a theme switch.

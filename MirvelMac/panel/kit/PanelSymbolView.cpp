@@ -1,6 +1,7 @@
 #include "panel/kit/PanelSymbolView.h"
 
 #include "panel/kit/ContinuousRoundedRect.h"
+#include "panel/kit/PanelColors.h"
 #include "panel/kit/PanelSymbols.h"
 
 #include <QPainter>
@@ -25,10 +26,9 @@ void PanelSymbolView::setSymbol(const QString& symbol) {
 
 void PanelSymbolView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QColor color = tint_(palette());
+    const QColor color = tint_(palette());
     if (badge_.fillOpacity > 0) {
-        QColor fill = color;
-        fill.setAlphaF(static_cast<float>(fill.alphaF() * badge_.fillOpacity));
+        const QColor fill = panelColors::withOpacity(color, badge_.fillOpacity);
         paintContinuousRoundedRect(painter, rect(), badge_.cornerRadius, fill, Qt::transparent);
     }
     panelSymbols::paintCentered(painter, rect(), symbol_, color, symbolSize_, devicePixelRatioF());
