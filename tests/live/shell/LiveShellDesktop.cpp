@@ -1,6 +1,11 @@
 #include "LiveShellDesktop.h"
 
 #include "../x11/LiveDesktop.h"
+#include "core/Json.h"
+#include "platform/linux/JsonFilePreferencesStore.h"
+#include "platform/linux/SecretServiceCredentialStore.h"
+#include "platform/simulated/RecordingLog.h"
+#include "settings/MirvelSettingsStore.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -389,6 +394,28 @@ QProcessEnvironment LiveShellDesktop::environment() const {
 }
 
 QString LiveShellDesktop::configHome() const { return folders_->filePath(QStringLiteral("config")); }
+
+void LiveShellDesktop::configureCompatibleProvider(const std::string& endpoint, const std::string& model,
+                                                   const std::string& apiKey) const {
+    RecordingLog log;
+    MirvelSettingsStore settings(
+        std::make_shared<JsonFilePreferencesStore>(
+            QDir(configHome()).filePath(QStringLiteral("mirvel/preferences.json")).toStdString()),
+        std::make_shared<SecretServiceCredentialStore>(), {}, false, log);
+    settings.updateLLM([&](MirvelLLMSettings& llm) {
+        llm.api = {.endpoint = endpoint, .model = model, .apiKey = apiKey, .organization = ""};
+        llm.selectProvider(LLMProviderKind::api);
+    });
+}
+
+std::vector<std::string> chatCompletionEvents(const std::vector<std::string>& pieces) {
+    std::vector<std::string> events;
+    for (const auto& piece : pieces) {
+        events.push_back("data: " + json::dump({{"choices", {{{"delta", {{"content", piece}}}}}}}) + "\n\n");
+    }
+    events.push_back("data: [DONE]\n\n");
+    return events;
+}
 
 MirvelProcess::MirvelProcess(const QProcessEnvironment& environment) {
     process_.setProcessEnvironment(environment);

@@ -37,6 +37,10 @@ public:
     // log on standard error, and no onboarding.
     QProcessEnvironment environment() const;
     QString configHome() const;
+    // The OpenAI-compatible provider chosen as the settings window leaves it: its endpoint and
+    // model in the preferences file, its key in the session's keyring.
+    void configureCompatibleProvider(const std::string& endpoint, const std::string& model,
+                                     const std::string& apiKey) const;
 
 private:
     void startAccessibilityBus();
@@ -91,6 +95,9 @@ private:
     QByteArray pending_;
     std::vector<LogLine> lines_;
 };
+
+// A streamed chat completion: one event for each piece of the answer, then the end mark.
+std::vector<std::string> chatCompletionEvents(const std::vector<std::string>& pieces);
 
 // What the application of the process shows, as assistive technologies read it: the name and
 // the text of every element of its windows (of the window with that title only, when one is

@@ -5,12 +5,7 @@
 #include "../x11/LiveDesktop.h"
 #include "ScriptedServer.h"
 #include "core/Json.h"
-#include "platform/linux/JsonFilePreferencesStore.h"
-#include "platform/linux/SecretServiceCredentialStore.h"
-#include "platform/simulated/RecordingLog.h"
-#include "settings/MirvelSettingsStore.h"
-
-#include <QDir>
+#include "engine/PreviewLLMClient.h"
 
 #include <gtest/gtest.h>
 
@@ -190,16 +185,6 @@ TEST_F(WholeRoad, WithThePreviewModelThePanelComesUpBesideTheEditorAndLeadsToThe
     EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
 }
 
-// A streamed chat completion, one event per piece of the answer.
-std::vector<std::string> completionEvents(const std::string& answer) {
-    std::vector<std::string> events;
-    for (std::size_t start = 0; start < answer.size(); start += 40) {
-        events.push_back("data: " + json::dump({{"choices", {{{"delta", {{"content", answer.substr(start, 40)}}}}}}}) + "\n\n");
-    }
-    events.push_back("data: [DONE]\n\n");
-    return events;
-}
-
 TEST_F(WholeRoad, AConfiguredProviderAnswersARewriteGoesBackASavedCardComesBackInThePeekAndAFailureShows) {
     const std::string answer = json::dump({
         {"primarySuggestion", "Kindly review the attached loopback report."},
@@ -214,20 +199,9 @@ TEST_F(WholeRoad, AConfiguredProviderAnswersARewriteGoesBackASavedCardComesBackI
     });
     auto server = std::make_unique<testing::ScriptedServer>();
     server->onPost("/v1/chat/completions", [answer](const httplib::Request&, httplib::Response& response) {
-        testing::ScriptedServer::respondInPieces(response, completionEvents(answer));
+        testing::ScriptedServer::respondInPieces(response, chatCompletionEvents(PreviewLLMClient::chunks(answer, 40)));
     });
-    {
-        // As the settings window leaves it: the provider in the preferences, its key in the keyring.
-        RecordingLog log;
-        MirvelSettingsStore settings(
-            std::make_shared<JsonFilePreferencesStore>(
-                QDir(desktop_->configHome()).filePath(QStringLiteral("mirvel/preferences.json")).toStdString()),
-            std::make_shared<SecretServiceCredentialStore>(), {}, false, log);
-        settings.updateLLM([&](MirvelLLMSettings& llm) {
-            llm.api = {.endpoint = server->url("/v1"), .model = "loopback-model", .apiKey = "sk-loopback-3c1f", .organization = ""};
-            llm.selectProvider(LLMProviderKind::api);
-        });
-    }
+    desktop_->configureCompatibleProvider(server->url("/v1"), "loopback-model", "sk-loopback-3c1f");
 
     ScratchFolder scratch;
     HelperProcess owner(QStringLiteral(MIRVEL_CLIPBOARD_TOOL),
