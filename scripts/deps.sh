@@ -10,6 +10,7 @@ packages=(
   libx11-dev libxtst-dev libxi-dev libxfixes-dev libsystemd-dev
   googletest libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth dbus dbus-x11 at-spi2-core openbox xdotool x11-xserver-utils gnome-keyring libsecret-tools
+  desktop-file-utils
   clang libclang-rt-14-dev
   fonts-inter
 )
