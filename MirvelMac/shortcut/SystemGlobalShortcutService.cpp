@@ -59,6 +59,7 @@ void SystemGlobalShortcutService::update(const ShortcutDescriptor& shortcut) {
 }
 
 void SystemGlobalShortcutService::registerCurrentShortcut() {
+    ++armingGeneration_;
     logger_.debug("Registering current shortcut " + shortcut_.displayText() + ".");
     switch (shortcut_.kind) {
     case ShortcutDescriptorKind::doubleTapModifier: installModifierTapMonitors(); break;
@@ -82,20 +83,38 @@ bool SystemGlobalShortcutService::installHotKeyHandler() {
     return true;
 }
 
-bool SystemGlobalShortcutService::registerHotKey() {
-    if (shortcut_.kind != ShortcutDescriptorKind::hotKey || !shortcut_.keyCode) return false;
+void SystemGlobalShortcutService::registerHotKey() {
+    if (shortcut_.kind != ShortcutDescriptorKind::hotKey || !shortcut_.keyCode) return;
+    const int status = armHotKey();
+    if (status == 0) return;
+    logger_.error("RegisterEventHotKey failed for " + shortcut_.displayText() + " with status " + std::to_string(status) + ".");
+    if (status > 0) retryRefusedHotKey();
+}
+
+int SystemGlobalShortcutService::armHotKey() {
     const std::uint64_t modifiers = shortcut_.modifierFlagsRawValue & modifierFlags::shortcutModifiers;
     const int status = modifiers == 0 ? bareKeyStatus : platform_.hotKeys.registerHotKey(*shortcut_.keyCode, modifiers, hotKeyID);
-    if (status != 0) {
-        logger_.error("RegisterEventHotKey failed for " + shortcut_.displayText() + " with status " + std::to_string(status) + ".");
-        return false;
-    }
+    if (status != 0) return status;
     hotKeyRegistered_ = true;
     logger_.debug("Registered shortcut " + shortcut_.displayText() + ".");
-    return true;
+    return 0;
+}
+
+void SystemGlobalShortcutService::retryRefusedHotKey() {
+    MainTask::start([weakSelf = weak_from_this(), &scheduler = platform_.scheduler,
+                     generation = armingGeneration_](CancellationFlag) -> QCoro::Task<void> {
+        for (int attempt = 0; attempt < hotKeyRetryAttempts; ++attempt) {
+            co_await scheduler.sleep(hotKeyRetryInterval);
+            const auto self = weakSelf.lock();
+            if (!self || self->armingGeneration_ != generation || self->hotKeyRegistered_) co_return;
+            // Armed, or refused for a reason that waiting does not change.
+            if (self->armHotKey() <= 0) co_return;
+        }
+    });
 }
 
 void SystemGlobalShortcutService::unregisterHotKey() {
+    ++armingGeneration_;
     if (!hotKeyRegistered_) return;
     platform_.hotKeys.unregisterHotKey(hotKeyID);
     hotKeyRegistered_ = false;

@@ -8,6 +8,8 @@
 #include "shortcut/GlobalShortcutService.h"
 #include "shortcut/ModifierTapSequenceTracker.h"
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -38,6 +40,11 @@ public:
     static constexpr HotKeyID hotKeyID{('M' << 24) | ('R' << 16) | ('V' << 8) | 'L', 1};
     // Logged as the status of a bare hot key that was not armed.
     static constexpr int bareKeyStatus = -1;
+    // A hot key that the platform refuses (on X11 a grab is exclusive: a copy of Mirvel on its
+    // way out may still hold it) is tried again this often, this many times, before it is left
+    // unarmed.
+    static constexpr std::chrono::milliseconds hotKeyRetryInterval{100};
+    static constexpr int hotKeyRetryAttempts = 10;
 
     static std::shared_ptr<SystemGlobalShortcutService> create(ShortcutDescriptor shortcut, Platform platform);
     ~SystemGlobalShortcutService() override;
@@ -55,7 +62,10 @@ private:
 
     void registerCurrentShortcut();
     bool installHotKeyHandler();
-    bool registerHotKey();
+    void registerHotKey();
+    // The platform's status; 0 when armed.
+    int armHotKey();
+    void retryRefusedHotKey();
     void unregisterHotKey();
     void installModifierTapMonitors();
     void removeModifierTapMonitors();
@@ -69,6 +79,8 @@ private:
     ShortcutHandler handler_;
     bool hotKeyHandlerInstalled_ = false;
     bool hotKeyRegistered_ = false;
+    // Raised at every arming and disarming, so that a pending retry of an earlier arming stops.
+    std::uint64_t armingGeneration_ = 0;
     std::optional<EventMonitorToken> globalMonitor_;
     std::optional<EventMonitorToken> localMonitor_;
     std::optional<ModifierTapSequenceTracker> modifierTapTracker_;

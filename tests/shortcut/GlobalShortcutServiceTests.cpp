@@ -175,6 +175,45 @@ TEST_F(SystemGlobalShortcutServiceTest, RefusedArmingIsLoggedAndRetriedByTheNext
     EXPECT_EQ(hotKeys.installCalls(), 2) << "the installed press handler is kept";
 }
 
+TEST_F(SystemGlobalShortcutServiceTest, AHotKeyHeldByAnotherClientIsTriedAgainForAMoment) {
+    const auto service = makeService(commandShiftL);
+    int runs = 0;
+
+    // An earlier copy on its way out still holds the combination, and lets it go 300 ms later.
+    hotKeys.registerStatus = 10;
+    service->registerHandler(countingHandler(runs));
+    EXPECT_THAT(messagesAtLevel(LogLevel::error), ElementsAre("RegisterEventHotKey failed for Super+Shift+L with status 10."));
+    scheduler.advance(250ms);
+    EXPECT_TRUE(hotKeys.registrations().empty());
+    hotKeys.registerStatus = 0;
+    scheduler.advance(100ms);
+    EXPECT_EQ(hotKeys.registrations().size(), 1u);
+    ASSERT_TRUE(hotKeys.press(37, 0x120000));
+    settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(messagesAtLevel(LogLevel::error).size(), 1u) << "the refusal is told once";
+}
+
+TEST_F(SystemGlobalShortcutServiceTest, ARefusedHotKeyIsLeftUnarmedAfterTheRetriesOrOnceDisarmed) {
+    const auto service = makeService(commandShiftL);
+    int runs = 0;
+
+    hotKeys.registerStatus = 10;
+    service->registerHandler(countingHandler(runs));
+    scheduler.advance(SystemGlobalShortcutService::hotKeyRetryInterval * SystemGlobalShortcutService::hotKeyRetryAttempts);
+    hotKeys.registerStatus = 0;
+    scheduler.advance(1s);
+    EXPECT_TRUE(hotKeys.registrations().empty()) << "held for longer than a copy takes to exit";
+
+    hotKeys.registerStatus = 10;
+    service->unregister();
+    service->registerHandler(countingHandler(runs));
+    service->unregister();
+    hotKeys.registerStatus = 0;
+    scheduler.advance(1s);
+    EXPECT_TRUE(hotKeys.registrations().empty()) << "a retry outlived the unregistration";
+}
+
 struct ArmingCase {
     const char* label;
     ShortcutDescriptor shortcut;
