@@ -395,16 +395,22 @@ QProcessEnvironment LiveShellDesktop::environment() const {
 
 QString LiveShellDesktop::configHome() const { return folders_->filePath(QStringLiteral("config")); }
 
-void LiveShellDesktop::configureCompatibleProvider(const std::string& endpoint, const std::string& model,
-                                                   const std::string& apiKey) const {
+void LiveShellDesktop::changeSettings(const std::function<void(MirvelSettingsStore&)>& change) const {
     RecordingLog log;
     MirvelSettingsStore settings(
         std::make_shared<JsonFilePreferencesStore>(
             QDir(configHome()).filePath(QStringLiteral("mirvel/preferences.json")).toStdString()),
         std::make_shared<SecretServiceCredentialStore>(), {}, false, log);
-    settings.updateLLM([&](MirvelLLMSettings& llm) {
-        llm.api = {.endpoint = endpoint, .model = model, .apiKey = apiKey, .organization = ""};
-        llm.selectProvider(LLMProviderKind::api);
+    change(settings);
+}
+
+void LiveShellDesktop::configureCompatibleProvider(const std::string& endpoint, const std::string& model,
+                                                   const std::string& apiKey) const {
+    changeSettings([&](MirvelSettingsStore& settings) {
+        settings.updateLLM([&](MirvelLLMSettings& llm) {
+            llm.api = {.endpoint = endpoint, .model = model, .apiKey = apiKey, .organization = ""};
+            llm.selectProvider(LLMProviderKind::api);
+        });
     });
 }
 

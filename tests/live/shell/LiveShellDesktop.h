@@ -6,10 +6,15 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace mirvel {
+class MirvelSettingsStore;
+}
 
 namespace mirvel::testing {
 class WindowManager;
@@ -37,8 +42,10 @@ public:
     // log on standard error, and no onboarding.
     QProcessEnvironment environment() const;
     QString configHome() const;
-    // The OpenAI-compatible provider chosen as the settings window leaves it: its endpoint and
-    // model in the preferences file, its key in the session's keyring.
+    // Changes the settings as the settings window does before Mirvel starts: the preferences
+    // file of the current folders, keys in the session's keyring.
+    void changeSettings(const std::function<void(MirvelSettingsStore&)>& change) const;
+    // The OpenAI-compatible provider chosen, with its endpoint, model and key.
     void configureCompatibleProvider(const std::string& endpoint, const std::string& model,
                                      const std::string& apiKey) const;
 

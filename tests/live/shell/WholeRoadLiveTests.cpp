@@ -6,6 +6,7 @@
 #include "ScriptedServer.h"
 #include "core/Json.h"
 #include "engine/PreviewLLMClient.h"
+#include "settings/MirvelSettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,25 @@ TEST_F(WholeRoad, ASecondStartLeavesOneCopyThatOwnsTheShortcutAndEndsCleanlyOnSi
     const auto text = saved.find("UTF8_STRING");
     ASSERT_NE(text, saved.end()) << "nothing was handed to the clipboard manager";
     EXPECT_EQ(text->second, "What the user had copied");
+}
+
+TEST_F(WholeRoad, WithAKeyCombinationTheNewCopyTakesTheGrabOverFromTheOneItReplaces) {
+    // Alt+Shift+K: a key grab, which only one client holds at a time.
+    const ShortcutDescriptor altShiftK{.kind = ShortcutDescriptorKind::hotKey, .keyCode = 40, .modifierFlagsRawValue = 0xA0000};
+    desktop_->changeSettings([&](MirvelSettingsStore& settings) { settings.setShortcut(altShiftK); });
+
+    MirvelProcess& first = startMirvel();
+    ASSERT_TRUE(first.waitForMessage("Registered shortcut Shift+Alt+K."));
+    MirvelProcess& second = startMirvel();
+    ASSERT_TRUE(second.waitForMessage("Registered shortcut Shift+Alt+K."))
+        << "the new copy did not get the key while the copy it replaced let it go";
+    EXPECT_EQ(first.waitForExit(), 0);
+
+    LiveEditor editor(desktop_->environment(), QStringLiteral("Please review the attached report."), true);
+    ASSERT_TRUE(editor.isReady());
+    FakeInput().tap({"Alt_L", "Shift_L", "k"});
+    EXPECT_TRUE(second.waitForMessage("Shortcut handler invoked.")) << "the remaining copy does not own the shortcut";
+    EXPECT_EQ(second.signalAndWait(SIGTERM), 0);
 }
 
 TEST_F(WholeRoad, WithoutALiveEnvironmentTheUserIsToldOnceAndThePreviewRuns) {
