@@ -84,7 +84,9 @@ TEST_F(CaptureLive, ReplacementPastesIntoTheEditorAndRestoresTheClipboardExactly
     auto replacement = backend_->replaceSelection("a better phrase", application);
     EXPECT_TRUE(QCoro::waitFor(replacement));
 
-    EXPECT_EQ(testing::readWholeFile(out), "a better phrase");
+    // The editor took the paste while the replacement waited; it writes its text down on its own time.
+    EXPECT_TRUE(testing::runEventsUntil([&] { return testing::readWholeFile(out) == "a better phrase"; }))
+        << testing::readWholeFile(out).toStdString();
     EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
               std::vector<std::string>{});
 }
