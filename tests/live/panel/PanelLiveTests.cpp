@@ -110,7 +110,7 @@ TEST_F(PanelLive, AClickOutsideDismissesThePanelAndAClickInsideDoesNot) {
 
     input.click(frame.center().x(), frame.bottom() - 60, 1);
     ASSERT_TRUE(runEventsUntil([&] { return clicksOnMirvel == 1; }));
-    EXPECT_TRUE(probe_.isViewable(panelWindow()));
+    EXPECT_TRUE(controller_.window().isShown());
 
     input.click(frame.left() / 2, frame.top() + 40, 1);
     EXPECT_TRUE(runEventsUntil([&] { return !probe_.isViewable(panelWindow()); }));

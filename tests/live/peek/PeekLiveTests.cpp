@@ -73,7 +73,8 @@ protected:
 
     testing::FocusedEditor editor_{QStringLiteral(MIRVEL_EDITOR_WINDOW), "peek-live-editor"};
     const testing::WindowStateProbe& probe_ = editor_.probe();
-    LearningPeekController peek_{environment()};
+    MacAppEnvironment environment_ = environment();
+    LearningPeekController peek_{environment_};
 };
 
 TEST_F(PeekLive, TheShortcutsPeekComesUpCentredAboveTheEditorWithoutTakingTheFocus) {
@@ -93,12 +94,18 @@ TEST_F(PeekLive, AClickOnThePeekLeavesItUpAndAClickElsewhereHidesIt) {
     const auto* explanation = peek_.rootView().content().cardView()->findChild<AssistPanelParagraphText*>();
     ASSERT_NE(explanation, nullptr);
     const QPoint onText = explanation->mapToGlobal(QPoint(10, 10));
+    // Heard after the peek's own monitor, which was there first.
+    int clicksOnMirvel = 0;
+    EventMonitors& monitors = *environment_.desktop.eventMonitors;
+    const auto counter = monitors.addLocalMonitor(inputEventMask::mouseDown, [&](const InputEvent&) { ++clicksOnMirvel; });
+    ASSERT_TRUE(counter);
     input.click(onText.x(), onText.y(), 1);
-    runEventsFor(500ms);
-    EXPECT_TRUE(peekIsUp());
+    ASSERT_TRUE(runEventsUntil([&] { return clicksOnMirvel == 1; }));
+    EXPECT_TRUE(peek_.panel().isShown());
 
     input.click(frame.left() / 2, frame.top() + 30, 1);
     EXPECT_TRUE(runEventsUntil([&] { return !peekIsUp(); }));
+    monitors.removeMonitor(*counter);
 }
 
 TEST_F(PeekLive, ClickingMoreGrowsThePeekAroundItsCentre) {
