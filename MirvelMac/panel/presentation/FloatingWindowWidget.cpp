@@ -1,5 +1,7 @@
 #include "panel/presentation/FloatingWindowWidget.h"
 
+#include "panel/kit/WindowStacking.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -32,19 +34,7 @@ void FloatingWindowWidget::orderFront(bool makeKey) {
     if (makeKey) activateWindow();
 }
 
-void FloatingWindowWidget::setFloatingLevel(bool floating) {
-    if (isFloatingLevel() == floating) return;
-    Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, floating);
-    // Changing the widget's flags would recreate a visible window and hide it; the native
-    // window takes the new stacking state in place.
-    if (QWindow* handle = windowHandle()) {
-        overrideWindowFlags(flags);
-        handle->setFlags(flags);
-    } else {
-        setWindowFlags(flags);
-    }
-}
+void FloatingWindowWidget::setFloatingLevel(bool floating) { setKeptAbove(*this, floating); }
 
 void FloatingWindowWidget::setContent(QWidget* content) {
     if (content_ == content) return;
