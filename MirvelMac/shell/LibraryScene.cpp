@@ -1,6 +1,7 @@
 #include "shell/LibraryScene.h"
 
 #include "library/MacWorkspaceRootView.h"
+#include "panel/kit/WindowStacking.h"
 
 namespace mirvel {
 
@@ -17,9 +18,7 @@ void LibraryScene::open() {
         root->resize(root->sizeHint());
         window_ = root;
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    bringToFront(*window_);
 }
 
 }  // namespace mirvel

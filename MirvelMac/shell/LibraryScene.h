@@ -11,7 +11,8 @@ namespace mirvel {
 
 // The Library window as the application opens it: titled "Library", 1120 by 760 at first,
 // showing the card library over the environment. Opening it again brings the open window to
-// the front; a closed window is gone, and the next opening builds a new one.
+// the front, restoring it if minimised; a closed window is gone, and the next opening builds a
+// new one.
 class LibraryScene {
 public:
     // `openAssistantPanel` is the Library's assist button.
