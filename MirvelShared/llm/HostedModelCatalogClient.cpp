@@ -44,17 +44,17 @@ std::optional<std::string> usableIdentifier(const HostedModelPage::Entry& entry,
 }
 
 std::string withQuery(const std::string& address, const std::vector<std::string>& queryItems) {
-    const curl::Url url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
-        throw PlatformError(curl_url_strerror(CURLUE_MALFORMED_INPUT));
+    const curl::Url url(CurlLibrary::shared().url());
+    if (!url || CurlLibrary::shared().url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
+        throw PlatformError(CurlLibrary::shared().url_strerror(CURLUE_MALFORMED_INPUT));
     }
     for (const auto& item : queryItems) {
-        const CURLUcode code = curl_url_set(url.get(), CURLUPART_QUERY, item.c_str(), CURLU_APPENDQUERY | CURLU_URLENCODE);
-        if (code != CURLUE_OK) throw PlatformError(curl_url_strerror(code));
+        const CURLUcode code = CurlLibrary::shared().url_set(url.get(), CURLUPART_QUERY, item.c_str(), CURLU_APPENDQUERY | CURLU_URLENCODE);
+        if (code != CURLUE_OK) throw PlatformError(CurlLibrary::shared().url_strerror(code));
     }
     char* text = nullptr;
-    const CURLUcode code = curl_url_get(url.get(), CURLUPART_URL, &text, 0);
-    if (code != CURLUE_OK) throw PlatformError(curl_url_strerror(code));
+    const CURLUcode code = CurlLibrary::shared().url_get(url.get(), CURLUPART_URL, &text, 0);
+    if (code != CURLUE_OK) throw PlatformError(CurlLibrary::shared().url_strerror(code));
     const curl::OwnedText owned(text);
     return text;
 }

@@ -18,13 +18,13 @@ constexpr char allowedProtocols[] = "http,https";
 
 void initialiseCurl() {
     static const CURLcode result = [] {
-        const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+        const CURLcode code = CurlLibrary::shared().global_init(CURL_GLOBAL_DEFAULT);
         // The TLS library has just registered its exit handler; transfers still running at exit
         // are stopped and waited for before it runs.
         ProducerRegistry::stopProducersAtExit();
         return code;
     }();
-    if (result != CURLE_OK) throw PlatformError(curl_easy_strerror(result));
+    if (result != CURLE_OK) throw PlatformError(CurlLibrary::shared().easy_strerror(result));
 }
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
@@ -40,7 +40,7 @@ bool isRedirectStatus(long status) {
 
 std::string urlPart(CURLU* url, CURLUPart part, unsigned flags) {
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK) return {};
+    if (CurlLibrary::shared().url_get(url, part, &text, flags) != CURLUE_OK) return {};
     const curl::OwnedText owned(text);
     std::string value(text);
     std::transform(value.begin(), value.end(), value.begin(),
@@ -51,8 +51,8 @@ std::string urlPart(CURLU* url, CURLUPart part, unsigned flags) {
 // Scheme, host and port: what decides whether a redirect stays with the same server. An
 // address that does not parse has no origin and matches nothing.
 std::string originOf(const std::string& address) {
-    const curl::Url url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return {};
+    const curl::Url url(CurlLibrary::shared().url());
+    if (!url || CurlLibrary::shared().url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return {};
     return urlPart(url.get(), CURLUPART_SCHEME, 0) + "://" + urlPart(url.get(), CURLUPART_HOST, 0) + ":" +
            urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
 }
@@ -68,8 +68,8 @@ void checkSendable(const std::vector<HttpHeader>& headers) {
 curl::HeaderList headerList(const std::vector<HttpHeader>& headers, bool includeCredentials) {
     curl::HeaderList list;
     const auto append = [&list](const std::string& line) {
-        curl_slist* extended = curl_slist_append(list.get(), line.c_str());
-        if (extended == nullptr) throw PlatformError(curl_easy_strerror(CURLE_OUT_OF_MEMORY));
+        curl_slist* extended = CurlLibrary::shared().slist_append(list.get(), line.c_str());
+        if (extended == nullptr) throw PlatformError(CurlLibrary::shared().easy_strerror(CURLE_OUT_OF_MEMORY));
         static_cast<void>(list.release());
         list.reset(extended);
     };
@@ -91,14 +91,14 @@ public:
         : request_(request), sink_(sink), stop_(std::move(stop)) {
         checkSendable(request_.headers);
         initialiseCurl();
-        easy_.reset(curl_easy_init());
-        multi_.reset(curl_multi_init());
-        if (!easy_ || !multi_) throw PlatformError(curl_easy_strerror(CURLE_OUT_OF_MEMORY));
+        easy_.reset(CurlLibrary::shared().easy_init());
+        multi_.reset(CurlLibrary::shared().multi_init());
+        if (!easy_ || !multi_) throw PlatformError(CurlLibrary::shared().easy_strerror(CURLE_OUT_OF_MEMORY));
         configure();
     }
 
     long run() {
-        const std::stop_callback wake(stop_, [this] { curl_multi_wakeup(multi_.get()); });
+        const std::stop_callback wake(stop_, [this] { CurlLibrary::shared().multi_wakeup(multi_.get()); });
         const std::string origin = originOf(request_.url);
         std::string url = request_.url;
         HttpMethod method = request_.method;
@@ -107,10 +107,10 @@ public:
             const long status = exchange(url, method, sameOrigin);
             const char* next = nullptr;
             if (!(isRedirectStatus(status) && sawLocation_ &&
-                  curl_easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next != nullptr)) {
+                  CurlLibrary::shared().easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next != nullptr)) {
                 return status;
             }
-            if (redirects == maximumRedirects) throw PlatformError(curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS));
+            if (redirects == maximumRedirects) throw PlatformError(CurlLibrary::shared().easy_strerror(CURLE_TOO_MANY_REDIRECTS));
             url = next;
             // As browsers do: 303 always, and 301 or 302 after a POST, continue with a GET.
             if (status == 303 || ((status == 301 || status == 302) && method == HttpMethod::post)) {
@@ -123,35 +123,35 @@ private:
     void configure() {
         CURL* easy = easy_.get();
         const auto idleSeconds = static_cast<long>(request_.idleTimeout.count());
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, allowedProtocols);
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, allowedProtocols);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, allowedProtocols);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, allowedProtocols);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
         // An idle limit, not a total one: a transfer fails only after receiving nothing for the
         // whole time-out.
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, idleSeconds);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idleSeconds);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, idleSeconds);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idleSeconds);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     }
 
     long exchange(const std::string& url, HttpMethod method, bool includeCredentials) {
         CURL* easy = easy_.get();
         const curl::HeaderList headers = headerList(request_.headers, includeCredentials);
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_URL, url.c_str());
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
         if (method == HttpMethod::post) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request_.body.data());
+            CurlLibrary::shared().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
+            CurlLibrary::shared().easy_setopt(easy, CURLOPT_POSTFIELDS, request_.body.data());
         } else {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            CurlLibrary::shared().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         }
         errorText_[0] = '\0';
         statusKnown_ = false;
@@ -160,38 +160,38 @@ private:
         status_ = 0;
 
         const CURLcode result = perform();
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+        CurlLibrary::shared().easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
         if (sinkFailure_) std::rethrow_exception(sinkFailure_);
         if (sinkEnded_) return status_;
         checkCancellation(stop_);
-        if (result != CURLE_OK) throw PlatformError(errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result));
-        if (!statusKnown_) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status_);
+        if (result != CURLE_OK) throw PlatformError(errorText_[0] != '\0' ? errorText_ : CurlLibrary::shared().easy_strerror(result));
+        if (!statusKnown_) CurlLibrary::shared().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status_);
         return status_;
     }
 
     CURLcode perform() {
         CURLM* multi = multi_.get();
-        if (curl_multi_add_handle(multi, easy_.get()) != CURLM_OK) {
-            throw PlatformError(curl_easy_strerror(CURLE_FAILED_INIT));
+        if (CurlLibrary::shared().multi_add_handle(multi, easy_.get()) != CURLM_OK) {
+            throw PlatformError(CurlLibrary::shared().easy_strerror(CURLE_FAILED_INIT));
         }
         const struct Detach {
             CURLM* multi;
             CURL* easy;
-            ~Detach() { curl_multi_remove_handle(multi, easy); }
+            ~Detach() { CurlLibrary::shared().multi_remove_handle(multi, easy); }
         } detach{multi, easy_.get()};
 
         int running = 1;
         while (true) {
-            CURLMcode code = curl_multi_perform(multi, &running);
+            CURLMcode code = CurlLibrary::shared().multi_perform(multi, &running);
             if (code == CURLM_OK && running > 0) {
                 checkCancellation(stop_);
-                code = curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+                code = CurlLibrary::shared().multi_poll(multi, nullptr, 0, 1000, nullptr);
             }
-            if (code != CURLM_OK) throw PlatformError(curl_multi_strerror(code));
+            if (code != CURLM_OK) throw PlatformError(CurlLibrary::shared().multi_strerror(code));
             if (running == 0) break;
         }
         int queued = 0;
-        while (const CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (const CURLMsg* message = CurlLibrary::shared().multi_info_read(multi, &queued)) {
             if (message->msg == CURLMSG_DONE) return message->data.result;
         }
         return CURLE_OK;
@@ -214,7 +214,7 @@ private:
         const size_t length = size * count;
         if (self.stop_.stop_requested()) return 0;
         if (!self.statusKnown_) {
-            curl_easy_getinfo(self.easy_.get(), CURLINFO_RESPONSE_CODE, &self.status_);
+            CurlLibrary::shared().easy_getinfo(self.easy_.get(), CURLINFO_RESPONSE_CODE, &self.status_);
             self.statusKnown_ = true;
             self.redirecting_ = isRedirectStatus(self.status_) && self.sawLocation_;
         }
