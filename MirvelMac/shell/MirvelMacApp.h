@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/linux/DBusInstanceBus.h"
+#include "platform/linux/TerminationSignalNotifier.h"
 #include "settingswindow/MacSettingsWindowController.h"
 #include "shell/LibraryScene.h"
-#include "platform/linux/TerminationSignalNotifier.h"
 #include "shell/MirvelAppDelegate.h"
 #include "shell/MirvelMenuBarLabel.h"
 
