@@ -50,9 +50,19 @@ MirvelAppDelegate::MirvelAppDelegate(Dependencies dependencies, QObject* parent)
             if (weakSelf) weakSelf->handleShortcutOwnershipClaim(claim);
         });
     }
+    // Mirvel is active while the keyboard is in one of its windows, as the window manager has it.
+    environment_.desktop.windowing->setActivationHandler([weakSelf = QPointer(this)](bool isActive) {
+        if (!weakSelf) return;
+        if (isActive) {
+            weakSelf->applicationDidBecomeActive();
+        } else {
+            weakSelf->applicationDidResignActive();
+        }
+    });
 }
 
 MirvelAppDelegate::~MirvelAppDelegate() {
+    environment_.desktop.windowing->setActivationHandler(nullptr);
     if (bundleIdentifier()) instanceBus_->stopObservingOwnershipClaims();
 }
 

@@ -51,7 +51,7 @@ public:
         Action quitApplication;
     };
 
-    // Subscribes to the ownership claims of the other copies.
+    // Subscribes to the ownership claims of the other copies and to the activation changes.
     explicit MirvelAppDelegate(Dependencies dependencies, QObject* parent = nullptr);
     ~MirvelAppDelegate() override;
 

@@ -43,11 +43,6 @@ MirvelMacApp::MirvelMacApp(QApplication& application) : instanceBus_(std::make_s
                      [] { QCoreApplication::quit(); });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, appDelegate,
                      [appDelegate] { appDelegate->applicationWillTerminate(); });
-    QObject::connect(&application, &QGuiApplication::applicationStateChanged, appDelegate,
-                     [appDelegate](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive) appDelegate->applicationDidBecomeActive();
-                         if (state == Qt::ApplicationInactive) appDelegate->applicationDidResignActive();
-                     });
 
     settingsScene_ = std::make_unique<MacSettingsWindowController>(appDelegate->environment());
     MacSettingsWindowController* settingsScene = settingsScene_.get();

@@ -54,8 +54,9 @@ TEST_F(Lifecycle, ActivationChangesAndTheShortcutReachThePanelMadeOnFirstUse) {
     appDelegate().applicationDidFinishLaunching();
     EXPECT_EQ(windows.panelControllersMade, 0);
 
-    appDelegate().applicationDidBecomeActive();
-    appDelegate().applicationDidResignActive();
+    // As the window manager moves the keyboard into Mirvel's windows and out again.
+    simulated->windowing.moveKeyboard(true);
+    simulated->windowing.moveKeyboard(false);
     shortcuts->handler()();
     simulated->desktop.workspace.frontmost.reset();
     shortcuts->handler()();
@@ -63,6 +64,8 @@ TEST_F(Lifecycle, ActivationChangesAndTheShortcutReachThePanelMadeOnFirstUse) {
     EXPECT_EQ(windows.panelControllersMade, 1);
     EXPECT_EQ(windows.calls, (std::vector<std::string>{"panel became active", "panel resigned active",
                                                        "shortcut flow for Text Editor", "shortcut flow for none"}));
+    EXPECT_TRUE(logged("Application became active."));
+    EXPECT_TRUE(logged("Application resigned active."));
     EXPECT_TRUE(logged("Shortcut handler invoked. Source application: Text Editor."));
     EXPECT_TRUE(logged("Shortcut handler invoked. Source application: none."));
 }

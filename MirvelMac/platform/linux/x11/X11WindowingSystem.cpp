@@ -1,17 +1,43 @@
 // Qt's headers must come before Xlib's, whose macros (Bool, Status) break them.
 #include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWindow>
 
 #include "platform/linux/x11/X11WindowingSystem.h"
 
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11DesktopWindows.h"
 
+#include <unistd.h>
+
 #include <string>
 
 namespace mirvel {
 
-X11WindowingSystem::X11WindowingSystem()
-    : connection_(std::make_unique<X11Connection>()), windows_(std::make_unique<X11DesktopWindows>(*connection_)) {}
+X11WindowingSystem::X11WindowingSystem(QObject* parent)
+    : QObject(parent),
+      connection_(std::make_unique<X11Connection>()),
+      windows_(std::make_unique<X11DesktopWindows>(*connection_)),
+      queuedEventsCheck_(new QTimer(this)) {
+    // The manager announces each change of its active window on the root.
+    XSelectInput(connection_->display(), connection_->root(), PropertyChangeMask);
+    wasActive_ = readApplicationActive();
+    XSync(connection_->display(), False);
+
+    // Owned by this object as its Qt parent.
+    auto* notifier = new QSocketNotifier(connection_->fileDescriptor(), QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &X11WindowingSystem::processPendingEvents);
+    queuedEventsCheck_->setSingleShot(true);
+    queuedEventsCheck_->setInterval(0);
+    connect(queuedEventsCheck_, &QTimer::timeout, this, &X11WindowingSystem::processPendingEvents);
+    // Without a manager nothing on the root changes: the toolkit hears its own windows gain or
+    // lose the focus. Heard after the toolkit's own handling, not in the middle of it.
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &X11WindowingSystem::reportActivationChange,
+                Qt::QueuedConnection);
+    }
+}
 
 X11WindowingSystem::~X11WindowingSystem() = default;
 
@@ -22,13 +48,42 @@ bool X11WindowingSystem::requestActivation(std::uintptr_t windowId) {
 }
 
 bool X11WindowingSystem::isApplicationActive() const {
-    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    const bool active = readApplicationActive();
+    if (XEventsQueued(connection_->display(), QueuedAlready) > 0) queuedEventsCheck_->start();
+    return active;
 }
+
+void X11WindowingSystem::setActivationHandler(ActivationHandler handler) { activationHandler_ = std::move(handler); }
 
 bool X11WindowingSystem::isCompositing() const {
     // A compositing manager owns the selection named after the screen it composites.
     const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(connection_->display()));
     return XGetSelectionOwner(connection_->display(), connection_->atom(selection.c_str())) != None;
+}
+
+bool X11WindowingSystem::readApplicationActive() const {
+    // The toolkit names every window of Mirvel's with its process.
+    const auto window = windows_->activeWindow();
+    return window && windows_->processIdentifier(*window) == ::getpid();
+}
+
+void X11WindowingSystem::processPendingEvents() {
+    Display* display = connection_->display();
+    const Atom activeWindow = connection_->atom("_NET_ACTIVE_WINDOW");
+    bool activeWindowChanged = false;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == PropertyNotify && event.xproperty.atom == activeWindow) activeWindowChanged = true;
+    }
+    if (activeWindowChanged) reportActivationChange();
+}
+
+void X11WindowingSystem::reportActivationChange() {
+    const bool active = isApplicationActive();
+    if (active == wasActive_) return;
+    wasActive_ = active;
+    if (activationHandler_) activationHandler_(active);
 }
 
 }  // namespace mirvel
