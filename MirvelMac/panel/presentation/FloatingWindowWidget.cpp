@@ -13,6 +13,11 @@ namespace mirvel {
 FloatingWindowWidget::FloatingWindowWidget(Qt::WindowFlags flags, QSize contentSize, WindowFill fill,
                                            bool movableByBackground)
     : QWidget(nullptr, flags), movableByBackground_(movableByBackground) {
+    // Mapped with a user time of 0, which tells the window manager to leave the keyboard where
+    // it is: the application the user works in keeps it, and a paste-back still reaches it. The
+    // toolkit reads this once, when it makes the native window, so it holds for every showing;
+    // the focus comes only from an activation asked for on purpose.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle("Mirvel");
     if (fill == WindowFill::translucent) {
         setAttribute(Qt::WA_TranslucentBackground);
@@ -26,12 +31,37 @@ FloatingWindowWidget::FloatingWindowWidget(Qt::WindowFlags flags, QSize contentS
 }
 
 void FloatingWindowWidget::orderFront(bool makeKey) {
-    // Shown without activation, the window manager leaves the focus where it is: the
-    // application the user works in keeps it, and a paste-back still reaches that application.
-    setAttribute(Qt::WA_ShowWithoutActivating, !makeKey);
     show();
     raise();
-    if (makeKey) activateWindow();
+    windowHandle()->installEventFilter(this);
+    if (!makeKey) return;
+    // The toolkit keeps an activation asked for before the window is on screen until the window
+    // next maps, even when it was hidden meanwhile: a later showing on the shortcut's path would
+    // take the focus. Asked for once the window is on screen, none is left over.
+    if (isOnScreen_) {
+        activateWindow();
+    } else {
+        activatesOnceOnScreen_ = true;
+    }
+}
+
+void FloatingWindowWidget::hideEvent(QHideEvent* event) {
+    isOnScreen_ = false;
+    activatesOnceOnScreen_ = false;
+    QWidget::hideEvent(event);
+}
+
+bool FloatingWindowWidget::eventFilter(QObject* watched, QEvent* event) {
+    // The toolkit tells the window that it went on or off screen as the server mapped or
+    // unmapped it; word of a mapping that arrives after the window was hidden again is stale.
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        isOnScreen_ = windowHandle()->isExposed() && isVisible();
+        if (isOnScreen_ && activatesOnceOnScreen_) {
+            activatesOnceOnScreen_ = false;
+            activateWindow();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FloatingWindowWidget::setFloatingLevel(bool floating) { setKeptAbove(*this, floating); }

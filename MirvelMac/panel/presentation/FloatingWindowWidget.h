@@ -37,6 +37,8 @@ public:
 protected:
     FloatingWindowWidget(Qt::WindowFlags flags, QSize contentSize, WindowFill fill, bool movableByBackground);
 
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -45,6 +47,10 @@ protected:
 private:
     QPointer<QWidget> content_;
     bool movableByBackground_;
+    // Whether the server has the window on screen, as the toolkit last heard since it was shown.
+    bool isOnScreen_ = false;
+    // The window was asked to take the focus before it was on screen.
+    bool activatesOnceOnScreen_ = false;
     // Where the left button went down on the background, until it is let go or the drag
     // becomes the window manager's move.
     std::optional<QPoint> backgroundPress_;

@@ -4,8 +4,6 @@ namespace mirvel {
 
 MirvelFloatingPanel::MirvelFloatingPanel(QSize contentSize, bool borderless, WindowFill fill)
     : FloatingWindowWidget(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, contentSize, fill,
-                           !borderless) {
-    setAttribute(Qt::WA_ShowWithoutActivating);
-}
+                           !borderless) {}
 
 }  // namespace mirvel

@@ -90,6 +90,32 @@ TEST_F(PanelLive, TheShortcutsPanelComesUpAboveWithoutTakingTheFocus) {
     for (const auto& message : log_->messages()) EXPECT_FALSE(message.starts_with("Requested targeted activation"));
 }
 
+// Whatever the window did before (a direct presentation that took the focus, or one dismissed
+// at once, before the window manager had it on screen), the shortcut's presentation leaves the
+// keyboard with the editor, in either kind of window.
+TEST_F(PanelLive, AfterDirectPresentationsTheShortcutsPanelLeavesTheFocusWithTheEditorInEitherWindowKind) {
+    for (const bool keptOpen : {false, true}) {
+        SCOPED_TRACE(keptOpen ? "ordinary window" : "floating panel");
+        environment_.settings->setKeepsAssistOpenAfterFocusLoss(keptOpen);
+        for (const bool dismissedAtOnce : {false, true}) {
+            SCOPED_TRACE(dismissedAtOnce ? "dismissed at once" : "dismissed with the focus");
+            controller_.present(false);
+            if (!dismissedAtOnce) {
+                ASSERT_TRUE(runEventsUntil([&] { return focusIsOn(panelWindow()); }));
+            }
+            controller_.dismiss();
+            ASSERT_TRUE(runEventsUntil([&] { return !probe_.isViewable(panelWindow()); }));
+            ASSERT_TRUE(editor_.focus());
+
+            controller_.present(true);
+            ASSERT_TRUE(runEventsUntil([&] { return probe_.isViewable(panelWindow()); }));
+            runEventsFor(300ms);
+            EXPECT_TRUE(focusIsOn(editor_.window()));
+            controller_.dismiss();
+        }
+    }
+}
+
 TEST_F(PanelLive, ADirectPresentationMovesTheFocusToThePanelAndEscapeHidesIt) {
     controller_.present(false);
     ASSERT_TRUE(runEventsUntil([&] { return focusIsOn(panelWindow()); }));
