@@ -59,15 +59,21 @@ protected:
     static bool editorHoldsTheFocus(MirvelProcess& mirvel, const LiveEditor& editor) {
         const auto settled = [&] {
             if (activeWindowProcessId() != editor.processId()) return false;
-            const auto lines = mirvel.messages("AppLifecycle");
-            const auto last = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
-                return line == "Application became active." || line == "Application resigned active.";
-            });
-            return last == lines.rend() || *last == "Application resigned active.";
+            const std::string last = lastActivationChange(mirvel);
+            return last.empty() || last == "Application resigned active.";
         };
         if (!runEventsUntil(settled)) return false;
         runEventsFor(std::chrono::milliseconds(300));
         return settled();
+    }
+
+    // The lifecycle line of Mirvel's last activation change; empty before the first.
+    static std::string lastActivationChange(MirvelProcess& mirvel) {
+        const auto lines = mirvel.messages("AppLifecycle");
+        const auto last = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
+            return line == "Application became active." || line == "Application resigned active.";
+        });
+        return last == lines.rend() ? std::string() : *last;
     }
 
     // A double tap of Alt, the default shortcut.
@@ -276,6 +282,97 @@ TEST_F(WholeRoad, AConfiguredProviderAnswersARewriteGoesBackASavedCardComesBackI
     EXPECT_TRUE(waitForAccessibleText(mirvel.processId(), "Couldn't connect to server", "Mirvel"))
         << "the panel does not show curl's failure";
     EXPECT_TRUE(mirvel.isRunning());
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+// The shortcut leaves the keyboard where the user works, from the state a user reaches: Mirvel's
+// own windows shown, clicked and closed first, then the focus in the editor.
+class ShortcutFocus : public WholeRoad {
+protected:
+    // Mirvel started with fresh settings and onboarding's Start clicked, which opens the Library,
+    // or with onboarding done before; the Library clicked into and closed.
+    MirvelProcess& startMirvelAndUseTheLibrary(bool throughOnboarding) {
+        QProcessEnvironment environment = desktop_->environment();
+        if (throughOnboarding) environment.remove(QStringLiteral("XCTestConfigurationFilePath"));
+        MirvelProcess& mirvel = startMirvel(environment);
+        EXPECT_TRUE(mirvel.waitForMessage("Finished application launch in "));
+        const qint64 process = mirvel.processId();
+        if (throughOnboarding) {
+            EXPECT_TRUE(clickAccessibleElement(process, "Start")) << "onboarding did not show";
+            EXPECT_TRUE(runEventsUntil([&] { return visibleWindowsTitled(process, "Welcome to Mirvel") == 0; }));
+        }
+        EXPECT_TRUE(runEventsUntil([&] { return visibleWindowsTitled(process, "Library") == 1; }));
+        EXPECT_TRUE(clickAccessibleElement(process, "No saved cards yet"));
+        EXPECT_TRUE(runEventsUntil([&] { return activeWindowProcessId() == process; })) << "the Library took no click";
+        // Closed as users close a window: the window manager's key for it.
+        FakeInput().tap({"Alt_L", "F4"});
+        EXPECT_TRUE(runEventsUntil([&] { return visibleWindowsTitled(process, "Library") == 0; }));
+        return mirvel;
+    }
+
+    // The window manager's active window and the input focus are the editor's, and a key typed
+    // next reaches the editor, which writes it down.
+    void expectTheEditorKeepsTheKeyboard(const LiveEditor& editor) {
+        const auto editorWindow = probe_.clientWindowOf(static_cast<pid_t>(editor.processId()));
+        ASSERT_TRUE(editorWindow);
+        EXPECT_EQ(probe_.activeWindow(), editorWindow) << "the window manager's active window left the editor";
+        EXPECT_EQ(probe_.inputFocus(), *editorWindow) << "the input focus left the editor";
+        FakeInput().tap({"z"});
+        EXPECT_TRUE(runEventsUntil([&] { return editor.text().contains(QLatin1Char('z')); }))
+            << "a key typed after Mirvel's window came up did not reach the editor";
+    }
+
+    testing::WindowStateProbe probe_;
+};
+
+TEST_F(ShortcutFocus, AfterOnboardingAndTheLibraryWereUsedAndClosedThePanelLeavesTheKeyboardInTheEditor) {
+    MirvelProcess& mirvel = startMirvelAndUseTheLibrary(true);
+    // Ready with the keyboard and its whole text selected.
+    LiveEditor editor(desktop_->environment(), QStringLiteral("Please review the attached report."), true);
+    ASSERT_TRUE(editor.isReady());
+    ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor)) << "Mirvel did not hear that it was left";
+
+    pressShortcut();
+    ASSERT_TRUE(mirvel.waitForMessage("Shortcut flow completed in "));
+    ASSERT_TRUE(runEventsUntil([&] { return visibleWindowsTitled(mirvel.processId(), "Mirvel") == 1; }));
+    expectTheEditorKeepsTheKeyboard(editor);
+
+    // A click into the panel is the user's own choice: Mirvel becomes active.
+    ASSERT_TRUE(clickAccessibleElement(mirvel.processId(), "Configure a model"));
+    EXPECT_TRUE(runEventsUntil([&] { return lastActivationChange(mirvel) == "Application became active."; }));
+    EXPECT_EQ(activeWindowProcessId(), mirvel.processId());
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+TEST_F(ShortcutFocus, AfterTheLibraryWasUsedAndClosedThePeekLeavesTheKeyboardInTheEditor) {
+    MirvelProcess& mirvel = startMirvelAndUseTheLibrary(false);
+    LiveEditor editor(desktop_->environment(), QStringLiteral("Please review the attached report."), true);
+    ASSERT_TRUE(editor.isReady());
+    FakeInput().tap({"End"});
+    ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor)) << "Mirvel did not hear that it was left";
+
+    pressShortcut();
+    ASSERT_TRUE(mirvel.waitForMessage("Shortcut flow presented the learning peek after "));
+    ASSERT_TRUE(runEventsUntil([&] { return visibleWindowsTitled(mirvel.processId(), "Learning Peek") == 1; }));
+    expectTheEditorKeepsTheKeyboard(editor);
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+// Asked for from Mirvel's own window, the panel comes with the keyboard: Escape, typed next,
+// reaches it and hides it.
+TEST_F(ShortcutFocus, TheLibrarysQuickAssistBringsThePanelWithTheKeyboard) {
+    MirvelProcess& mirvel = startMirvelAndWaitForTheLibrary();
+    LiveEditor editor(desktop_->environment(), QStringLiteral("Please review the attached report."), true);
+    ASSERT_TRUE(editor.isReady());
+    ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor));
+
+    const qint64 process = mirvel.processId();
+    ASSERT_TRUE(clickAccessibleElement(process, "Quick Assist"));
+    ASSERT_TRUE(runEventsUntil([&] { return visibleWindowsTitled(process, "Mirvel") == 1; }));
+    EXPECT_TRUE(runEventsUntil([&] { return activeWindowProcessId() == process; }));
+    FakeInput().tap({"Escape"});
+    EXPECT_TRUE(runEventsUntil([&] { return visibleWindowsTitled(process, "Mirvel") == 0; }))
+        << "the panel did not get the keyboard";
     EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
 }
 
