@@ -91,16 +91,19 @@ TEST_F(PanelLive, TheShortcutsPanelComesUpAboveWithoutTakingTheFocus) {
 }
 
 // Whatever the window did before (a direct presentation that took the focus, or one dismissed
-// at once, before the window manager had it on screen), the shortcut's presentation leaves the
-// keyboard with the editor, in either kind of window.
+// before the toolkit heard that the window was on screen), the shortcut's presentation leaves
+// the keyboard with the editor, in either kind of window.
 TEST_F(PanelLive, AfterDirectPresentationsTheShortcutsPanelLeavesTheFocusWithTheEditorInEitherWindowKind) {
     for (const bool keptOpen : {false, true}) {
         SCOPED_TRACE(keptOpen ? "ordinary window" : "floating panel");
         environment_.settings->setKeepsAssistOpenAfterFocusLoss(keptOpen);
-        for (const bool dismissedAtOnce : {false, true}) {
-            SCOPED_TRACE(dismissedAtOnce ? "dismissed at once" : "dismissed with the focus");
+        for (const bool dismissedUnheard : {false, true}) {
+            SCOPED_TRACE(dismissedUnheard ? "dismissed before the toolkit heard it mapped" : "dismissed with the focus");
             controller_.present(false);
-            if (!dismissedAtOnce) {
+            if (dismissedUnheard) {
+                // On screen as the server has it, with none of the toolkit's events handled.
+                ASSERT_TRUE(testing::waitWithoutEvents([&] { return probe_.isViewable(panelWindow()); }));
+            } else {
                 ASSERT_TRUE(runEventsUntil([&] { return focusIsOn(panelWindow()); }));
             }
             controller_.dismiss();

@@ -35,6 +35,16 @@ bool runEventsUntil(const std::function<bool()>& condition, std::chrono::millise
     return true;
 }
 
+bool waitWithoutEvents(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limit.count()) return condition();
+        QThread::msleep(2);
+    }
+    return true;
+}
+
 void runEventsFor(std::chrono::milliseconds duration) {
     QElapsedTimer timer;
     timer.start();

@@ -27,6 +27,10 @@ void ensureApplication();
 bool runEventsUntil(const std::function<bool()>& condition,
                     std::chrono::milliseconds limit = std::chrono::seconds(5));
 void runEventsFor(std::chrono::milliseconds duration);
+// Waits for the condition with the event loop standing still, so that the toolkit handles none
+// of the events that arrive meanwhile; the condition's last value.
+bool waitWithoutEvents(const std::function<bool()>& condition,
+                       std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 // A helper program that the test starts and stops itself.
 class HelperProcess {
