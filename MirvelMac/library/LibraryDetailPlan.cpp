@@ -14,7 +14,7 @@ LibraryDetailPlan::Notes notesPlan(const ScenarioCard& card, const LibraryNoteEd
                                 : LibraryDetailPlan::NoteEditButton{"Add Notes", "Add notes", "square.and.pencil"};
     }
     notes.isEditorOpen = noteEditor.isEditingNote();
-    notes.areEditorButtonsEnabled = !noteEditor.isSavingNote();
+    notes.areEditorButtonsEnabled = !noteEditor.isSavingNote;
     if (note) notes.noteParagraphs = detailParagraphs(*note);
     return notes;
 }

@@ -17,6 +17,9 @@ bool assign(T& field, T value) {
     return true;
 }
 
+// The note as stored, which is where an opened editor starts.
+std::string storedNote(const ScenarioCard& card) { return card.userNote ? card.userNote->str() : std::string(); }
+
 }  // namespace
 
 MacLibraryBrowserModel::MacLibraryBrowserModel(std::shared_ptr<ScenarioCardRepository> repository,
@@ -49,10 +52,7 @@ std::optional<ScenarioCard> MacLibraryBrowserModel::selectedCard() const {
 
 std::optional<ScenarioCard> MacLibraryBrowserModel::selectedCardAmong(const std::vector<ScenarioCard>& filtered,
                                                                       const std::optional<Uuid>& selectedCardID) {
-    if (!selectedCardID) {
-        if (filtered.empty()) return std::nullopt;
-        return filtered.front();
-    }
+    if (!selectedCardID) return std::nullopt;
     const auto found = std::find_if(filtered.begin(), filtered.end(),
                                     [&](const ScenarioCard& card) { return card.id == *selectedCardID; });
     if (found == filtered.end()) return std::nullopt;
@@ -71,6 +71,7 @@ QCoro::Task<void> MacLibraryBrowserModel::reload() {
     if (fetched) {
         setCards(std::move(*fetched));
         setErrorMessage(std::nullopt);
+        dropDraftsOfMissingCards();
         reconcileSelection(selectedCardID_);
     }
     setIsLoading(false);
@@ -88,6 +89,7 @@ QCoro::Task<bool> MacLibraryBrowserModel::saveUserNote(std::string note, Uuid ca
     }
     syncCoordinator_->sync();
     replaceUserNote(normalized, cardID);
+    discardNoteDraft(cardID);
     setErrorMessage(std::nullopt);
     CardChangeNotifier::shared().post(cardID);
     reconcileSelection(cardID);
@@ -109,10 +111,33 @@ QCoro::Task<bool> MacLibraryBrowserModel::deleteCard(ScenarioCard card) {
         cards_.erase(removed, cards_.end());
         emit cardsChanged();
     }
+    discardNoteDraft(card.id);
     setErrorMessage(std::nullopt);
     CardChangeNotifier::shared().post(card.id);
     reconcileSelection(followUp);
     co_return true;
+}
+
+std::optional<std::string> MacLibraryBrowserModel::noteDraft(const Uuid& cardID) const {
+    const auto found = noteDrafts_.find(cardID);
+    if (found == noteDrafts_.end()) return std::nullopt;
+    return found->second;
+}
+
+void MacLibraryBrowserModel::openNoteDraft(const Uuid& cardID) {
+    if (noteDrafts_.contains(cardID)) return;
+    const auto card =
+        std::find_if(cards_.begin(), cards_.end(), [&](const ScenarioCard& held) { return held.id == cardID; });
+    setNoteDraft(cardID, card == cards_.end() ? std::string() : storedNote(*card));
+}
+
+void MacLibraryBrowserModel::setNoteDraft(const Uuid& cardID, std::string draft) {
+    const auto [found, opened] = noteDrafts_.try_emplace(cardID, draft);
+    if (opened || assign(found->second, std::move(draft))) emit noteDraftsChanged();
+}
+
+void MacLibraryBrowserModel::discardNoteDraft(const Uuid& cardID) {
+    if (noteDrafts_.erase(cardID) > 0) emit noteDraftsChanged();
 }
 
 void MacLibraryBrowserModel::setCards(std::vector<ScenarioCard> cards) {
@@ -144,6 +169,8 @@ void MacLibraryBrowserModel::reconcileSelection(const std::optional<Uuid>& prefe
 }
 
 std::optional<Uuid> MacLibraryBrowserModel::selectionAfterDeleting(const Uuid& cardID) const {
+    // Deleting another card leaves the selection, and the note being written there, alone.
+    if (selectedCardID_ != cardID) return selectedCardID_;
     const std::vector<ScenarioCard> filtered = filteredCards();
     const auto found = std::find_if(filtered.begin(), filtered.end(),
                                     [&](const ScenarioCard& card) { return card.id == cardID; });
@@ -159,6 +186,14 @@ void MacLibraryBrowserModel::replaceUserNote(const std::optional<Text>& note, co
     if (found == cards_.end()) return;
     found->userNote = note;
     emit cardsChanged();
+}
+
+void MacLibraryBrowserModel::dropDraftsOfMissingCards() {
+    const auto isHeld = [&](const Uuid& cardID) {
+        return std::any_of(cards_.begin(), cards_.end(), [&](const ScenarioCard& card) { return card.id == cardID; });
+    };
+    const auto dropped = std::erase_if(noteDrafts_, [&](const auto& draft) { return !isHeld(draft.first); });
+    if (dropped > 0) emit noteDraftsChanged();
 }
 
 }  // namespace mirvel

@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,7 +50,8 @@ public:
     // Computed afresh on every call: the cards whose search text contains the trimmed search.
     std::vector<ScenarioCard> filteredCards() const;
     bool hasActiveSearch() const;
-    // The selected card when it is listed; the first listed card when nothing is selected.
+    // The selected card when it is listed; none when nothing is selected, so that the list, the
+    // detail and Delete Card always speak of the same card.
     std::optional<ScenarioCard> selectedCard() const;
     // The same rule over a filtered list already at hand.
     static std::optional<ScenarioCard> selectedCardAmong(const std::vector<ScenarioCard>& filtered,
@@ -60,10 +62,20 @@ public:
     // Stores the note trimmed (a blank note removes it) and announces the change; false, with
     // the error message set and nothing else changed, when the store failed.
     QCoro::Task<bool> saveUserNote(std::string note, Uuid cardID);
-    // Deletes the card, announces it and selects the card that followed it in the list (or
-    // the one before it); false, with the error message set and nothing else changed, when the
-    // store failed.
+    // Deletes the card and announces it. Deleting the selected card selects the one that
+    // followed it in the list (or the one before it); any other card leaves the selection alone.
+    // False, with the error message set and nothing else changed, when the store failed.
     QCoro::Task<bool> deleteCard(ScenarioCard card);
+
+    // The note being written on a card: kept from the opening of the card's note editor until
+    // the note is saved or the draft discarded, so a search that hides the card, a reload and
+    // the selection of other cards all leave it as typed. None while the editor is closed.
+    std::optional<std::string> noteDraft(const Uuid& cardID) const;
+    // Opens the card's note editor on its stored note, untrimmed; an open draft stays as it is.
+    void openNoteDraft(const Uuid& cardID);
+    // What the user typed in the card's open editor.
+    void setNoteDraft(const Uuid& cardID, std::string draft);
+    void discardNoteDraft(const Uuid& cardID);
 
 signals:
     void cardsChanged();
@@ -71,6 +83,7 @@ signals:
     void errorMessageChanged();
     void searchTextChanged();
     void selectedCardIDChanged();
+    void noteDraftsChanged();
 
 private:
     void setCards(std::vector<ScenarioCard> cards);
@@ -81,6 +94,8 @@ private:
     void reconcileSelection(const std::optional<Uuid>& preferredCardID);
     std::optional<Uuid> selectionAfterDeleting(const Uuid& cardID) const;
     void replaceUserNote(const std::optional<Text>& note, const Uuid& cardID);
+    // Drafts of cards that are no longer held have nothing left to be saved on.
+    void dropDraftsOfMissingCards();
 
     std::shared_ptr<ScenarioCardRepository> repository_;
     std::shared_ptr<SyncCoordinator> syncCoordinator_;
@@ -89,6 +104,7 @@ private:
     std::optional<std::string> errorMessage_;
     std::string searchText_;
     std::optional<Uuid> selectedCardID_;
+    std::map<Uuid, std::string> noteDrafts_;
 };
 
 }  // namespace mirvel

@@ -2,6 +2,7 @@
 
 #include "library/LibraryQuoteBar.h"
 #include "library/LibraryStyle.h"
+#include "library/MacLibraryBrowserModel.h"
 #include "panel/kit/AssistPanelParagraphText.h"
 #include "panel/kit/PanelColors.h"
 #include "panel/kit/PanelIconButton.h"
@@ -131,8 +132,8 @@ QWidget* provenanceSection(const LibraryDetailPlan& plan, QWidget* parent) {
 
 }  // namespace
 
-MacLibraryDetailView::MacLibraryDetailView(ScenarioCard card, SaveUserNote saveUserNote, QWidget* parent)
-    : QScrollArea(parent), card_(std::move(card)), saveUserNote_(std::move(saveUserNote)) {
+MacLibraryDetailView::MacLibraryDetailView(ScenarioCard card, MacLibraryBrowserModel& model, QWidget* parent)
+    : QScrollArea(parent), card_(std::move(card)), model_(&model) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -158,19 +159,21 @@ MacLibraryDetailView::MacLibraryDetailView(ScenarioCard card, SaveUserNote saveU
     pageLayout->addWidget(content, 100);
     pageLayout->addStretch(1);
     setWidget(page);
+    showDraft();
     render();
+    connect(&model, &MacLibraryBrowserModel::noteDraftsChanged, this, [this] {
+        showDraft();
+        render();
+    });
 }
 
 void MacLibraryDetailView::setCard(ScenarioCard card) {
-    const bool noteChanged = card.userNote != card_.userNote;
     card_ = std::move(card);
-    if (noteChanged) noteEditor_.cardNoteChanged(card_.userNote);
     render();
 }
 
-void MacLibraryDetailView::showEvent(QShowEvent* event) {
-    QScrollArea::showEvent(event);
-    noteEditor_.cardAppeared(card_);
+LibraryNoteEditor MacLibraryDetailView::noteEditor() const {
+    return {model_ ? model_->noteDraft(card_.id) : std::nullopt, isSavingNote_};
 }
 
 QWidget* MacLibraryDetailView::buildNotesSection() {
@@ -218,7 +221,7 @@ QWidget* MacLibraryDetailView::buildNotesSection() {
     transparent.setColor(QPalette::Base, Qt::transparent);
     noteField_->setPalette(transparent);
     connect(noteField_, &QPlainTextEdit::textChanged, this, [this] {
-        if (noteEditor_.isEditingNote()) noteEditor_.setDraftNote(noteField_->toPlainText().toStdString());
+        if (model_ && noteEditor().isEditingNote()) model_->setNoteDraft(card_.id, noteField_->toPlainText().toStdString());
     });
     fieldCard->content()->addWidget(noteField_);
     editorBox_->content()->addWidget(fieldCard);
@@ -299,29 +302,41 @@ void MacLibraryDetailView::renderNotes(const LibraryDetailPlan::Notes& notes) {
     saveButton_->setEnabled(notes.areEditorButtonsEnabled);
 }
 
+void MacLibraryDetailView::showDraft() {
+    const std::optional<std::string> draft = noteEditor().draftNote;
+    if (!draft) return;
+    const QString text = QString::fromStdString(*draft);
+    if (noteField_->toPlainText() == text) return;
+    noteField_->setPlainText(text);
+    noteField_->moveCursor(QTextCursor::End);
+}
+
 void MacLibraryDetailView::setEditingNote(bool isEditing) {
-    noteEditor_.setEditingNote(isEditing, card_);
+    if (!model_) return;
     if (isEditing) {
-        noteField_->setPlainText(QString::fromStdString(noteEditor_.draftNote()));
+        model_->openNoteDraft(card_.id);
         noteField_->moveCursor(QTextCursor::End);
         noteField_->setFocus();
+    } else {
+        model_->discardNoteDraft(card_.id);
     }
-    render();
 }
 
 void MacLibraryDetailView::saveNote() {
-    if (noteEditor_.isSavingNote()) return;
-    const std::string note = noteEditor_.beginSave();
+    const LibraryNoteEditor editor = noteEditor();
+    if (editor.isSavingNote || !editor.draftNote) return;
+    isSavingNote_ = true;
     render();
-    // The save finishes for its card even when this view is gone by then.
-    MainTask::start([view = QPointer(this), save = saveUserNote_, note](CancellationFlag) -> QCoro::Task<void> {
-        const bool stored = co_await save(note);
-        if (view) view->finishSave(stored);
+    // The save finishes for its card even when this view, or the whole window, is gone by then.
+    MainTask::start([view = QPointer(this), model = model_, note = *editor.draftNote,
+                     cardID = card_.id](CancellationFlag) -> QCoro::Task<void> {
+        if (model) co_await model->saveUserNote(note, cardID);
+        if (view) view->finishSave();
     });
 }
 
-void MacLibraryDetailView::finishSave(bool stored) {
-    noteEditor_.finishSave(stored);
+void MacLibraryDetailView::finishSave() {
+    isSavingNote_ = false;
     render();
 }
 

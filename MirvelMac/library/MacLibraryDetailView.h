@@ -5,15 +5,12 @@
 #include "library/LibraryDetailPlan.h"
 #include "library/LibraryNoteEditor.h"
 #include "model/ScenarioCard.h"
-
-#include <QCoro/QCoroTask>
 #endif
 
+#include <QPointer>
 #include <QScrollArea>
 
-#include <functional>
 #include <optional>
-#include <string>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -22,33 +19,30 @@ class QVBoxLayout;
 namespace mirvel {
 
 class AssistPanelParagraphText;
+class MacLibraryBrowserModel;
 class PanelIconButton;
 class PanelLabel;
 class RoundedCard;
 
 // One saved card in full in the Library's detail column: headline, meaning, usage, tone,
 // examples, the user's note with its inline editor, and where the card came from. The note is
-// the only thing it changes, and only through the save action it is given. Shows one card for
-// its whole life: the workspace replaces the view when another card is selected.
+// the only thing it changes, and only through the library model, which also keeps what is
+// typed in the editor: a view made again for the card (after another was selected) opens on the
+// same draft. Shows one card for its whole life: the workspace replaces the view when another
+// card is selected.
 class MacLibraryDetailView final : public QScrollArea {
     Q_OBJECT
 
 public:
-    // Stores a note text for the shown card; true when it was stored.
-    using SaveUserNote = std::function<QCoro::Task<bool>(std::string note)>;
-
-    MacLibraryDetailView(ScenarioCard card, SaveUserNote saveUserNote, QWidget* parent = nullptr);
+    MacLibraryDetailView(ScenarioCard card, MacLibraryBrowserModel& model, QWidget* parent = nullptr);
 
     const ScenarioCard& card() const { return card_; }
     // A new value of the same card, such as after its note was saved or a reload: the editor and
     // what the user typed in it stay.
     void setCard(ScenarioCard card);
 
-    const LibraryNoteEditor& noteEditor() const { return noteEditor_; }
-    LibraryDetailPlan plan() const { return LibraryDetailPlan::make(card_, noteEditor_); }
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    LibraryNoteEditor noteEditor() const;
+    LibraryDetailPlan plan() const { return LibraryDetailPlan::make(card_, noteEditor()); }
 
 private:
     QWidget* buildNotesSection();
@@ -56,13 +50,15 @@ private:
     void render();
     void rebuildCardTexts(const LibraryDetailPlan& plan);
     void renderNotes(const LibraryDetailPlan::Notes& notes);
+    // Shows the model's draft in the editor when it differs from what the editor holds.
+    void showDraft();
     void setEditingNote(bool isEditing);
     void saveNote();
-    void finishSave(bool stored);
+    void finishSave();
 
     ScenarioCard card_;
-    SaveUserNote saveUserNote_;
-    LibraryNoteEditor noteEditor_;
+    QPointer<MacLibraryBrowserModel> model_;
+    bool isSavingNote_ = false;
     std::optional<LibraryDetailPlan> shownPlan_;
 
     QVBoxLayout* column_ = nullptr;

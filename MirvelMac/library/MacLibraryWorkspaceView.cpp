@@ -31,13 +31,6 @@ constexpr int sidebarMaximumWidth = 330;
 constexpr int detailMinimumWidth = 520;
 constexpr int toolbarSymbolSize = 16;
 
-// The note save the detail view runs: it finishes for its card even when the window has
-// closed, and answers false when the model is gone.
-QCoro::Task<bool> saveNoteOfCard(QPointer<MacLibraryBrowserModel> model, std::string note, Uuid cardID) {
-    if (!model) co_return false;
-    co_return co_await model->saveUserNote(std::move(note), cardID);
-}
-
 // The message of an alert as the box's informative text, which Qt reads as markup whenever it
 // looks like some: a card's headline or a store's message is shown exactly as written.
 QString informativeTextShowing(const std::string& message) {
@@ -198,12 +191,7 @@ void MacLibraryWorkspaceView::renderDetail(const LibraryWorkspacePlan& plan) {
     } else {
         // Another card: a new view, whose note editor starts closed.
         delete detailView_;
-        detailView_ = new MacLibraryDetailView(
-            card,
-            [model = QPointer(&model_), cardID = card.id](std::string note) {
-                return saveNoteOfCard(model, std::move(note), cardID);
-            },
-            detailColumn_);
+        detailView_ = new MacLibraryDetailView(card, model_, detailColumn_);
         detailColumn_->addWidget(detailView_);
     }
     detailColumn_->setCurrentWidget(detailView_);

@@ -95,77 +95,34 @@ TEST(LibraryDetailPlan, QuotesTheTrimmedTextsAndEndsWithTheSavedCaption) {
     EXPECT_TRUE(plan.savedCaption.ends_with(" while writing in Gmail Web on Mail.")) << plan.savedCaption;
 }
 
-TEST(LibraryNoteEditor, WalksFromViewingThroughEditingAndSavingBackToViewing) {
+TEST(LibraryDetailPlan, TheNotesSectionFollowsViewingEditingAndSaving) {
     ScenarioCard card = libraryCard("phrase");
     card.userNote = Text("  stored note ");
-    LibraryNoteEditor editor;
-    editor.cardAppeared(card);
-    EXPECT_EQ(editor.mode(), LibraryNoteEditor::Mode::viewing);
-    LibraryDetailPlan::Notes notes = LibraryDetailPlan::make(card, editor).notes;
+    LibraryDetailPlan::Notes notes = LibraryDetailPlan::make(card, {}).notes;
     EXPECT_EQ(notes.editButton, (LibraryDetailPlan::NoteEditButton{"Edit Notes", "Edit notes", "square.and.pencil"}));
     EXPECT_EQ(notes.noteParagraphs, Strings{"stored note"});
     EXPECT_FALSE(notes.isEditorOpen);
 
-    editor.setEditingNote(true, card);
-    EXPECT_EQ(editor.draftNote(), "  stored note ");  // the editor opens with the note untrimmed
+    LibraryNoteEditor editor{.draftNote = "typed"};
+    EXPECT_EQ(editor.mode(), LibraryNoteEditor::Mode::editing);
     notes = LibraryDetailPlan::make(card, editor).notes;
     EXPECT_EQ(notes.editButton, std::nullopt);
     EXPECT_TRUE(notes.isEditorOpen);
     EXPECT_TRUE(notes.areEditorButtonsEnabled);
 
-    editor.setDraftNote("typed");
-    EXPECT_EQ(editor.beginSave(), "typed");
+    editor.isSavingNote = true;
     EXPECT_EQ(editor.mode(), LibraryNoteEditor::Mode::saving);
-    EXPECT_FALSE(LibraryDetailPlan::make(card, editor).notes.areEditorButtonsEnabled);
-    editor.setDraftNote("typed during the save");  // the editor stays editable
-
-    editor.finishSave(false);
-    EXPECT_EQ(editor.mode(), LibraryNoteEditor::Mode::editing);
-    EXPECT_EQ(editor.draftNote(), "typed during the save");
-
-    editor.beginSave();
-    editor.finishSave(true);
-    EXPECT_EQ(editor.mode(), LibraryNoteEditor::Mode::viewing);
+    notes = LibraryDetailPlan::make(card, editor).notes;
+    EXPECT_TRUE(notes.isEditorOpen);
+    EXPECT_FALSE(notes.areEditorButtonsEnabled);
 }
 
-TEST(LibraryNoteEditor, CancelDropsTheTypedTextAndReopeningShowsTheStoredNote) {
-    ScenarioCard card = libraryCard("phrase");
-    LibraryNoteEditor editor;
-    editor.setEditingNote(true, card);
-    editor.setDraftNote("never saved");
-    editor.setEditingNote(false, card);
-    EXPECT_EQ(editor.draftNote(), "");
-    editor.setEditingNote(true, card);
-    EXPECT_EQ(editor.draftNote(), "");
-}
-
-TEST(LibraryNoteEditor, ANoteArrivingFromElsewhereReplacesTheDraftOnlyWhileTheEditorIsClosed) {
-    ScenarioCard card = libraryCard("phrase");
-    LibraryNoteEditor editor;
-    editor.cardAppeared(card);
-    editor.cardNoteChanged(Text("from a reload"));
-    EXPECT_EQ(editor.draftNote(), "from a reload");
-
-    editor.setEditingNote(true, card);
-    editor.setDraftNote("half-written thought");
-    editor.cardNoteChanged(Text("saved in another window"));
-    EXPECT_EQ(editor.draftNote(), "half-written thought");
-    editor.cardAppeared(card);  // the window shown again after being minimised
-    EXPECT_EQ(editor.draftNote(), "half-written thought");
-    editor.beginSave();
-    editor.cardNoteChanged(std::nullopt);
-    EXPECT_EQ(editor.draftNote(), "half-written thought");
-}
-
-TEST(LibraryNoteEditor, ABlankNoteOffersAddNotesAndShowsNoNotesYet) {
+TEST(LibraryDetailPlan, ABlankNoteOffersAddNotesAndShowsNoNotesYet) {
     ScenarioCard card = libraryCard("phrase");
     card.userNote = Text("   ");
-    LibraryNoteEditor editor;
-    const LibraryDetailPlan::Notes notes = LibraryDetailPlan::make(card, editor).notes;
+    const LibraryDetailPlan::Notes notes = LibraryDetailPlan::make(card, {}).notes;
     EXPECT_EQ(notes.editButton, (LibraryDetailPlan::NoteEditButton{"Add Notes", "Add notes", "square.and.pencil"}));
     EXPECT_TRUE(notes.noteParagraphs.empty());
-    editor.setEditingNote(true, card);
-    EXPECT_EQ(editor.draftNote(), "   ");
 }
 
 }  // namespace

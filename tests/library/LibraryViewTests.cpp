@@ -55,6 +55,13 @@ protected:
         return shown.toPlainText();
     }
 
+    static void clickButton(QMessageBox& box, const QString& title) {
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == title) return button->click();
+        }
+        FAIL() << "no button " << title.toStdString();
+    }
+
     template <typename Widget>
     static QStringList texts(const QWidget& root) {
         QStringList result;
@@ -65,18 +72,14 @@ protected:
     }
 };
 
-// A detail view whose note saves answer what the test says, recording what they were given.
+// A detail view over a library model whose store saves or fails as the test says.
 struct DetailHarness {
     explicit DetailHarness(ScenarioCard shown)
-        : card(std::move(shown)),
-          view(card, [this](std::string note) { return answer(std::move(note)); }) {
+        : card(std::move(shown)), store(std::make_shared<testing::ScriptedCardStore>(std::vector{card})), model(store, store),
+          view(card, model) {
+        testing::finished(model.reload());
         view.resize(900, 700);
         view.show();
-    }
-
-    QCoro::Task<bool> answer(std::string note) {
-        sentNotes.push_back(std::move(note));
-        co_return saves;
     }
 
     PanelIconButton& editButton() { return *view.findChild<PanelIconButton*>(); }
@@ -88,10 +91,13 @@ struct DetailHarness {
         throw std::logic_error("no such button");
     }
     bool isEditorShown() { return field().isVisibleTo(&view); }
+    long noteSaves() { return std::count_if(store->journal().begin(), store->journal().end(), [](const std::string& entry) {
+        return entry.starts_with("updateNote");
+    }); }
 
     ScenarioCard card;
-    bool saves = true;
-    std::vector<std::string> sentNotes;
+    std::shared_ptr<testing::ScriptedCardStore> store;
+    MacLibraryBrowserModel model;
     MacLibraryDetailView view;
 };
 
@@ -116,23 +122,23 @@ TEST_F(LibraryView, DetailShowsTheCardAndSavesANoteWrittenInline) {
     EXPECT_TRUE(detail.isEditorShown());
     EXPECT_FALSE(detail.editButton().isVisibleTo(&detail.view));
     QTest::keyClicks(&detail.field(), "  first thought ");
-    detail.saves = false;
+    detail.store->fail(Operation::updateNote);
     detail.button("Save").click();
     settle();
-    EXPECT_EQ(detail.sentNotes, std::vector<std::string>{"  first thought "});
+    EXPECT_EQ(detail.noteSaves(), 1);
     EXPECT_TRUE(detail.isEditorShown());  // a failed save keeps the editor and the text
     EXPECT_EQ(detail.field().toPlainText(), "  first thought ");
     EXPECT_TRUE(detail.button("Save").isEnabled());
 
-    detail.saves = true;
+    detail.store->succeed(Operation::updateNote);
     QTest::keyClick(&detail.field(), Qt::Key_Return, Qt::ControlModifier);
     settle();
-    EXPECT_EQ(detail.sentNotes.size(), 2u);
+    EXPECT_EQ(detail.noteSaves(), 2);
+    EXPECT_EQ(detail.store->card(card.id)->userNote, Text("first thought"));
     EXPECT_FALSE(detail.isEditorShown());
 
     // The model hands the stored card back: the note shows trimmed and the button says Edit.
-    card.userNote = Text("first thought");
-    detail.view.setCard(card);
+    detail.view.setCard(*detail.store->card(card.id));
     EXPECT_EQ(detail.editButton().toolTip(), "Edit notes");
     EXPECT_EQ(detail.view.findChildren<AssistPanelParagraphText*>().size(), 7u);
     EXPECT_FALSE(texts<QLabel>(detail.view).contains("No notes yet."));
@@ -146,14 +152,16 @@ TEST_F(LibraryView, DetailCancelDropsTheDraftAndANoteFromElsewhereNeverReplacesI
     EXPECT_EQ(detail.field().toPlainText(), "stored");
     detail.field().setPlainText("typing something new");
 
-    card.userNote = Text("saved in another window");
-    detail.view.setCard(card);
+    detail.store->cards().updateUserNote(Text("saved in another window"), card.id);
+    testing::finished(detail.model.reload());
+    detail.view.setCard(detail.model.cards().front());
     EXPECT_EQ(detail.field().toPlainText(), "typing something new");
-    EXPECT_EQ(detail.view.noteEditor().draftNote(), "typing something new");
+    EXPECT_EQ(detail.model.noteDraft(card.id), "typing something new");
 
     detail.button("Cancel").click();
     EXPECT_FALSE(detail.isEditorShown());
-    EXPECT_TRUE(detail.sentNotes.empty());
+    EXPECT_EQ(detail.noteSaves(), 0);
+    EXPECT_EQ(detail.model.noteDraft(card.id), std::nullopt);
     detail.editButton().click();
     EXPECT_EQ(detail.field().toPlainText(), "saved in another window");
 }
@@ -174,6 +182,12 @@ protected:
     void select(int row) {
         list().selectionModel()->select(list().model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
         settle();
+    }
+    QPlainTextEdit& noteField() { return *view.detailView()->findChild<QPlainTextEdit*>("noteEditor"); }
+    // Opens the shown card's note editor and types into it.
+    void writeNote(const QString& text) {
+        view.detailView()->findChild<PanelIconButton*>()->click();
+        QTest::keyClicks(&noteField(), text);
     }
 
     ScenarioCard first, second, third;
@@ -206,25 +220,106 @@ TEST_F(LibraryWorkspaceView, ListsTheCardsAndFiltersAsTheUserTypes) {
     EXPECT_FALSE(view.deleteAction().isEnabled());
 }
 
-TEST_F(LibraryWorkspaceView, PickingARowShowsItsCardAndAnotherCardStartsWithTheEditorClosed) {
+TEST_F(LibraryWorkspaceView, PickingARowShowsItsCardAndComingBackFindsTheNoteAsTyped) {
     select(1);
     EXPECT_EQ(model.selectedCardID(), second.id);
     MacLibraryDetailView* detail = view.detailView();
     ASSERT_EQ(detail->card().id, second.id);
-    detail->findChild<PanelIconButton*>()->click();
-    detail->findChild<QPlainTextEdit*>("noteEditor")->setPlainText("a draft");
+    writeNote("a draft");
 
     // A reload from elsewhere keeps the same card's view and the draft in it.
     store->cards().updateUserNote(Text("changed elsewhere"), second.id);
     CardChangeNotifier::shared().post(second.id);
     settle();
     ASSERT_EQ(view.detailView(), detail);
-    EXPECT_EQ(detail->findChild<QPlainTextEdit*>("noteEditor")->toPlainText(), "a draft");
+    EXPECT_EQ(noteField().toPlainText(), "a draft");
 
     select(0);
     ASSERT_NE(view.detailView(), nullptr);
     EXPECT_EQ(view.detailView()->card().id, first.id);
     EXPECT_FALSE(view.detailView()->noteEditor().isEditingNote());
+
+    select(1);
+    EXPECT_TRUE(view.detailView()->noteEditor().isEditingNote());
+    EXPECT_TRUE(noteField().isVisibleTo(view.detailView()));
+    EXPECT_EQ(noteField().toPlainText(), "a draft");
+}
+
+TEST_F(LibraryWorkspaceView, ANoteComesBackWithItsCardAfterASearchHidItAndWasCleared) {
+    select(1);
+    writeNote("half-written thought");
+    QTest::keyClicks(&view.sidebar().searchField(), "first");
+    settle();
+    ASSERT_EQ(view.detailView()->card().id, first.id);
+    view.sidebar().searchField().selectAll();
+    QTest::keyClick(&view.sidebar().searchField(), Qt::Key_Backspace);
+    settle();
+    EXPECT_EQ(model.searchText(), "");
+
+    select(1);
+    EXPECT_EQ(noteField().toPlainText(), "half-written thought");
+}
+
+TEST_F(LibraryWorkspaceView, DeletingAnotherCardKeepsTheSelectedCardItsViewAndItsNote) {
+    select(0);
+    MacLibraryDetailView* detail = view.detailView();
+    writeNote("keep me");
+
+    view.controller().requestDeletion(second);  // the next row's context menu
+    settle();
+    clickButton(*view.deletionConfirmation(), "Delete");
+    settle();
+    EXPECT_FALSE(store->card(second.id).has_value());
+    EXPECT_EQ(model.selectedCardID(), first.id);
+    EXPECT_EQ(view.detailView(), detail);
+    EXPECT_EQ(noteField().toPlainText(), "keep me");
+    EXPECT_EQ(list().selectionModel()->selectedRows().front().row(), 0);
+}
+
+TEST_F(LibraryWorkspaceView, CtrlClickOnTheSelectedRowLeavesNoCardSelectedAnywhere) {
+    select(1);
+    const QRect row = list().visualRect(list().model()->index(1, 0));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+    settle();
+    EXPECT_TRUE(list().selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(model.selectedCardID(), std::nullopt);
+    EXPECT_EQ(view.detailView(), nullptr);
+    EXPECT_EQ(view.detailPlaceholder().title(), "Select a Card");
+    EXPECT_FALSE(view.deleteAction().isEnabled());
+
+    view.deleteAction().trigger();
+    list().setFocus();
+    QTest::keyClick(list().viewport(), Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(view.deletionConfirmation(), nullptr);
+
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+    settle();
+    EXPECT_EQ(model.selectedCardID(), second.id);
+    EXPECT_EQ(view.detailView()->card().id, second.id);
+}
+
+TEST_F(LibraryWorkspaceView, TheDeleteKeyAsksAboutTheSelectedCardOnlyOutsideTheTextFields) {
+    view.activateWindow();
+    select(1);
+    writeNote("abc");
+    QTest::keyClick(&noteField(), Qt::Key_Home);
+    QTest::keyClick(&noteField(), Qt::Key_Delete);  // edits the note
+    QTest::keyClick(&noteField(), Qt::Key_Escape);  // neither closes the editor nor drops the note
+    settle();
+    EXPECT_EQ(view.deletionConfirmation(), nullptr);
+    EXPECT_EQ(model.noteDraft(second.id), "bc");
+    EXPECT_TRUE(noteField().isVisibleTo(view.detailView()));
+
+    list().setFocus();
+    QTest::keyClick(list().viewport(), Qt::Key_Delete);
+    settle();
+    ASSERT_NE(view.deletionConfirmation(), nullptr);
+    EXPECT_EQ(shownText(*view.deletionConfirmation()), "This removes \"second phrase\" from the Library and review queue.");
+    QTest::keyClick(view.deletionConfirmation(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(view.deletionConfirmation(), nullptr);
+    EXPECT_TRUE(store->card(second.id).has_value());
 }
 
 TEST_F(LibraryWorkspaceView, DeletesAfterConfirmationWithTheHeadlineShownAsWritten) {
@@ -243,9 +338,7 @@ TEST_F(LibraryWorkspaceView, DeletesAfterConfirmationWithTheHeadlineShownAsWritt
 
     view.deleteAction().trigger();
     settle();
-    for (QAbstractButton* button : view.deletionConfirmation()->buttons()) {
-        if (button->text() == "Delete") button->click();
-    }
+    clickButton(*view.deletionConfirmation(), "Delete");
     settle();
     EXPECT_FALSE(store->card(third.id).has_value());
     EXPECT_EQ(list().model()->rowCount(), 2);

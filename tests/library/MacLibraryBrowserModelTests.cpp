@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+
 namespace mirvel {
 namespace {
 
@@ -146,10 +147,13 @@ TEST_F(LibraryBrowserModel, EveryAssignmentOfTheSearchTextRepairsTheSelection) {
     EXPECT_EQ(model.selectedCardID(), beta.id);
 }
 
-TEST_F(LibraryBrowserModel, ClearingTheListSelectionShowsTheFirstListedCard) {
+TEST_F(LibraryBrowserModel, ClearingTheListSelectionLeavesNoSelectedCard) {
     loaded();
     model.setSearchText("ice");
     model.setSelectedCardID(std::nullopt);
+    EXPECT_EQ(model.selectedCard(), std::nullopt);
+    // The next reload picks a card again.
+    loaded();
     EXPECT_EQ(model.selectedCard()->id, beta.id);
 }
 
@@ -186,11 +190,55 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LibraryBrowserModelDelete,
     ::testing::Values(DeleteCase{"middle", "", 1, 1, 2}, DeleteCase{"last", "", 3, 3, 2},
                       DeleteCase{"first", "", 0, 0, 1},
-                      DeleteCase{"an unselected row moves the selection after it", "", 1, 3, 2},
+                      DeleteCase{"another card keeps the selection", "", 1, 3, 3},
+                      DeleteCase{"the card before the selected one keeps it", "", 1, 2, 2},
                       DeleteCase{"last match of a search", "ice", 3, 3, 1},
                       DeleteCase{"only match of a search", "gamma", 2, 2, std::nullopt},
                       DeleteCase{"a card the search hides keeps the selection", "ice", 0, 3, 3}),
     testing::caseName<DeleteCase>);
+
+TEST_F(LibraryBrowserModel, ANoteDraftOutlivesASearchThatHidesItsCardAReloadAndOtherSelections) {
+    store->cards().updateUserNote(Text(" old note "), gamma.id);
+    loaded();
+    model.setSelectedCardID(gamma.id);
+    QSignalSpy drafts(&model, &MacLibraryBrowserModel::noteDraftsChanged);
+    model.openNoteDraft(gamma.id);
+    EXPECT_EQ(model.noteDraft(gamma.id), " old note ");  // the stored note, untrimmed
+    model.setNoteDraft(gamma.id, "half-written thought");
+    model.openNoteDraft(gamma.id);  // an open draft stays as typed
+    EXPECT_EQ(drafts.count(), 2);
+
+    model.setSearchText("ice");
+    model.setSearchText("");
+    store->cards().updateUserNote(Text("saved elsewhere"), gamma.id);
+    loaded();
+    model.setSelectedCardID(alpha.id);
+    EXPECT_EQ(model.noteDraft(gamma.id), "half-written thought");
+    EXPECT_EQ(model.noteDraft(alpha.id), std::nullopt);
+
+    model.discardNoteDraft(gamma.id);
+    EXPECT_EQ(model.noteDraft(gamma.id), std::nullopt);
+    EXPECT_EQ(drafts.count(), 3);
+}
+
+TEST_F(LibraryBrowserModel, ADraftEndsWhenItsNoteIsSavedOrItsCardIsGoneAndAFailedSaveKeepsIt) {
+    loaded();
+    for (const ScenarioCard& card : {alpha, beta, gamma}) model.setNoteDraft(card.id, "draft on " + card.headlinePhrase.str());
+
+    store->fail(Operation::updateNote);
+    EXPECT_FALSE(finished(model.saveUserNote("draft on alpha", alpha.id)));
+    EXPECT_EQ(model.noteDraft(alpha.id), "draft on alpha");
+    store->succeed(Operation::updateNote);
+    EXPECT_TRUE(finished(model.saveUserNote("draft on alpha", alpha.id)));
+    EXPECT_EQ(model.noteDraft(alpha.id), std::nullopt);
+
+    EXPECT_TRUE(finished(model.deleteCard(beta)));
+    EXPECT_EQ(model.noteDraft(beta.id), std::nullopt);
+
+    store->cards().deleteCard(gamma.id);
+    loaded();
+    EXPECT_EQ(model.noteDraft(gamma.id), std::nullopt);
+}
 
 TEST_F(LibraryBrowserModel, DeletingTheOnlyCardLeavesNoSelection) {
     auto single = std::make_shared<testing::ScriptedCardStore>(std::vector{alpha});
