@@ -51,6 +51,29 @@ void LibraryWorkspaceController::dismissError() {
     change(&LibraryWorkspaceViewState::presentedErrorMessage, std::optional<std::string>());
 }
 
+bool LibraryWorkspaceController::requestClose() {
+    if (model_.cardsWithUnsavedNotes().empty()) return true;
+    change(&LibraryWorkspaceViewState::isAskingToClose, true);
+    return false;
+}
+
+void LibraryWorkspaceController::saveNotesAndClose() {
+    cancelClose();
+    MainTask::start([controller = QPointer(this), model = QPointer(&model_)](CancellationFlag) -> QCoro::Task<void> {
+        if (!model) co_return;
+        const bool stored = co_await model->saveUnsavedNotes();
+        if (stored && controller) emit controller->closeApproved();
+    });
+}
+
+void LibraryWorkspaceController::discardNotesAndClose() {
+    cancelClose();
+    model_.discardNoteDrafts();
+    emit closeApproved();
+}
+
+void LibraryWorkspaceController::cancelClose() { change(&LibraryWorkspaceViewState::isAskingToClose, false); }
+
 void LibraryWorkspaceController::refresh() { startReload(); }
 
 template <typename T>

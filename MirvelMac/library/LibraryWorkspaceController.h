@@ -15,9 +15,10 @@ namespace mirvel {
 
 class MacLibraryBrowserModel;
 
-// What the Library workspace does besides drawing: it asks before a card is deleted, raises an
-// error alert for a failure while cards are listed, and reloads the model when it comes on
-// screen, on every app-wide card announcement and on Refresh. Main thread only.
+// What the Library workspace does besides drawing: it asks before a card is deleted and before
+// the window closes on notes not yet saved, raises an error alert for a failure while cards are
+// listed, and reloads the model when it comes on screen, on every app-wide card announcement
+// and on Refresh. Main thread only.
 class LibraryWorkspaceController final : public QObject {
     Q_OBJECT
 
@@ -47,12 +48,24 @@ public:
     void cancelDeletion();
     // "OK" or any other dismissal of the error alert; the model keeps its error.
     void dismissError();
+    // The window is asked to close: true when nothing typed would be lost; otherwise asks
+    // (Save, Discard, Cancel) and answers false, and `closeApproved` follows the answer that
+    // lets the window go.
+    bool requestClose();
+    // "Save": stores every unsaved note, and lets the window close when all were stored; a
+    // failure keeps it open and shows the error.
+    void saveNotesAndClose();
+    // "Discard": drops what was typed and lets the window close.
+    void discardNotesAndClose();
+    // "Cancel" or any other dismissal: the window and the notes stay.
+    void cancelClose();
     void refresh();
     void openAssistantPanel() const { openAssistantPanel_(); }
     void togglePin() const { togglePin_(); }
 
 signals:
     void viewStateChanged();
+    void closeApproved();
 
 private:
     template <typename T>

@@ -37,6 +37,15 @@ LibraryWorkspacePlan::Unavailable detailPlaceholderPlan(bool hasActiveSearch) {
             "Pick a saved phrase on the left to inspect its explanation, usage, and examples."};
 }
 
+LibraryWorkspacePlan::Alert closeConfirmationPlan(const std::vector<ScenarioCard>& cardsWithUnsavedNotes) {
+    if (cardsWithUnsavedNotes.size() == 1) {
+        return {"Save Your Note?", "You were writing a note on \"" + cardsWithUnsavedNotes.front().headlinePhrase.str() +
+                                       "\". If you don't save it, what you typed is lost."};
+    }
+    return {"Save Your Notes?", "You were writing notes on " + std::to_string(cardsWithUnsavedNotes.size()) +
+                                    " cards. If you don't save them, what you typed is lost."};
+}
+
 LibraryWorkspacePlan::Toolbar toolbarPlan(bool hasSelectedCard, bool isPinned) {
     if (isPinned) return {hasSelectedCard, "Unpin", "pin.fill", "Unpin library window"};
     return {hasSelectedCard, "Pin", "pin", "Pin library window"};
@@ -56,6 +65,11 @@ LibraryWorkspacePlan LibraryWorkspacePlan::make(const MacLibraryBrowserModel& mo
             "Delete Card?", "This removes \"" + card->headlinePhrase.str() + "\" from the Library and review queue."};
     }
     if (const auto& message = viewState.presentedErrorMessage) plan.errorAlert = Alert{"Library Error", *message};
+    if (viewState.isAskingToClose) {
+        if (const auto unsaved = model.cardsWithUnsavedNotes(); !unsaved.empty()) {
+            plan.closeConfirmation = closeConfirmationPlan(unsaved);
+        }
+    }
     return plan;
 }
 

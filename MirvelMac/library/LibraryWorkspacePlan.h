@@ -52,6 +52,8 @@ struct LibraryWorkspacePlan {
     Toolbar toolbar;
     std::optional<Alert> deletionConfirmation;
     std::optional<Alert> errorAlert;
+    // Save, Discard or Cancel, while the window waits to close on notes not yet saved.
+    std::optional<Alert> closeConfirmation;
     bool operator==(const LibraryWorkspacePlan&) const = default;
 
     // Reads the model's filtered list once.

@@ -17,7 +17,7 @@ bool assign(T& field, T value) {
     return true;
 }
 
-// The note as stored, which is where an opened editor starts.
+// The note as stored, which is where an opened editor starts and what a draft is unsaved against.
 std::string storedNote(const ScenarioCard& card) { return card.userNote ? card.userNote->str() : std::string(); }
 
 }  // namespace
@@ -138,6 +138,30 @@ void MacLibraryBrowserModel::setNoteDraft(const Uuid& cardID, std::string draft)
 
 void MacLibraryBrowserModel::discardNoteDraft(const Uuid& cardID) {
     if (noteDrafts_.erase(cardID) > 0) emit noteDraftsChanged();
+}
+
+void MacLibraryBrowserModel::discardNoteDrafts() {
+    if (noteDrafts_.empty()) return;
+    noteDrafts_.clear();
+    emit noteDraftsChanged();
+}
+
+std::vector<ScenarioCard> MacLibraryBrowserModel::cardsWithUnsavedNotes() const {
+    std::vector<ScenarioCard> unsaved;
+    std::copy_if(cards_.begin(), cards_.end(), std::back_inserter(unsaved), [&](const ScenarioCard& card) {
+        const auto draft = noteDrafts_.find(card.id);
+        return draft != noteDrafts_.end() && draft->second != storedNote(card);
+    });
+    return unsaved;
+}
+
+QCoro::Task<bool> MacLibraryBrowserModel::saveUnsavedNotes() {
+    for (const ScenarioCard& card : cardsWithUnsavedNotes()) {
+        // Read again at each step: the save before it may have changed the drafts.
+        const auto draft = noteDraft(card.id);
+        if (draft && !co_await saveUserNote(*draft, card.id)) co_return false;
+    }
+    co_return true;
 }
 
 void MacLibraryBrowserModel::setCards(std::vector<ScenarioCard> cards) {

@@ -76,6 +76,13 @@ public:
     // What the user typed in the card's open editor.
     void setNoteDraft(const Uuid& cardID, std::string draft);
     void discardNoteDraft(const Uuid& cardID);
+    void discardNoteDrafts();
+    // The listed cards, in order, whose draft differs from their stored note: what closing the
+    // window now would lose.
+    std::vector<ScenarioCard> cardsWithUnsavedNotes() const;
+    // Saves every unsaved draft as the card's note, stopping at the first failure; true when
+    // all were stored.
+    QCoro::Task<bool> saveUnsavedNotes();
 
 signals:
     void cardsChanged();

@@ -37,6 +37,18 @@ QString informativeTextShowing(const std::string& message) {
     return Qt::convertFromPlainText(QString::fromStdString(message), Qt::WhiteSpaceNormal);
 }
 
+// Opens the box the plan asks for when none is shown, and closes a shown one that the plan no
+// longer has (its `finished` then tells the controller, as any other dismissal does).
+template <typename MakeBox>
+void showAlertWhile(const std::optional<LibraryWorkspacePlan::Alert>& plan, QPointer<QMessageBox>& shown, MakeBox makeBox) {
+    if (plan && !shown) {
+        shown = makeBox(*plan);
+        shown->open();
+    } else if (!plan && shown) {
+        shown->close();
+    }
+}
+
 QMessageBox* plainAlert(const LibraryWorkspacePlan::Alert& plan, QMessageBox::Icon icon, QWidget* parent) {
     auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -105,6 +117,7 @@ LibraryWorkspacePlan MacLibraryWorkspaceView::plan() const { return controller_-
 MacLibraryDetailView* MacLibraryWorkspaceView::detailView() const { return detailView_; }
 QMessageBox* MacLibraryWorkspaceView::deletionConfirmation() const { return deletionConfirmation_; }
 QMessageBox* MacLibraryWorkspaceView::errorAlert() const { return errorAlert_; }
+QMessageBox* MacLibraryWorkspaceView::closeConfirmation() const { return closeConfirmation_; }
 
 void MacLibraryWorkspaceView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -209,8 +222,8 @@ void MacLibraryWorkspaceView::renderToolbar(const LibraryWorkspacePlan::Toolbar&
 }
 
 void MacLibraryWorkspaceView::renderAlerts(const LibraryWorkspacePlan& plan) {
-    if (plan.deletionConfirmation && !deletionConfirmation_) {
-        QMessageBox* box = plainAlert(*plan.deletionConfirmation, QMessageBox::Warning, this);
+    showAlertWhile(plan.deletionConfirmation, deletionConfirmation_, [this](const LibraryWorkspacePlan::Alert& alert) {
+        QMessageBox* box = plainAlert(alert, QMessageBox::Warning, this);
         QPushButton* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
         QPushButton* cancel = box->addButton(QMessageBox::Cancel);
         box->setDefaultButton(cancel);
@@ -222,23 +235,31 @@ void MacLibraryWorkspaceView::renderAlerts(const LibraryWorkspacePlan& plan) {
                 controller->cancelDeletion();
             }
         });
-        deletionConfirmation_ = box;
-        box->open();
-    } else if (!plan.deletionConfirmation && deletionConfirmation_) {
-        deletionConfirmation_->close();
-    }
+        return box;
+    });
 
-    if (plan.errorAlert && !errorAlert_) {
-        QMessageBox* box = plainAlert(*plan.errorAlert, QMessageBox::Warning, this);
+    showAlertWhile(plan.errorAlert, errorAlert_, [this](const LibraryWorkspacePlan::Alert& alert) {
+        QMessageBox* box = plainAlert(alert, QMessageBox::Warning, this);
         box->setStandardButtons(QMessageBox::Ok);
         connect(box, &QMessageBox::finished, controller_, &LibraryWorkspaceController::dismissError);
-        errorAlert_ = box;
-        box->open();
-    } else if (plan.errorAlert && errorAlert_) {
-        errorAlert_->setInformativeText(informativeTextShowing(plan.errorAlert->message));
-    } else if (!plan.errorAlert && errorAlert_) {
-        errorAlert_->close();
-    }
+        return box;
+    });
+    if (plan.errorAlert && errorAlert_) errorAlert_->setInformativeText(informativeTextShowing(plan.errorAlert->message));
+
+    showAlertWhile(plan.closeConfirmation, closeConfirmation_, [this](const LibraryWorkspacePlan::Alert& alert) {
+        QMessageBox* box = plainAlert(alert, QMessageBox::Warning, this);
+        box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Save);
+        box->setEscapeButton(QMessageBox::Cancel);
+        connect(box, &QMessageBox::finished, controller_, [controller = controller_, box] {
+            switch (box->standardButton(box->clickedButton())) {
+            case QMessageBox::Save: controller->saveNotesAndClose(); break;
+            case QMessageBox::Discard: controller->discardNotesAndClose(); break;
+            default: controller->cancelClose(); break;
+            }
+        });
+        return box;
+    });
 }
 
 void MacLibraryWorkspaceView::updateToolbarIcons() {

@@ -24,8 +24,8 @@ class MacLibraryBrowserModel;
 class MacLibraryDetailView;
 
 // The Library window's content: the searchable sidebar beside the selected card, the toolbar
-// (Delete Card, Pin, Quick Assist, Refresh), the confirmation before a delete and the alert for
-// a failure while cards are listed. It draws the model and drives it; it never touches the card
+// (Delete Card, Pin, Quick Assist, Refresh), the confirmation before a delete, the question
+// before the window closes on unsaved notes and the alert for a failure while cards are listed. It draws the model and drives it; it never touches the card
 // store. Every change of the model or of its own state is drawn once, on the next turn of the
 // event loop.
 class MacLibraryWorkspaceView final : public QWidget {
@@ -53,6 +53,7 @@ public:
     QAction& refreshAction() const { return *refreshAction_; }
     QMessageBox* deletionConfirmation() const;
     QMessageBox* errorAlert() const;
+    QMessageBox* closeConfirmation() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,6 +83,7 @@ private:
     QPointer<MacLibraryDetailView> detailView_;
     QPointer<QMessageBox> deletionConfirmation_;
     QPointer<QMessageBox> errorAlert_;
+    QPointer<QMessageBox> closeConfirmation_;
     bool isRenderPending_ = false;
 };
 

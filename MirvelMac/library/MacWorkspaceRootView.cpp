@@ -1,10 +1,14 @@
 #include "library/MacWorkspaceRootView.h"
 
 #include "library/LibraryWindow.h"
+#include "library/LibraryWorkspaceController.h"
 #include "library/MacLibraryBrowserModel.h"
 #include "library/MacLibraryWorkspaceView.h"
+#include "panel/kit/WindowStacking.h"
 
-#include <QEvent>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace mirvel {
@@ -24,6 +28,12 @@ MacWorkspaceRootView::MacWorkspaceRootView(std::shared_ptr<ScenarioCardRepositor
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(workspace_);
+    connect(&workspace_->controller(), &LibraryWorkspaceController::closeApproved, this, [this] {
+        const bool quit = std::exchange(isClosingForQuit_, false);
+        close();
+        if (quit) QCoreApplication::quit();
+    });
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 void MacWorkspaceRootView::togglePin() {
@@ -36,6 +46,28 @@ bool MacWorkspaceRootView::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) reportWindowIfChanged();
     return handled;
+}
+
+void MacWorkspaceRootView::closeEvent(QCloseEvent* event) {
+    if (workspace_->controller().requestClose()) {
+        event->accept();
+        return;
+    }
+    // The window stays to ask, in front (a quit may find it minimised); the answer decides
+    // whether the quit that asked goes on.
+    event->ignore();
+    isClosingForQuit_ = isQuitting_;
+    bringToFront(*this);
+}
+
+// The application's quit first closes its windows, within the delivery of one event: a close
+// asked during it is part of the quit.
+bool MacWorkspaceRootView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && !isQuitting_) {
+        isQuitting_ = true;
+        QTimer::singleShot(0, this, [this] { isQuitting_ = false; });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // The content is in a window once it is shown; it may move into another window when it is

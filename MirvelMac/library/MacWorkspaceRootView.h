@@ -19,6 +19,9 @@ class MacLibraryWorkspaceView;
 // The root of the Library window: it builds the library model from the environment's card
 // store, shows the workspace, marks the window that hosts it as the Library's and keeps that
 // window above other windows while the user has pinned it. Every new root starts unpinned.
+// As the window, it closes only once notes still being written are saved or discarded; when
+// the application quits (which closes its windows first), the window is brought forward to
+// ask, and the quit goes on after Save or Discard.
 class MacWorkspaceRootView final : public QWidget {
     Q_OBJECT
 
@@ -44,12 +47,17 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void reportWindowIfChanged();
     void windowDidChange(QWidget* window);
 
     bool isPinned_ = false;
+    // The close now being asked is the application quitting; it quits again once answered.
+    bool isClosingForQuit_ = false;
+    bool isQuitting_ = false;
     QPointer<QWidget> hostingWindow_;
     MacLibraryBrowserModel* model_;
     MacLibraryWorkspaceView* workspace_;

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -399,6 +400,106 @@ protected:
 
     std::shared_ptr<testing::ScriptedCardStore> store;
 };
+
+// Opens the note editor of the root's shown card and types into it.
+void writeNote(MacWorkspaceRootView& root, const QString& text) {
+    MacLibraryDetailView* detail = root.workspace().detailView();
+    detail->findChild<PanelIconButton*>()->click();
+    QTest::keyClicks(detail->findChild<QPlainTextEdit*>("noteEditor"), text);
+}
+
+struct CloseCase {
+    std::string name;
+    QMessageBox::StandardButton answer;
+    bool storeFails = false;
+    bool closes = false;
+    std::optional<Text> storedNote;
+    std::optional<std::string> draftAfter;
+};
+
+void PrintTo(const CloseCase& closeCase, std::ostream* out) { *out << closeCase.name; }
+
+class LibraryRootClose : public LibraryRootView, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(LibraryRootClose, ClosingOnAnUnsavedNoteAsksAndTheAnswerDecides) {
+    const CloseCase& closeCase = GetParam();
+    MacWorkspaceRootView root(store, store, [] {});
+    root.show();
+    settle();
+    const Uuid cardID = root.model().cards().front().id;
+    writeNote(root, "my thought");
+    if (closeCase.storeFails) store->fail(Operation::updateNote, "database is locked");
+
+    EXPECT_FALSE(root.close());
+    settle();
+    QMessageBox* prompt = root.workspace().closeConfirmation();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->text(), "Save Your Note?");
+    EXPECT_EQ(shownText(*prompt), "You were writing a note on \"one\". If you don't save it, what you typed is lost.");
+    if (closeCase.answer == QMessageBox::Escape) {
+        QTest::keyClick(prompt, Qt::Key_Escape);
+    } else {
+        prompt->button(closeCase.answer)->click();
+    }
+    settle();
+
+    EXPECT_EQ(root.workspace().closeConfirmation(), nullptr);
+    EXPECT_EQ(root.isVisible(), !closeCase.closes);
+    EXPECT_EQ(store->card(cardID)->userNote, closeCase.storedNote);
+    EXPECT_EQ(root.model().noteDraft(cardID), closeCase.draftAfter);
+    EXPECT_EQ(root.workspace().errorAlert() != nullptr, closeCase.storeFails);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LibraryRootClose,
+    ::testing::Values(CloseCase{"Save", QMessageBox::Save, false, true, Text("my thought"), std::nullopt},
+                      CloseCase{"Discard", QMessageBox::Discard, false, true, std::nullopt, std::nullopt},
+                      CloseCase{"Cancel", QMessageBox::Cancel, false, false, std::nullopt, "my thought"},
+                      CloseCase{"Escape", QMessageBox::Escape, false, false, std::nullopt, "my thought"},
+                      CloseCase{"a failing save", QMessageBox::Save, true, false, std::nullopt, "my thought"}),
+    testing::caseName<CloseCase>);
+
+TEST_F(LibraryRootView, ClosingWithNothingTypedClosesAtOnce) {
+    MacWorkspaceRootView root(store, store, [] {});
+    root.show();
+    settle();
+    writeNote(root, "");  // the editor is open on the stored note, unchanged
+    EXPECT_TRUE(root.close());
+    EXPECT_EQ(root.workspace().closeConfirmation(), nullptr);
+}
+
+TEST_F(LibraryRootView, QuittingOnAnUnsavedNoteBringsTheWindowBackToAskAndQuitsAfterSave) {
+    MacWorkspaceRootView root(store, store, [] {});
+    root.show();
+    settle();
+    const Uuid cardID = root.model().cards().front().id;
+    writeNote(root, "written before quitting");
+    root.showMinimized();
+
+    bool asked = false;
+    bool wasRestored = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QMessageBox* prompt = root.workspace().closeConfirmation();
+        if (!prompt || !prompt->isVisible()) return;
+        asked = true;
+        wasRestored = !root.isMinimized();
+        answer.stop();
+        prompt->button(QMessageBox::Save)->click();
+    });
+    answer.start(10);
+    QTimer giveUp;  // a bound, should the quit never end
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    giveUp.start(10'000);
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(wasRestored);
+    EXPECT_FALSE(root.isVisible());
+    EXPECT_EQ(store->card(cardID)->userNote, Text("written before quitting"));
+}
 
 TEST_F(LibraryRootView, MarksItsWindowAsTheLibraryAndKeepsItAboveOthersWhilePinned) {
     MacWorkspaceRootView root(store, store, [] {});

@@ -179,6 +179,34 @@ TEST_F(LibraryWorkspace, AFailedDeleteKeepsTheCardAndReportsIt) {
     EXPECT_EQ(plan.errorAlert, (LibraryWorkspacePlan::Alert{"Library Error", "database is locked"}));
 }
 
+TEST_F(LibraryWorkspace, ClosingAsksOnlyOnUnsavedNotesAndDiscardLetsTheWindowGo) {
+    const ScenarioCard first = libraryCard("first", 1), second = libraryCard("second", 2);
+    storeCards({first, second});
+    load();
+    int approvals = 0;
+    QObject::connect(&controller, &LibraryWorkspaceController::closeApproved, [&] { ++approvals; });
+    model.openNoteDraft(first.id);  // open, nothing typed
+    EXPECT_TRUE(controller.requestClose());
+    EXPECT_EQ(controller.plan().closeConfirmation, std::nullopt);
+
+    model.setNoteDraft(first.id, "one");
+    model.setNoteDraft(second.id, "two");
+    EXPECT_FALSE(controller.requestClose());
+    EXPECT_EQ(controller.plan().closeConfirmation,
+              (LibraryWorkspacePlan::Alert{"Save Your Notes?", "You were writing notes on 2 cards. If you don't save "
+                                                               "them, what you typed is lost."}));
+    controller.cancelClose();
+    EXPECT_EQ(controller.plan().closeConfirmation, std::nullopt);
+    EXPECT_EQ(approvals, 0);
+
+    EXPECT_FALSE(controller.requestClose());
+    controller.discardNotesAndClose();
+    EXPECT_EQ(approvals, 1);
+    EXPECT_EQ(controller.plan().closeConfirmation, std::nullopt);
+    EXPECT_EQ(model.noteDraft(first.id), std::nullopt);
+    EXPECT_TRUE(controller.requestClose());
+}
+
 TEST_F(LibraryWorkspace, EveryAnnouncementFromAnywhereReloads) {
     load();
     storeCards({libraryCard("saved by the assist panel")});

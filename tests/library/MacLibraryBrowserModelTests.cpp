@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 namespace mirvel {
 namespace {
@@ -204,6 +205,7 @@ TEST_F(LibraryBrowserModel, ANoteDraftOutlivesASearchThatHidesItsCardAReloadAndO
     QSignalSpy drafts(&model, &MacLibraryBrowserModel::noteDraftsChanged);
     model.openNoteDraft(gamma.id);
     EXPECT_EQ(model.noteDraft(gamma.id), " old note ");  // the stored note, untrimmed
+    EXPECT_TRUE(model.cardsWithUnsavedNotes().empty());
     model.setNoteDraft(gamma.id, "half-written thought");
     model.openNoteDraft(gamma.id);  // an open draft stays as typed
     EXPECT_EQ(drafts.count(), 2);
@@ -214,6 +216,7 @@ TEST_F(LibraryBrowserModel, ANoteDraftOutlivesASearchThatHidesItsCardAReloadAndO
     loaded();
     model.setSelectedCardID(alpha.id);
     EXPECT_EQ(model.noteDraft(gamma.id), "half-written thought");
+    EXPECT_EQ(ids(model.cardsWithUnsavedNotes()), ids({gamma}));
     EXPECT_EQ(model.noteDraft(alpha.id), std::nullopt);
 
     model.discardNoteDraft(gamma.id);
@@ -238,6 +241,27 @@ TEST_F(LibraryBrowserModel, ADraftEndsWhenItsNoteIsSavedOrItsCardIsGoneAndAFaile
     store->cards().deleteCard(gamma.id);
     loaded();
     EXPECT_EQ(model.noteDraft(gamma.id), std::nullopt);
+}
+
+TEST_F(LibraryBrowserModel, SavingTheUnsavedNotesStoresEachChangedDraftAndStopsAtAFailure) {
+    store->cards().updateUserNote(Text("kept"), alpha.id);
+    loaded();
+    model.openNoteDraft(alpha.id);  // opened, nothing typed
+    model.setNoteDraft(beta.id, "beta's note");
+    model.setNoteDraft(delta.id, "delta's note");
+    EXPECT_EQ(ids(model.cardsWithUnsavedNotes()), ids({beta, delta}));
+
+    store->fail(Operation::updateNote);
+    EXPECT_FALSE(finished(model.saveUnsavedNotes()));
+    EXPECT_EQ(std::count(store->journal().begin(), store->journal().end(), "updateNote failed"), 1);
+    EXPECT_EQ(ids(model.cardsWithUnsavedNotes()), ids({beta, delta}));
+
+    store->succeed(Operation::updateNote);
+    EXPECT_TRUE(finished(model.saveUnsavedNotes()));
+    EXPECT_EQ(store->card(beta.id)->userNote, Text("beta's note"));
+    EXPECT_EQ(store->card(delta.id)->userNote, Text("delta's note"));
+    EXPECT_TRUE(model.cardsWithUnsavedNotes().empty());
+    EXPECT_EQ(model.noteDraft(alpha.id), "kept");  // an unchanged draft is nothing to save
 }
 
 TEST_F(LibraryBrowserModel, DeletingTheOnlyCardLeavesNoSelection) {
