@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -66,21 +67,30 @@ void LibrarySidebarView::render(const LibraryWorkspacePlan::Sidebar& plan, const
     if (searchField_->text() != search) searchField_->setText(search);
     using State = LibraryWorkspacePlan::Sidebar::State;
     if (plan.state == State::list) {
+        const std::optional<Uuid> topCard = topVisibleCardID();
         cards_->setCards(plan.listedCards);
+        keepAtTop(topCard);
         const std::optional<int> selectedRow = plan.selectedCardID ? cards_->row(*plan.selectedCardID) : std::nullopt;
         if (selectedRow) {
             const QModelIndex index = cards_->index(*selectedRow);
             if (!list_->selectionModel()->isSelected(index)) {
+                // The list would scroll to a new current row by itself; that is decided below.
+                list_->setAutoScroll(false);
                 list_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
                 list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+                list_->setAutoScroll(true);
             }
-            list_->scrollTo(index);
+            // Only a new selection brings its row into view: a reload, a card saved elsewhere or
+            // the window coming back leave the list where the user scrolled it.
+            if (plan.selectedCardID != scrolledToCardID_) list_->scrollTo(index);
         } else {
             list_->selectionModel()->clearSelection();
         }
+        scrolledToCardID_ = plan.selectedCardID;
         stack_->setCurrentWidget(list_);
     } else {
         cards_->setCards({});
+        scrolledToCardID_.reset();
         if (plan.state == State::loading) {
             placeholder_->showLoading(plan.loadingTitle);
         } else if (plan.unavailable) {
@@ -92,6 +102,22 @@ void LibrarySidebarView::render(const LibraryWorkspacePlan::Sidebar& plan, const
 }
 
 bool LibrarySidebarView::isShowingList() const { return stack_->currentWidget() == list_; }
+
+// At the very top the list stays at the top, where a newly saved card shows.
+std::optional<Uuid> LibrarySidebarView::topVisibleCardID() const {
+    if (list_->verticalScrollBar()->value() == list_->verticalScrollBar()->minimum()) return std::nullopt;
+    const QModelIndex top = list_->indexAt(QPoint(0, 0));
+    if (!top.isValid()) return std::nullopt;
+    return cards_->card(top.row()).id;
+}
+
+// Rows added or removed above the user's place shift it no further than the card they looked at.
+void LibrarySidebarView::keepAtTop(const std::optional<Uuid>& cardID) {
+    if (!cardID) return;
+    const std::optional<int> row = cards_->row(*cardID);
+    if (!row || list_->indexAt(QPoint(0, 0)).row() == *row) return;
+    list_->scrollTo(cards_->index(*row), QAbstractItemView::PositionAtTop);
+}
 
 void LibrarySidebarView::selectionChanged() {
     if (isRendering_) return;

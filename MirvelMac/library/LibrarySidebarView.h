@@ -38,6 +38,9 @@ protected:
 
 private:
     void selectionChanged();
+    // The card at the top of a list the user scrolled down.
+    std::optional<Uuid> topVisibleCardID() const;
+    void keepAtTop(const std::optional<Uuid>& cardID);
     void showContextMenu(const QPoint& position);
     void updateSearchIcon();
 
@@ -48,6 +51,8 @@ private:
     QListView* list_;
     LibraryCardListModel* cards_;
     bool isRendering_ = false;
+    // The selection whose row was last brought into view.
+    std::optional<Uuid> scrolledToCardID_;
 };
 
 }  // namespace mirvel

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -321,6 +322,46 @@ TEST_F(LibraryWorkspaceView, TheDeleteKeyAsksAboutTheSelectedCardOnlyOutsideTheT
     settle();
     EXPECT_EQ(view.deletionConfirmation(), nullptr);
     EXPECT_TRUE(store->card(second.id).has_value());
+}
+
+TEST_F(LibraryWorkspaceView, TheListScrollsToTheSelectionOnlyWhenTheSelectionChanges) {
+    for (int index = 0; index < 60; ++index) store->cards().save(libraryCard("more " + std::to_string(index), 10 + index));
+    view.refreshAction().trigger();
+    settle();
+    select(0);
+    QScrollBar& scroll = *list().verticalScrollBar();
+    ASSERT_GT(scroll.maximum(), 0);
+    scroll.setValue(scroll.maximum() - 5);
+    const auto topRow = [&] { return list().indexAt(QPoint(0, 0)).data().toString().toStdString(); };
+    const std::string place = topRow();
+    ASSERT_TRUE(place.starts_with("more ")) << place;
+
+    // A card saved from the panel (listed first), a reload, the window hidden and shown again:
+    // the list stays where the user scrolled it.
+    store->cards().save(libraryCard("saved from the panel"));
+    CardChangeNotifier::shared().post(Uuid::random());
+    settle();
+    EXPECT_EQ(topRow(), place);
+    view.refreshAction().trigger();
+    settle();
+    view.hide();
+    view.show();
+    settle();
+    EXPECT_EQ(topRow(), place);
+    EXPECT_EQ(model.selectedCardID(), first.id);
+
+    // At the top, the list stays at the top, where the next saved card shows.
+    scroll.setValue(scroll.minimum());
+    store->cards().save(libraryCard("saved again", -1));
+    CardChangeNotifier::shared().post(Uuid::random());
+    settle();
+    EXPECT_EQ(topRow(), "saved again");
+
+    scroll.setValue(scroll.maximum());
+    model.setSelectedCardID(second.id);
+    settle();
+    const QRect selectedRow = list().visualRect(list().selectionModel()->selectedRows().front());
+    EXPECT_TRUE(list().viewport()->rect().contains(selectedRow));
 }
 
 TEST_F(LibraryWorkspaceView, DeletesAfterConfirmationWithTheHeadlineShownAsWritten) {
