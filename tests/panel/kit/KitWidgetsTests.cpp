@@ -3,6 +3,8 @@
 #include "panel/kit/AssistPanelQuotedSourceTextBlock.h"
 #include "panel/kit/AssistPanelSourceParagraphText.h"
 #include "panel/kit/PanelColors.h"
+#include "panel/kit/PanelDisplayText.h"
+#include "panel/kit/PanelHeadlineText.h"
 #include "panel/kit/PanelIconButton.h"
 #include "panel/kit/PanelLabel.h"
 #include "panel/kit/PanelSymbolView.h"
@@ -10,6 +12,7 @@
 #include "panel/kit/QuietCallout.h"
 #include "panel/kit/WindowStacking.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 #include <QTextCursor>
@@ -70,6 +73,68 @@ TEST(AssistPanelParagraphTextTest, WrapsToItsWidthInsteadOfCuttingOff) {
     column.resize(320, column.heightForWidth(320));
     QApplication::processEvents();
     EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+}
+
+// A text in a column of a fixed width, laid out and shown.
+template <typename Text>
+struct InColumn {
+    explicit InColumn(Text* shown, int width = 320) : text(shown) {
+        auto* layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(text);
+        column.resize(width, 10);
+        column.show();
+        column.resize(width, column.heightForWidth(width));
+        QApplication::processEvents();
+    }
+    // What the user copies after selecting everything.
+    QString copiedAll() {
+        text->selectAll();
+        text->copy();
+        return QApplication::clipboard()->text();
+    }
+    QWidget column;
+    Text* text;
+};
+
+TEST(PanelTextViewTest, ATokenRepeatedForKilobytesWrapsWithinTheWidthAndCopiesAsGiven) {
+    const QString word = QString("token").repeated(20'000);
+    InColumn paragraphs(new AssistPanelParagraphText(word, AssistPanelTextTier::body, PanelForeground::primary, 12));
+    EXPECT_LE(paragraphs.text->document()->idealWidth(), paragraphs.text->viewport()->width());
+    EXPECT_GE(paragraphs.text->height(), paragraphs.text->heightForWidth(320));
+    EXPECT_EQ(paragraphs.text->paragraphs(), QStringList{word});
+    EXPECT_EQ(paragraphs.copiedAll(), word);
+
+    InColumn headline(new PanelHeadlineText(word, AssistPanelTextTier::display, PanelForeground::primary));
+    EXPECT_LE(headline.text->document()->idealWidth(), headline.text->viewport()->width());
+    EXPECT_EQ(headline.text->text(), word);
+    const QString shown = word.first(displayText::headlineLimit) + QChar(0x2026);
+    EXPECT_EQ(displayText::withoutBreakOpportunities(headline.text->toPlainText()), shown);
+    EXPECT_EQ(headline.copiedAll(), shown);
+}
+
+TEST(PanelTextViewTest, AHeadlineKeepsItsLineBreaksAndOrdinaryTextIsShownAsGiven) {
+    InColumn headline(new PanelHeadlineText("first line\r\nsecond line", AssistPanelTextTier::display,
+                                            PanelForeground::primary));
+    EXPECT_EQ(headline.text->document()->blockCount(), 1);
+    EXPECT_EQ(headline.text->toPlainText(), "first line\nsecond line");
+    EXPECT_GT(headline.text->heightForWidth(320), QFontMetrics(headline.text->font()).height());
+    EXPECT_EQ(headline.copiedAll(), "first line\nsecond line");
+}
+
+TEST(PanelTextViewTest, TextThatCannotBeSelectedLetsClicksThroughToWhatIsUnderIt) {
+    QWidget surface;
+    auto* layout = new QVBoxLayout(&surface);
+    auto* headline = new PanelHeadlineText("A card's headline", AssistPanelTextTier::display, PanelForeground::primary);
+    headline->setSelectable(false);
+    layout->addWidget(headline);
+    surface.resize(320, 120);
+    surface.show();
+    QApplication::processEvents();
+    EXPECT_EQ(surface.childAt(headline->geometry().center()), nullptr);
+    EXPECT_EQ(headline->focusPolicy(), Qt::NoFocus);
+    headline->setSelectable(true);
+    EXPECT_NE(surface.childAt(headline->geometry().center()), nullptr);
 }
 
 TEST(AssistPanelParagraphTextTest, BlankTextTakesNoRoomAndComesBackWhenFilled) {
