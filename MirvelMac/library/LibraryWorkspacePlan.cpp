@@ -1,6 +1,7 @@
 #include "library/LibraryWorkspacePlan.h"
 
 #include "library/MacLibraryBrowserModel.h"
+#include "panel/kit/PanelDisplayText.h"
 
 namespace mirvel {
 namespace {
@@ -37,10 +38,19 @@ LibraryWorkspacePlan::Unavailable detailPlaceholderPlan(bool hasActiveSearch) {
             "Pick a saved phrase on the left to inspect its explanation, usage, and examples."};
 }
 
+// A headline quoted in an alert, whole up to the length a headline is ever drawn.
+std::string quotedHeadline(const ScenarioCard& card) {
+    const QString headline = QString::fromStdString(card.headlinePhrase.str());
+    std::string quoted = "\"";
+    quoted += displayText::capped(headline, displayText::headlineLimit).toStdString();
+    quoted += '"';
+    return quoted;
+}
+
 LibraryWorkspacePlan::Alert closeConfirmationPlan(const std::vector<ScenarioCard>& cardsWithUnsavedNotes) {
     if (cardsWithUnsavedNotes.size() == 1) {
-        return {"Save Your Note?", "You were writing a note on \"" + cardsWithUnsavedNotes.front().headlinePhrase.str() +
-                                       "\". If you don't save it, what you typed is lost."};
+        return {"Save Your Note?", "You were writing a note on " + quotedHeadline(cardsWithUnsavedNotes.front()) +
+                                       ". If you don't save it, what you typed is lost."};
     }
     return {"Save Your Notes?", "You were writing notes on " + std::to_string(cardsWithUnsavedNotes.size()) +
                                     " cards. If you don't save them, what you typed is lost."};
@@ -61,8 +71,8 @@ LibraryWorkspacePlan LibraryWorkspacePlan::make(const MacLibraryBrowserModel& mo
     plan.toolbar = toolbarPlan(plan.detailCard.has_value(), viewState.isPinned);
     plan.sidebar = sidebarPlan(model, std::move(filtered));
     if (const auto& card = viewState.cardPendingDeletion) {
-        plan.deletionConfirmation = Alert{
-            "Delete Card?", "This removes \"" + card->headlinePhrase.str() + "\" from the Library and review queue."};
+        plan.deletionConfirmation =
+            Alert{"Delete Card?", "This removes " + quotedHeadline(*card) + " from the Library and review queue."};
     }
     if (const auto& message = viewState.presentedErrorMessage) plan.errorAlert = Alert{"Library Error", *message};
     if (viewState.isAskingToClose) {

@@ -5,6 +5,7 @@
 #include "library/MacLibraryBrowserModel.h"
 #include "panel/kit/AssistPanelParagraphText.h"
 #include "panel/kit/PanelColors.h"
+#include "panel/kit/PanelHeadlineText.h"
 #include "panel/kit/PanelIconButton.h"
 #include "panel/kit/PanelLabel.h"
 #include "panel/kit/PanelVisibility.h"
@@ -272,8 +273,8 @@ void MacLibraryDetailView::rebuildCardTexts(const LibraryDetailPlan& plan) {
     auto* content = cardTexts_->parentWidget();
     auto* texts = new QWidget(content);
     auto* textsLayout = column(texts, sectionSpacing);
-    auto* headline = selectablePanelLabel(QString::fromStdString(plan.headline), libraryStyle::headlineFont(),
-                                          PanelForeground::primary, texts);
+    auto* headline =
+        new PanelHeadlineText(QString::fromStdString(plan.headline), libraryStyle::headlineFont(), PanelForeground::primary, texts);
     headline->setObjectName(QStringLiteral("headline"));
     textsLayout->addWidget(headline);
     for (const auto& section : plan.textSections) textsLayout->addWidget(textSection(section, texts));

@@ -6,6 +6,7 @@
 #include "library/LibraryWorkspaceController.h"
 #include "library/MacLibraryBrowserModel.h"
 #include "library/MacLibraryDetailView.h"
+#include "panel/kit/PanelDisplayText.h"
 #include "panel/kit/PanelSymbols.h"
 #include "panel/kit/PanelTextStyle.h"
 
@@ -32,9 +33,11 @@ constexpr int detailMinimumWidth = 520;
 constexpr int toolbarSymbolSize = 16;
 
 // The message of an alert as the box's informative text, which Qt reads as markup whenever it
-// looks like some: a card's headline or a store's message is shown exactly as written.
+// looks like some: a card's headline or a store's message is shown exactly as written, and wraps
+// even where a model repeated one token at length.
 QString informativeTextShowing(const std::string& message) {
-    return Qt::convertFromPlainText(QString::fromStdString(message), Qt::WhiteSpaceNormal);
+    return Qt::convertFromPlainText(displayText::withBreakOpportunities(QString::fromStdString(message)),
+                                    Qt::WhiteSpaceNormal);
 }
 
 // Opens the box the plan asks for when none is shown, and closes a shown one that the plan no

@@ -2,7 +2,7 @@
 
 #include "panel/kit/AssistPanelParagraphText.h"
 #include "panel/kit/PanelDivider.h"
-#include "panel/kit/PanelLabel.h"
+#include "panel/kit/PanelHeadlineText.h"
 #include "peek/LearningPeekDetailSection.h"
 #include "peek/LearningPeekExampleRow.h"
 #include "peek/LearningPeekExpandButton.h"
@@ -51,8 +51,10 @@ void LearningPeekCardView::buildColumn(const std::function<void()>& onToggleExpa
     column->setContentsMargins(contentPadding);
     column->setSpacing(columnSpacing);
 
-    column->addWidget(makeLearningPeekTitle(plan_.headline, learningPeekTextStyles::headline(), PanelForeground::primary,
-                                            true, column_));
+    auto* headline = new PanelHeadlineText(QString::fromStdString(plan_.headline), learningPeekTextStyles::headline().font,
+                                           PanelForeground::primary, column_);
+    headline->setSelectable(false);
+    column->addWidget(headline);
     column->addWidget(
         makeLearningPeekText(plan_.explanation, learningPeekTextStyles::explanation(), PanelForeground::primary, column_));
 

@@ -12,6 +12,7 @@
 #include "environment/CardChangeNotifier.h"
 #include "environment/LibraryWindowIdentifier.h"
 #include "panel/kit/AssistPanelParagraphText.h"
+#include "panel/kit/PanelHeadlineText.h"
 #include "panel/kit/PanelIconButton.h"
 #include "panel/kit/PanelLabel.h"
 
@@ -110,7 +111,7 @@ TEST_F(LibraryView, DetailShowsTheCardAndSavesANoteWrittenInline) {
     DetailHarness detail(card);
     settle();
 
-    EXPECT_EQ(detail.view.findChild<QLabel*>("headline")->text(), "break the ice");
+    EXPECT_EQ(detail.view.findChild<PanelHeadlineText*>("headline")->text(), "break the ice");
     const QStringList labels = texts<QLabel>(detail.view);
     for (const char* title : {"Meaning", "When You'd Use It", "Tone", "Examples", "Notes", "Provenance", "Rewrite",
                               "Source", "No notes yet."}) {
@@ -144,6 +145,15 @@ TEST_F(LibraryView, DetailShowsTheCardAndSavesANoteWrittenInline) {
     EXPECT_EQ(detail.editButton().toolTip(), "Edit notes");
     EXPECT_EQ(detail.view.findChildren<AssistPanelParagraphText*>().size(), 7u);
     EXPECT_FALSE(texts<QLabel>(detail.view).contains("No notes yet."));
+}
+
+TEST_F(LibraryView, DetailShowsAHeadlineOfOneLongTokenWithinItsColumn) {
+    DetailHarness detail(libraryCard(QString("token").repeated(20'000).toStdString()));
+    settle();
+    const auto* headline = detail.view.findChild<PanelHeadlineText*>("headline");
+    EXPECT_LE(headline->document()->idealWidth(), headline->viewport()->width());
+    EXPECT_LE(headline->width(), 620);
+    EXPECT_LE(detail.view.widget()->width(), detail.view.viewport()->width());
 }
 
 TEST_F(LibraryView, DetailCancelDropsTheDraftAndANoteFromElsewhereNeverReplacesIt) {

@@ -227,6 +227,24 @@ TEST_F(LibraryWorkspace, ThePinButtonFollowsThePinStateAndTheActionsReachTheirOw
     EXPECT_EQ(assistPanelOpenings, 1);
 }
 
+TEST_F(LibraryWorkspace, TheConfirmationQuotesAHeadlineAsFarAsAHeadlineIsEverDrawn) {
+    const std::string token = "token";
+    std::string repeated;
+    while (repeated.size() < 100'000) repeated += token;
+    const ScenarioCard card = libraryCard(repeated);
+    storeCards({card});
+    load();
+    controller.requestDeletion(card);
+    EXPECT_EQ(controller.plan().deletionConfirmation->message,
+              "This removes \"" + repeated.substr(0, 1000) + "\u2026\" from the Library and review queue.");
+}
+
+TEST(LibraryRowPlan, DrawsTheHeadlineOnOneLineAndNoLongerThanARowShows) {
+    EXPECT_EQ(LibraryRowPlan::make(libraryCard("first line\nsecond\r\nthird")).headline, "first line second third");
+    const LibraryRowPlan row = LibraryRowPlan::make(libraryCard(std::string(100'000, 'x')));
+    EXPECT_EQ(row.headline, std::string(200, 'x') + "\u2026");
+}
+
 TEST(LibraryRowPlan, NamesTheKindTheSourceAndTheDay) {
     ScenarioCard card = libraryCard("break the ice", 0, SourceType::writing);
     card.sourceAppHint = Text(" Mail ");

@@ -1,6 +1,7 @@
 #include "PeekTestSupport.h"
 #include "panel/kit/AssistPanelParagraphText.h"
 #include "panel/kit/PanelDivider.h"
+#include "panel/kit/PanelHeadlineText.h"
 #include "panel/kit/PanelLabel.h"
 #include "peek/LearningPeekCardView.h"
 #include "peek/LearningPeekContentView.h"
@@ -83,6 +84,18 @@ TEST(LearningPeekCardView, ACardWithoutExamplesHasNoDividerAboveTheFooter) {
     const LearningPeekCardView view(LearningPeekCardPlan::make(peekCard("touch base"), false), {}, true);
     EXPECT_TRUE(exampleTexts(view).empty());
     EXPECT_TRUE(shown<PanelDivider>(view).empty());
+}
+
+TEST(LearningPeekCardView, AHeadlineOfOneLongTokenWrapsWithinThePeeksWidth) {
+    LearningPeekCardView view(LearningPeekCardPlan::make(peekCard(std::string(100'000, 'x')), false), {}, false);
+    view.resize(340, view.heightForWidth(340));
+    view.show();
+    QCoreApplication::processEvents();
+    const auto* headline = view.findChild<PanelHeadlineText*>();
+    ASSERT_NE(headline, nullptr);
+    EXPECT_LE(headline->document()->idealWidth(), headline->viewport()->width());
+    EXPECT_LE(headline->geometry().right(), 340);
+    EXPECT_EQ(headline->text().size(), 100'000);
 }
 
 TEST(LearningPeekMessageView, ShowsTheTitleAboveTheMessage) {

@@ -2,6 +2,7 @@
 
 #include "panel/kit/AssistPanelBulletRow.h"
 #include "panel/kit/AssistPanelParagraphText.h"
+#include "panel/kit/PanelHeadlineText.h"
 #include "panel/kit/PanelLabel.h"
 #include "panel/kit/PanelSymbols.h"
 #include "panel/kit/PanelVisibility.h"
@@ -26,14 +27,13 @@ constexpr int saveButtonPadding = 30;
 CandidateCardBlock::CandidateCardBlock(const CandidateCardContent& content, bool canSave, bool isSaved,
                                        std::function<void()> onSave, QWidget* parent)
     : QuietInsetFrame(12, 18, parent),
-      headline_(new PanelLabel({}, AssistPanelTextTier::display, PanelForeground::primary, this)),
+      headline_(new PanelHeadlineText({}, AssistPanelTextTier::display, PanelForeground::primary, this)),
       saveButton_(new QPushButton(this)),
       explanation_(new AssistPanelParagraphText({}, AssistPanelTextTier::body, PanelForeground::primary, 12, this)),
       usage_(new CandidateCardTextSection("Usage", {}, this)),
       tone_(new CandidateCardTextSection("Tone", {}, this)),
       examplesSection_(new QWidget(this)),
       exampleColumn_(new QVBoxLayout) {
-    headline_->setSelectable(true);
     // A small bordered button, its label the state's text beside its symbol.
     QFont buttonFont = panelFont(12, QFont::Medium);
     saveButton_->setFont(buttonFont);
@@ -67,7 +67,7 @@ CandidateCardBlock::CandidateCardBlock(const CandidateCardContent& content, bool
 }
 
 void CandidateCardBlock::apply(const CandidateCardContent& content, bool canSave, bool isSaved) {
-    if (headline_->text() != qt(content.headlinePhrase)) headline_->setText(qt(content.headlinePhrase));
+    headline_->setText(qt(content.headlinePhrase));
     explanation_->showText(qt(content.explanation));
     usage_->showText(qt(content.usageNote));
     tone_->showText(qt(content.toneRegisterNote));

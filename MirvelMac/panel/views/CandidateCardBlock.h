@@ -14,7 +14,7 @@ namespace mirvel {
 class AssistPanelBulletRow;
 class AssistPanelParagraphText;
 class CandidateCardTextSection;
-class PanelLabel;
+class PanelHeadlineText;
 
 // The learning card an answer suggests, framed, with its Save button at the top right: the
 // headline, the explanation, "Usage", "Tone" and, when there are any, the "Examples".
@@ -28,7 +28,7 @@ public:
     // New values update the block in place.
     void apply(const CandidateCardContent& content, bool canSave, bool isSaved);
 
-    const PanelLabel& headline() const { return *headline_; }
+    const PanelHeadlineText& headline() const { return *headline_; }
     QPushButton& saveButton() const { return *saveButton_; }
     AssistPanelParagraphText& explanation() const { return *explanation_; }
     CandidateCardTextSection& usage() const { return *usage_; }
@@ -43,7 +43,7 @@ private:
     void showSaveState(bool canSave, bool isSaved);
     void showExamples(const std::vector<Text>& examples);
 
-    PanelLabel* headline_;
+    PanelHeadlineText* headline_;
     QPushButton* saveButton_;
     AssistPanelParagraphText* explanation_;
     CandidateCardTextSection* usage_;

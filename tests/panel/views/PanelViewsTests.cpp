@@ -4,6 +4,7 @@
 #include "panel/kit/AssistPanelQuotedSourceTextBlock.h"
 #include "panel/kit/AssistPanelSourceParagraphText.h"
 #include "panel/kit/PanelDivider.h"
+#include "panel/kit/PanelHeadlineText.h"
 #include "panel/kit/PanelIconButton.h"
 #include "panel/kit/PanelLabel.h"
 #include "panel/kit/PanelLinkButton.h"
@@ -198,6 +199,19 @@ TEST(AssistPanelEditorialOptionRowTest, OnlyARowWithAnActionLightsUpUnderThePoin
     EXPECT_FALSE(row.isHovered());
 }
 
+TEST(CandidateCardBlockTest, AHeadlineOfOneLongTokenWrapsBesideTheSaveButton) {
+    CandidateCardContent content = panelSamples::card();
+    content.headlinePhrase = QString("token").repeated(20'000).toStdString();
+    CandidateCardBlock block(content, true, false, {});
+    block.resize(420, block.heightForWidth(420));
+    block.show();
+    QApplication::processEvents();
+    const PanelHeadlineText& headline = block.headline();
+    EXPECT_LE(headline.document()->idealWidth(), headline.viewport()->width());
+    EXPECT_LT(headline.geometry().right(), block.saveButton().geometry().left());
+    EXPECT_LE(block.saveButton().geometry().right(), 420);
+}
+
 TEST(CandidateCardBlockTest, KeepsItsHeadingsForEmptyNotesAndDropsTheExamplesHeadingWithoutExamples) {
     CandidateCardContent content = panelSamples::card();
     content.usageNote = "";
@@ -206,7 +220,7 @@ TEST(CandidateCardBlockTest, KeepsItsHeadingsForEmptyNotesAndDropsTheExamplesHea
     EXPECT_TRUE(block.examplesSection().isHidden());
     EXPECT_TRUE(block.exampleRows().empty());
     EXPECT_TRUE(block.usage().text().paragraphs().isEmpty());
-    EXPECT_EQ(block.findChildren<PanelLabel*>().size(), 4);  // headline, Usage, Tone, Examples
+    EXPECT_EQ(block.findChildren<PanelLabel*>().size(), 3);  // Usage, Tone, Examples
 
     content.examples = {"same", "same"};
     block.apply(content, true, true);
