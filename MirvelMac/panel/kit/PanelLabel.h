@@ -7,8 +7,9 @@
 
 namespace mirvel {
 
-// A single panel text (a title, a headline, a label) in a tier or an own font, coloured from
-// the palette; it wraps onto as many lines as it needs and is never cut off.
+// A title, a label or a short message in a tier or an own font, coloured from the palette; it
+// wraps onto as many lines as it needs and is never cut off. A model's text goes in a
+// PanelHeadlineText or an AssistPanelParagraphText, which lay out any text in linear time.
 class PanelLabel : public QLabel {
     Q_OBJECT
 
@@ -16,7 +17,7 @@ public:
     PanelLabel(const QString& text, AssistPanelTextTier tier, PanelForeground foreground, QWidget* parent = nullptr);
     PanelLabel(const QString& text, const QFont& font, PanelForeground foreground, QWidget* parent = nullptr);
 
-    // Answer texts (a card's headline) can be selected and copied; titles cannot.
+    // Some titles can be selected and copied with the texts around them.
     void setSelectable(bool selectable);
 
     PanelForeground foreground() const { return foreground_; }
