@@ -54,13 +54,16 @@ bool ShortcutRecorder::handleFlagsChanged(const InputEvent& event) {
 
 void ShortcutRecorder::record(const ShortcutDescriptor& shortcut) {
     shortcut_ = shortcut;
+    // The handler runs while the recording still stands, then the recording ends. It goes
+    // through copies: the handler may hand the recorder a new handler, or hide and drop the
+    // field that owns it, in which case nothing is left to end.
+    if (onShortcutChange_) {
+        const ChangeHandler handler = onShortcutChange_;
+        const std::weak_ptr<const bool> stillHere = lifetime_;
+        handler(ShortcutDescriptor(shortcut));
+        if (stillHere.expired()) return;
+    }
     endRecording();
-    // Last, and through copies: the handler may hand the field a new handler, or hide and drop
-    // the field that owns this recorder.
-    if (!onShortcutChange_) return;
-    const ChangeHandler handler = onShortcutChange_;
-    const ShortcutDescriptor recorded = shortcut;
-    handler(recorded);
 }
 
 }  // namespace mirvel

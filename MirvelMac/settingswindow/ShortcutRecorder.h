@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +48,8 @@ public:
     // Back to idle with the shortcut as it stands; also what losing the focus does.
     void endRecording();
 
-    // A key that is no modifier went down while recording.
+    // A key that is no modifier went down while recording. A recorded shortcut goes to the change
+    // handler while the recording still stands; the recording ends after it.
     KeyDownOutcome handleKeyDown(const InputEvent& event);
     // A modifier key went down or up while recording; true when it completed a double tap,
     // which ends the recording.
@@ -60,6 +62,8 @@ private:
     ShortcutDescriptor shortcut_ = ShortcutDescriptor::defaultShortcut();
     std::optional<ModifierTapSequenceTracker> modifierTapTracker_;
     bool isRecording_ = false;
+    // Expires with the recorder, which a change handler may drop.
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace mirvel

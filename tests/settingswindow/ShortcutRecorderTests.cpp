@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -169,13 +170,26 @@ TEST(ShortcutRecorder, WithoutAHandlerARecordedShortcutIsStillKept) {
     EXPECT_EQ(recorder.text(), "Alt+K");
 }
 
-TEST(ShortcutRecorder, TheHandlerSeesTheRecordingAlreadyEnded) {
-    ShortcutRecorder recorder;
-    bool wasRecording = true;
-    recorder.setOnShortcutChange([&](const ShortcutDescriptor&) { wasRecording = recorder.isRecording(); });
-    recorder.beginRecording();
-    recorder.handleKeyDown(key(letterK, option, 0.0));
-    EXPECT_FALSE(wasRecording) << "so that a handler which hides the field finds nothing left to do";
+TEST(ShortcutRecorder, TheHandlerRunsWhileTheRecordingStandsAndTheRecordingEndsAfterIt) {
+    const std::pair<const char*, std::vector<InputEvent>> cases[] = {
+        {"a key combination", {key(letterK, option, 0.0)}},
+        {"a double tap",
+         {flags(leftOption, option, 0.0), flags(leftOption, 0, 0.1), flags(leftOption, option, 0.2), flags(leftOption, 0, 0.3)}},
+    };
+    for (const auto& [label, events] : cases) {
+        Recording recording;
+        std::vector<bool> recordingInHandler;
+        std::vector<std::string> textInHandler;
+        recording.recorder.setOnShortcutChange([&](const ShortcutDescriptor&) {
+            recordingInHandler.push_back(recording.recorder.isRecording());
+            textInHandler.push_back(recording.recorder.text());
+        });
+        recording.feed(events);
+        EXPECT_EQ(recordingInHandler, std::vector<bool>{true}) << label;
+        EXPECT_EQ(textInHandler, std::vector<std::string>{"Press shortcut or double-tap"}) << label;
+        EXPECT_FALSE(recording.recorder.isRecording()) << label;
+        EXPECT_FALSE(recording.recorder.modifierTapTracker().has_value()) << label;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The shortcut recorder on the test display: real key presses through XTest reach the field as
-// the windowing system reports them, and come out as the shortcut the hot key and the double-tap
-// monitor arm.
+// The shortcut recorder on the test display under its window manager: real key presses through
+// XTest reach the field as the windowing system reports them, and come out as the shortcut the hot
+// key and the double-tap monitor arm. Each test starts with no key held, whatever the one before
+// left behind.
 #include "live/x11/LiveDesktop.h"
 #include "settingswindow/ShortcutRecorderField.h"
 
@@ -8,6 +9,8 @@
 #include <QWindow>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +23,14 @@ using testing::runEventsUntil;
 
 class RecorderLive : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { testing::ensureApplication(); }
+    static void SetUpTestSuite() {
+        testing::ensureApplication();
+        windowManager_ = std::make_unique<testing::WindowManager>();
+    }
+    static void TearDownTestSuite() { windowManager_.reset(); }
 
     void SetUp() override {
+        input_.releaseHeldKeys();
         auto* layout = new QVBoxLayout(&window_);
         layout->addWidget(field_);
         layout->addWidget(new QLineEdit(&window_));
@@ -47,6 +55,7 @@ protected:
         return recorded_.empty() ? std::string() : recorded_.back().displayText();
     }
 
+    static inline std::unique_ptr<testing::WindowManager> windowManager_;
     testing::FakeInput input_;
     QWidget window_;
     ShortcutRecorderField* field_ = new ShortcutRecorderField(&window_);
@@ -56,7 +65,8 @@ protected:
 TEST_F(RecorderLive, KeyCombinationsAreRecordedWithTheKeysTheyAreBoundTo) {
     const std::pair<std::vector<const char*>, const char*> cases[] = {
         {{"Super_L", "Shift_L", "l"}, "Super+Shift+L"},
-        {{"Alt_L", "space"}, "Alt+Space"},
+        // Alt+Space would open the window manager's window menu instead.
+        {{"Control_L", "Alt_L", "space"}, "Alt+Ctrl+Space"},
         {{"Control_L", "Alt_L", "k"}, "Alt+Ctrl+K"},
         {{"Control_L", "Tab"}, "Ctrl+Tab"},
         {{"Control_L", "7"}, "Ctrl+7"},

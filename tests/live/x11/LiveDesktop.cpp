@@ -236,6 +236,15 @@ void FakeInput::pressKeyCode(unsigned int keyCode, bool down) {
     XSync(impl_->display, False);
 }
 
+void FakeInput::releaseHeldKeys() {
+    char keys[32] = {};
+    XQueryKeymap(impl_->display, keys);
+    for (unsigned int keyCode = 0; keyCode < 256; ++keyCode) {
+        if ((keys[keyCode / 8] >> (keyCode % 8)) & 1) XTestFakeKeyEvent(impl_->display, keyCode, False, CurrentTime);
+    }
+    XSync(impl_->display, False);
+}
+
 void FakeInput::movePointer(QPoint position) {
     XTestFakeMotionEvent(impl_->display, -1, position.x(), position.y(), CurrentTime);
     XSync(impl_->display, False);

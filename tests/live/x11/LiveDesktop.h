@@ -121,6 +121,9 @@ public:
     // Presses the keys in order and releases them in reverse.
     void tap(std::initializer_list<const char*> keysymNames);
     void pressKeyCode(unsigned int keyCode, bool down);
+    // Lets go of every key the display holds down, whoever pressed it, so that what comes next
+    // starts from no key held.
+    void releaseHeldKeys();
     void movePointer(QPoint position);
     void pressButton(unsigned int button);
     void releaseButton(unsigned int button);
