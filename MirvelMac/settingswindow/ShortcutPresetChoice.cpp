@@ -16,9 +16,10 @@ std::optional<ShortcutDescriptor> presetShortcut(ShortcutPresetChoice choice) {
         return ShortcutDescriptor{.kind = ShortcutDescriptorKind::hotKey,
                                   .keyCode = lKeyCode,
                                   .modifierFlagsRawValue = modifierFlags::command | modifierFlags::shift};
-    case ShortcutPresetChoice::optionSpace:
-        return ShortcutDescriptor{
-            .kind = ShortcutDescriptorKind::hotKey, .keyCode = spaceKeyCode, .modifierFlagsRawValue = modifierFlags::option};
+    case ShortcutPresetChoice::controlOptionSpace:
+        return ShortcutDescriptor{.kind = ShortcutDescriptorKind::hotKey,
+                                  .keyCode = spaceKeyCode,
+                                  .modifierFlagsRawValue = modifierFlags::control | modifierFlags::option};
     case ShortcutPresetChoice::doubleTapOption: return ShortcutDescriptor::defaultShortcut();
     case ShortcutPresetChoice::custom: return std::nullopt;
     }

@@ -15,7 +15,7 @@ using Registration = SimulatedHotKeyRegistrar::Registration;
 
 std::vector<SettingsMenuOption<ShortcutPresetChoice>> presetOptions() {
     return {{ShortcutPresetChoice::commandShiftL, "Super+Shift+L"},
-            {ShortcutPresetChoice::optionSpace, "Alt+Space"},
+            {ShortcutPresetChoice::controlOptionSpace, "Alt+Ctrl+Space"},
             {ShortcutPresetChoice::doubleTapOption, "Double-tap Alt"},
             {ShortcutPresetChoice::custom, "Custom"}};
 }
@@ -77,8 +77,8 @@ TEST_F(SettingsViewModel, APresetIsStoredThenArmedOnTheRunningService) {
     EXPECT_EQ(armedHotKeys(), (std::vector{Registration{37, 0x120000, SystemGlobalShortcutService::hotKeyID}}));
     EXPECT_EQ(plan().system.shortcut.presetMenu.selectedIndex, 0u);
 
-    model->selectShortcutPreset(ShortcutPresetChoice::optionSpace);
-    EXPECT_EQ(armedHotKeys(), (std::vector{Registration{49, 0x80000, SystemGlobalShortcutService::hotKeyID}}));
+    model->selectShortcutPreset(ShortcutPresetChoice::controlOptionSpace);
+    EXPECT_EQ(armedHotKeys(), (std::vector{Registration{49, 0xC0000, SystemGlobalShortcutService::hotKeyID}}));
 
     model->selectShortcutPreset(ShortcutPresetChoice::doubleTapOption);
     EXPECT_EQ(settings().shortcut(), ShortcutDescriptor::defaultShortcut());
@@ -122,9 +122,9 @@ TEST_F(SettingsViewModel, ARecordedShortcutIsStoredAndArmedAndKeepsTheRecorderUn
     // A later settings view shows the recorder again: the stored shortcut is no preset.
     EXPECT_TRUE(makeModel()->plan().system.shortcut.showsRecorder);
 
-    model->applyRecordedShortcut(hotKey(49, 0x80000));
+    model->applyRecordedShortcut(hotKey(49, 0xC0000));
     EXPECT_FALSE(plan().system.shortcut.showsRecorder);
-    EXPECT_EQ(plan().system.shortcut.presetMenu.selectedIndex, 1u) << "Alt+Space";
+    EXPECT_EQ(plan().system.shortcut.presetMenu.selectedIndex, 1u) << "Alt+Ctrl+Space";
 }
 
 TEST_F(SettingsViewModel, TheTranslationSwitchEnablesTheLanguageAndBothAreStored) {

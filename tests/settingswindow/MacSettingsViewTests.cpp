@@ -139,9 +139,9 @@ TEST_F(SettingsView, ARecordingInTheViewIsStoredAndKeepsTheRecorder) {
     EXPECT_EQ(recorder->text(), "Alt+Ctrl+K");
 
     QTest::mouseClick(recorder, Qt::LeftButton);
-    QTest::keyClick(recorder, Qt::Key_Space, Qt::AltModifier);
+    QTest::keyClick(recorder, Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(recorder->isVisible()) << "a recorded preset hides the recorder";
-    EXPECT_EQ(named<SettingsMenu>(system, "shortcutPresets")->shownTitle(), "Alt+Space");
+    EXPECT_EQ(named<SettingsMenu>(system, "shortcutPresets")->shownTitle(), "Alt+Ctrl+Space");
 }
 
 TEST_F(SettingsView, TranslationSectionDimsTheLanguageWhileTheSwitchIsOff) {

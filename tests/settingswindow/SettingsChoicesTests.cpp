@@ -19,7 +19,7 @@ TEST(ShortcutPresetChoice, PresetsAreTheStoredShortcutsTitledWithTheirKeyNames) 
     };
     const Row rows[] = {
         {ShortcutPresetChoice::commandShiftL, "Super+Shift+L", Json::parse(R"({"kind":"hotKey","keyCode":37,"modifierFlagsRawValue":1179648})")},
-        {ShortcutPresetChoice::optionSpace, "Alt+Space", Json::parse(R"({"kind":"hotKey","keyCode":49,"modifierFlagsRawValue":524288})")},
+        {ShortcutPresetChoice::controlOptionSpace, "Alt+Ctrl+Space", Json::parse(R"({"kind":"hotKey","keyCode":49,"modifierFlagsRawValue":786432})")},
         {ShortcutPresetChoice::doubleTapOption, "Double-tap Alt",
          Json::parse(R"({"kind":"doubleTapModifier","modifierFlagsRawValue":524288,"modifierTapRawValue":"option"})")},
         {ShortcutPresetChoice::custom, "Custom", std::nullopt},
@@ -33,6 +33,26 @@ TEST(ShortcutPresetChoice, PresetsAreTheStoredShortcutsTitledWithTheirKeyNames) 
         EXPECT_EQ(presetMatching(*shortcut), row.choice) << row.title;
     }
     EXPECT_EQ(presetShortcut(ShortcutPresetChoice::doubleTapOption), ShortcutDescriptor::defaultShortcut());
+}
+
+TEST(ShortcutPresetChoice, NoPresetIsAKeyThatACommonWindowManagerBindsByDefault) {
+    // The defaults of GNOME (Mutter and the shell), KDE Plasma (KWin, KRunner, the screen
+    // locker), Xfce (xfwm4), Cinnamon, MATE (Marco) and Openbox on the keys the presets use.
+    using namespace modifierFlags;
+    constexpr std::uint32_t l = 37, space = 49;
+    const std::pair<const char*, ShortcutDescriptor> bound[] = {
+        {"the window menu of Mutter, xfwm4, Muffin, Marco and Openbox; KRunner", {.keyCode = space, .modifierFlagsRawValue = option}},
+        {"GNOME's next input source", {.keyCode = space, .modifierFlagsRawValue = command}},
+        {"GNOME's previous input source", {.keyCode = space, .modifierFlagsRawValue = command | shift}},
+        {"the screen lock of GNOME and Plasma; Cinnamon's Looking Glass", {.keyCode = l, .modifierFlagsRawValue = command}},
+        {"the screen lock of Xfce, Cinnamon, MATE and Plasma", {.keyCode = l, .modifierFlagsRawValue = control | option}},
+        {"input method switching of IBus and Fcitx", {.keyCode = space, .modifierFlagsRawValue = control}},
+    };
+    for (const auto& [choice, name] : EnumNames<ShortcutPresetChoice>::cases) {
+        const auto preset = presetShortcut(choice);
+        if (!preset) continue;
+        for (const auto& [binding, shortcut] : bound) EXPECT_NE(*preset, shortcut) << name << " is " << binding;
+    }
 }
 
 TEST(ShortcutPresetChoice, AShortcutDifferingInAnyFieldMatchesNoPreset) {
