@@ -20,9 +20,9 @@ struct HotKeyID {
 // (Shift, Control, Option, Command; every other bit is ignored); the live form translates them
 // into the keyboard's own terms and back.
 //
-// Statuses: 0 means success; any other value is the platform's own status, logged unchanged
-// (on X11 the X error code, e.g. BadAccess when another client already holds the combination,
-// or a negative value when there is no display or the keyboard cannot produce the key).
+// Statuses: 0 means success; takenStatus means that another program holds the combination
+// already; any other value is the platform's own status, logged unchanged (on X11 the X error
+// code, or a negative value when there is no display or the keyboard cannot produce the key).
 //
 // Contract of every form:
 // - All calls, and every handler call, happen on the main thread.
@@ -30,12 +30,16 @@ struct HotKeyID {
 //   the id it was registered under; auto-repeat and releases are not reported. The press is
 //   taken away from the focused application, as a system-wide shortcut must be.
 // - The combination matches whatever the state of Caps Lock and Num Lock.
-// - Registering an id that is registered already replaces the earlier combination.
+// - Registering an id that is registered already replaces the earlier combination once the new
+//   one is granted; a refused registration leaves the earlier combination in force.
 // - Unregistering an id that is not registered, or removing a handler that is not installed,
 //   does nothing.
 class HotKeyRegistrar {
 public:
     using PressedHandler = std::function<void(HotKeyID)>;
+
+    // The status of a combination that another program holds (X11's BadAccess).
+    static constexpr int takenStatus = 10;
 
     virtual ~HotKeyRegistrar() = default;
 

@@ -18,7 +18,8 @@ public:
         bool operator==(const Registration&) const = default;
     };
 
-    // Statuses the next calls answer with; 0 accepts.
+    // Statuses the next calls answer with; 0 accepts. A refused registration leaves the earlier
+    // combination of its id in force.
     int installStatus = 0;
     int registerStatus = 0;
 

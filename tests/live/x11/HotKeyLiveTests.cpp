@@ -17,7 +17,6 @@ using testing::runEventsUntil;
 constexpr std::uint32_t keyK = 40;
 constexpr std::uint64_t optionShift = modifierFlags::option | modifierFlags::shift;
 constexpr HotKeyID shortcutId{0x4d52564c, 1};
-constexpr int badAccess = 10;
 
 class HotKeyLive : public ::testing::Test {
 protected:
@@ -81,7 +80,7 @@ TEST_F(HotKeyLive, CombinationThatAnotherClientHoldsIsRefusedWithBadAccess) {
     otherClient.installPressedHandler([&](HotKeyID id) { otherPresses.push_back(id); });
     ASSERT_EQ(otherClient.registerHotKey(keyK, optionShift, shortcutId), 0);
 
-    EXPECT_EQ(registrar_.registerHotKey(keyK, optionShift, shortcutId), badAccess);
+    EXPECT_EQ(registrar_.registerHotKey(keyK, optionShift, shortcutId), HotKeyRegistrar::takenStatus);
     input_.tap({"Alt_L", "Shift_L", "k"});
     EXPECT_TRUE(runEventsUntil([&] { return otherPresses.size() == 1; }));
     EXPECT_TRUE(presses_.empty());
@@ -99,6 +98,18 @@ TEST_F(HotKeyLive, ReRegisteringAnIdReplacesItsCombination) {
     ASSERT_EQ(registrar_.registerHotKey(keyJ, modifierFlags::control | modifierFlags::option, shortcutId), 0);
     input_.tap({"Alt_L", "Shift_L", "k"});
     input_.tap({"Control_L", "Alt_L", "j"});
+    EXPECT_TRUE(pressesReach(1));
+}
+
+TEST_F(HotKeyLive, ACombinationThatIsRefusedLeavesTheEarlierOneOfItsIdInForce) {
+    constexpr std::uint32_t keyJ = 38;
+    constexpr std::uint64_t controlOption = modifierFlags::control | modifierFlags::option;
+    X11HotKeyRegistrar otherClient;
+    ASSERT_EQ(otherClient.registerHotKey(keyJ, controlOption, shortcutId), 0);
+    ASSERT_EQ(registrar_.registerHotKey(keyK, optionShift, shortcutId), 0);
+
+    EXPECT_EQ(registrar_.registerHotKey(keyJ, controlOption, shortcutId), HotKeyRegistrar::takenStatus);
+    input_.tap({"Alt_L", "Shift_L", "k"});
     EXPECT_TRUE(pressesReach(1));
 }
 

@@ -16,6 +16,7 @@ namespace {
 
 // Statuses of registrations that never reached the server.
 constexpr int keyNotOnKeyboard = -1;
+static_assert(HotKeyRegistrar::takenStatus == BadAccess);
 
 // The lock states a combination is grabbed in, so that Caps Lock and Num Lock do not stop it.
 std::array<unsigned int, 4> lockVariants(unsigned int numLockMask) {
@@ -50,14 +51,22 @@ int X11HotKeyRegistrar::installPressedHandler(PressedHandler handler) {
 void X11HotKeyRegistrar::removePressedHandler() { handler_ = nullptr; }
 
 int X11HotKeyRegistrar::registerHotKey(std::uint32_t keyCode, std::uint64_t modifierFlags, HotKeyID id) {
-    unregisterHotKey(id);
     if (keyCode > 0xffff) return keyNotOnKeyboard;
     const auto keysym = x11KeysymForKeyCode(static_cast<std::uint16_t>(keyCode));
     if (!keysym) return keyNotOnKeyboard;
     Registration registration{*keysym, x11ModifierMask(modifierFlags), 0};
+    const auto earlier = registrations_.find(id);
+    if (earlier != registrations_.end() && earlier->second.keysym == registration.keysym &&
+        earlier->second.modifiers == registration.modifiers) {
+        return 0;
+    }
+    // The new grab first: one that is refused leaves the earlier combination in force.
     const int status = grab(registration);
-    if (status == 0) registrations_[id] = registration;
-    return status;
+    if (status != 0) return status;
+    if (earlier != registrations_.end()) ungrab(earlier->second);
+    registrations_[id] = registration;
+    XFlush(connection_->display());
+    return 0;
 }
 
 void X11HotKeyRegistrar::unregisterHotKey(HotKeyID id) {
