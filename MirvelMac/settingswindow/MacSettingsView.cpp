@@ -31,6 +31,29 @@ QColor systemAccessColour(SystemAccessPlan::Tone tone, const QPalette& palette) 
     return tone == SystemAccessPlan::Tone::granted ? panelColors::green(palette) : panelColors::orange(palette);
 }
 
+// A row with a line under it that says why its setting does not work, shown only then.
+QWidget* rowWithProblem(SettingsRow* row, QLabel*& problem, const QString& name) {
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(row);
+    problem = settingsLabel({}, SettingsTextStyle::caption, holder);
+    problem->setObjectName(name);
+    problem->setWordWrap(true);
+    problem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    panelColors::setTextColor(*problem, panelColors::orange(problem->palette()));
+    problem->hide();
+    layout->addWidget(problem);
+    return holder;
+}
+
+void showProblem(QLabel& problem, const std::string& text) {
+    problem.setText(QString::fromStdString(text));
+    problem.setVisible(!text.empty());
+}
+
 }  // namespace
 
 MacSettingsView::MacSettingsView(MacAppEnvironment environment, QWidget* parent)
@@ -157,7 +180,8 @@ QWidget* MacSettingsView::buildSystemSection() {
     });
     shortcut->layout()->addWidget(shortcutRecorder_);
     shortcut->layout()->addWidget(shortcutPresets_);
-    section->addRow(new SettingsRow(QStringLiteral("Shortcut"), shortcut));
+    section->addRow(rowWithProblem(new SettingsRow(QStringLiteral("Shortcut"), shortcut), shortcutProblem_,
+                                   QStringLiteral("shortcutProblem")));
     return section;
 }
 
@@ -226,6 +250,7 @@ void MacSettingsView::apply() {
     shortcutRecorder_->setShortcut(system.shortcut.shortcut);
     shortcutRecorder_->setVisible(system.shortcut.showsRecorder);
     shortcutPresets_->apply(system.shortcut.presetMenu);
+    showProblem(*shortcutProblem_, system.shortcut.problem);
 
     insertsTranslation_->showValue(plan_.translation.insertsTranslation);
     targetLanguage_->apply(plan_.translation.languageMenu);

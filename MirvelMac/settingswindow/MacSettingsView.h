@@ -61,6 +61,7 @@ private:
     SettingsSwitch* keepsAssistOpen_ = nullptr;
     ShortcutRecorderField* shortcutRecorder_ = nullptr;
     SettingsMenu* shortcutPresets_ = nullptr;
+    QLabel* shortcutProblem_ = nullptr;
     SettingsSwitch* insertsTranslation_ = nullptr;
     SettingsMenu* targetLanguage_ = nullptr;
     SettingsMenu* provider_ = nullptr;

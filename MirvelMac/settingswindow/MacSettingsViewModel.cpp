@@ -20,6 +20,18 @@ SystemAccessPlan SystemAccessPlan::forReadiness(CaptureReadiness readiness) {
     return {"Required", "exclamationmark.triangle.fill", Tone::warning};
 }
 
+std::string ShortcutControlPlan::problemText(const ShortcutArming& arming) {
+    std::string text;
+    switch (arming.outcome) {
+    case ShortcutArming::Outcome::idle:
+    case ShortcutArming::Outcome::armed: return text;
+    case ShortcutArming::Outcome::taken: text = "Taken by another program."; break;
+    case ShortcutArming::Outcome::unavailable: text = "Not available on this desktop."; break;
+    }
+    if (arming.inForce) text += " " + arming.inForce->displayText() + " still works.";
+    return text;
+}
+
 MacSettingsViewModel::MacSettingsViewModel(MacAppEnvironment environment, SettingsWindowServices services, QObject* parent)
     : QObject(parent),
       environment_(std::move(environment)),
@@ -37,6 +49,7 @@ MacSettingsViewModel::MacSettingsViewModel(MacAppEnvironment environment, Settin
     }
     connect(environment_.startupConfiguration.get(), &StartupConfigurationController::launchAtLoginStatusChanged, this,
             &MacSettingsViewModel::changed);
+    connect(environment_.shortcutService.get(), &GlobalShortcutService::armingChanged, this, &MacSettingsViewModel::changed);
     // Keyed by the selected provider: a pick that lands on a managed model looks that model up.
     connect(settings, &MirvelSettingsStore::llmChanged, this, [this] {
         const LLMProviderKind selected = environment_.settings->llm().selectedProvider;
@@ -78,7 +91,8 @@ SettingsFormPlan MacSettingsViewModel::plan() const {
                      .presetMenu = SettingsMenuPlan<ShortcutPresetChoice>::make(
                          recorder ? ShortcutControlPlan::narrowMenuWidth : settingsMenuWidth,
                          menuOptions<ShortcutPresetChoice>([](ShortcutPresetChoice choice) { return title(choice); }),
-                         currentShortcutPreset(), !recorder)},
+                         currentShortcutPreset(), !recorder),
+                     .problem = ShortcutControlPlan::problemText(environment_.shortcutService->arming())},
     };
     plan.translation.insertsTranslation = settings.insertsReadingTranslation();
     plan.translation.languageMenu = SettingsMenuPlan<ReadingTranslationTargetLanguage>::make(

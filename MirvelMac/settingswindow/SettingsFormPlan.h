@@ -6,6 +6,7 @@
 #include "settingswindow/SettingsMenuPlan.h"
 #include "settingswindow/SettingsProviderChoice.h"
 #include "settingswindow/ShortcutPresetChoice.h"
+#include "shortcut/ShortcutArming.h"
 #include "shortcut/ShortcutDescriptor.h"
 
 #include <string>
@@ -47,7 +48,8 @@ struct SystemAccessPlan {
     static SystemAccessPlan forReadiness(CaptureReadiness readiness);
 };
 
-// "Shortcut": the preset menu, and beside it the recorder while a custom shortcut is edited.
+// "Shortcut": the preset menu, and beside it the recorder while a custom shortcut is edited;
+// under them, why the chosen shortcut does not work when it could not be armed.
 struct ShortcutControlPlan {
     static constexpr int recorderWidth = 170;
     static constexpr int recorderHeight = 28;
@@ -56,8 +58,13 @@ struct ShortcutControlPlan {
     bool showsRecorder = false;
     ShortcutDescriptor shortcut;
     SettingsMenuPlan<ShortcutPresetChoice> presetMenu;
+    // Empty while the shortcut works (or nothing was asked to arm).
+    std::string problem;
 
     bool operator==(const ShortcutControlPlan&) const = default;
+
+    // "Taken by another program." and the like, with the shortcut that still works meanwhile.
+    static std::string problemText(const ShortcutArming& arming);
 };
 
 struct SystemSectionPlan {

@@ -30,7 +30,7 @@ SystemGlobalShortcutService::~SystemGlobalShortcutService() {
 void SystemGlobalShortcutService::registerHandler(ShortcutHandler handler) {
     handler_ = std::move(handler);
     logger_.debug("Register shortcut requested for " + shortcut_.displayText() + ".");
-    if (!hotKeyRegistered_ && !globalMonitor_ && !localMonitor_) {
+    if (!isArmed()) {
         registerCurrentShortcut();
     } else {
         logger_.debug("Skipping registration because listeners already exist for " + shortcut_.displayText() + ".");
@@ -39,6 +39,7 @@ void SystemGlobalShortcutService::registerHandler(ShortcutHandler handler) {
 
 void SystemGlobalShortcutService::unregister() {
     logger_.debug("Unregistering shortcut " + shortcut_.displayText() + ".");
+    ++armingGeneration_;
     unregisterHotKey();
     removeModifierTapMonitors();
     if (hotKeyHandlerInstalled_) {
@@ -46,13 +47,12 @@ void SystemGlobalShortcutService::unregister() {
         hotKeyHandlerInstalled_ = false;
     }
     handler_ = nullptr;
+    setArming({});
 }
 
 void SystemGlobalShortcutService::update(const ShortcutDescriptor& shortcut) {
     if (shortcut == shortcut_) return;
     const std::string previousText = shortcut_.displayText();
-    unregisterHotKey();
-    removeModifierTapMonitors();
     shortcut_ = shortcut;
     logger_.info("Updated shortcut from " + previousText + " to " + shortcut_.displayText() + ".");
     if (handler_) registerCurrentShortcut();
@@ -64,7 +64,11 @@ void SystemGlobalShortcutService::registerCurrentShortcut() {
     switch (shortcut_.kind) {
     case ShortcutDescriptorKind::doubleTapModifier: installModifierTapMonitors(); break;
     case ShortcutDescriptorKind::hotKey:
-        if (installHotKeyHandler()) registerHotKey();
+        if (installHotKeyHandler()) {
+            registerHotKey();
+        } else {
+            refuse(ShortcutArming::Outcome::unavailable);
+        }
         break;
     }
 }
@@ -84,19 +88,26 @@ bool SystemGlobalShortcutService::installHotKeyHandler() {
 }
 
 void SystemGlobalShortcutService::registerHotKey() {
-    if (shortcut_.kind != ShortcutDescriptorKind::hotKey || !shortcut_.keyCode) return;
+    if (!shortcut_.keyCode) {
+        refuse(ShortcutArming::Outcome::unavailable);
+        return;
+    }
     const int status = armHotKey();
     if (status == 0) return;
     logger_.error("RegisterEventHotKey failed for " + shortcut_.displayText() + " with status " + std::to_string(status) + ".");
+    refuse(status == HotKeyRegistrar::takenStatus ? ShortcutArming::Outcome::taken : ShortcutArming::Outcome::unavailable);
     if (status > 0) retryRefusedHotKey();
 }
 
 int SystemGlobalShortcutService::armHotKey() {
     const std::uint64_t modifiers = shortcut_.modifierFlagsRawValue & modifierFlags::shortcutModifiers;
+    // Under the one id: the registrar puts the new combination in place of a hot key in force.
     const int status = modifiers == 0 ? bareKeyStatus : platform_.hotKeys.registerHotKey(*shortcut_.keyCode, modifiers, hotKeyID);
     if (status != 0) return status;
     hotKeyRegistered_ = true;
     logger_.debug("Registered shortcut " + shortcut_.displayText() + ".");
+    removeModifierTapMonitors();
+    takeOver();
     return 0;
 }
 
@@ -106,7 +117,7 @@ void SystemGlobalShortcutService::retryRefusedHotKey() {
         for (int attempt = 0; attempt < hotKeyRetryAttempts; ++attempt) {
             co_await scheduler.sleep(hotKeyRetryInterval);
             const auto self = weakSelf.lock();
-            if (!self || self->armingGeneration_ != generation || self->hotKeyRegistered_) co_return;
+            if (!self || self->armingGeneration_ != generation) co_return;
             // Armed, or refused for a reason that waiting does not change.
             if (self->armHotKey() <= 0) co_return;
         }
@@ -114,18 +125,18 @@ void SystemGlobalShortcutService::retryRefusedHotKey() {
 }
 
 void SystemGlobalShortcutService::unregisterHotKey() {
-    ++armingGeneration_;
     if (!hotKeyRegistered_) return;
     platform_.hotKeys.unregisterHotKey(hotKeyID);
     hotKeyRegistered_ = false;
-    logger_.debug("Unregistered hot key shortcut " + shortcut_.displayText() + ".");
+    logger_.debug("Unregistered hot key shortcut " + arming_.inForce->displayText() + ".");
 }
 
 void SystemGlobalShortcutService::installModifierTapMonitors() {
-    if (shortcut_.kind != ShortcutDescriptorKind::doubleTapModifier) return;
     const auto modifier = shortcut_.tappedModifier();
-    if (!modifier) return;
-    modifierTapTracker_.emplace(*modifier);
+    if (!modifier) {
+        refuse(ShortcutArming::Outcome::unavailable);
+        return;
+    }
 
     const std::string modifierName(displayName(*modifier));
     logger_.debug("Installing modifier tap monitors for " + modifierName + ".");
@@ -150,6 +161,14 @@ void SystemGlobalShortcutService::installModifierTapMonitors() {
             if (const auto self = weakSelf.lock()) self->handleModifierEvent(event);
         });
     }
+    if (!globalMonitor_ && !localMonitor_) {
+        refuse(ShortcutArming::Outcome::unavailable);
+        return;
+    }
+    // A fresh sequence: half a double tap never survives a change of shortcut.
+    modifierTapTracker_.emplace(*modifier);
+    unregisterHotKey();
+    takeOver();
 }
 
 void SystemGlobalShortcutService::removeModifierTapMonitors() {
@@ -161,13 +180,14 @@ void SystemGlobalShortcutService::removeModifierTapMonitors() {
 }
 
 void SystemGlobalShortcutService::handleHotKey(HotKeyID id) {
-    if (id != hotKeyID) return;
-    logger_.debug("Detected hot key shortcut " + shortcut_.displayText() + ".");
+    if (id != hotKeyID || !hotKeyRegistered_) return;
+    logger_.debug("Detected hot key shortcut " + arming_.inForce->displayText() + ".");
     fire();
 }
 
 void SystemGlobalShortcutService::handleModifierEvent(const InputEvent& event) {
-    if (shortcut_.kind != ShortcutDescriptorKind::doubleTapModifier || !modifierTapTracker_) return;
+    // The tracker lives while a double tap is in force.
+    if (!modifierTapTracker_) return;
     bool completed = false;
     switch (event.type) {
     case InputEventType::keyDown: modifierTapTracker_->handleKeyDown(event); break;
@@ -175,8 +195,18 @@ void SystemGlobalShortcutService::handleModifierEvent(const InputEvent& event) {
     default: break;
     }
     if (!completed) return;
-    logger_.debug("Detected modifier tap shortcut " + shortcut_.displayText() + ".");
+    logger_.debug("Detected modifier tap shortcut " + arming_.inForce->displayText() + ".");
     fire();
+}
+
+void SystemGlobalShortcutService::takeOver() { setArming({ShortcutArming::Outcome::armed, shortcut_}); }
+
+void SystemGlobalShortcutService::refuse(ShortcutArming::Outcome outcome) { setArming({outcome, arming_.inForce}); }
+
+void SystemGlobalShortcutService::setArming(ShortcutArming arming) {
+    if (arming == arming_) return;
+    arming_ = std::move(arming);
+    emit armingChanged();
 }
 
 void SystemGlobalShortcutService::fire() {

@@ -1,5 +1,7 @@
 #pragma once
 
+// moc cannot read the C++20 library headers that the platform records bring in.
+#ifndef Q_MOC_RUN
 #include "platform/AccessibilityTrust.h"
 #include "platform/EventMonitors.h"
 #include "platform/HotKeyRegistrar.h"
@@ -7,6 +9,7 @@
 #include "runtime/Scheduler.h"
 #include "shortcut/GlobalShortcutService.h"
 #include "shortcut/ModifierTapSequenceTracker.h"
+#endif
 
 #include <chrono>
 #include <cstdint>
@@ -19,6 +22,9 @@ namespace mirvel {
 // double tap recognised from the event monitors. Each firing starts a new main-thread task that
 // runs the handler registered at that moment; nothing waits for it or cancels it.
 //
+// A new shortcut takes over only once it is armed: until then the one armed before stays in
+// force, so that a combination another program holds never leaves Mirvel without a shortcut.
+//
 // A hot key without any of Shift, Control, Option and Command (a bare key, which only a
 // hand-edited or older preference can hold) is never armed: grabbed system-wide it would take
 // that key away from every application. It is logged as a refused registration instead.
@@ -27,6 +33,8 @@ namespace mirvel {
 // disarms whatever it armed.
 class SystemGlobalShortcutService final : public GlobalShortcutService,
                                           public std::enable_shared_from_this<SystemGlobalShortcutService> {
+    Q_OBJECT
+
 public:
     struct Platform {
         HotKeyRegistrar& hotKeys;
@@ -56,10 +64,12 @@ public:
     void registerHandler(ShortcutHandler handler) override;
     void unregister() override;
     void update(const ShortcutDescriptor& shortcut) override;
+    ShortcutArming arming() const override { return arming_; }
 
 private:
     SystemGlobalShortcutService(ShortcutDescriptor shortcut, Platform platform);
 
+    bool isArmed() const { return hotKeyRegistered_ || globalMonitor_ || localMonitor_; }
     void registerCurrentShortcut();
     bool installHotKeyHandler();
     void registerHotKey();
@@ -72,17 +82,25 @@ private:
     void handleHotKey(HotKeyID id);
     void handleModifierEvent(const InputEvent& event);
     void fire();
+    // The shortcut asked for is armed now, and whatever was armed before it has given way.
+    void takeOver();
+    // The shortcut asked for could not be armed; the one in force stays.
+    void refuse(ShortcutArming::Outcome outcome);
+    void setArming(ShortcutArming arming);
 
     Platform platform_;
     Logger logger_;
     ShortcutDescriptor shortcut_;
     ShortcutHandler handler_;
+    ShortcutArming arming_;
     bool hotKeyHandlerInstalled_ = false;
+    // A hot key in force is registered under hotKeyID.
     bool hotKeyRegistered_ = false;
     // Raised at every arming and disarming, so that a pending retry of an earlier arming stops.
     std::uint64_t armingGeneration_ = 0;
     std::optional<EventMonitorToken> globalMonitor_;
     std::optional<EventMonitorToken> localMonitor_;
+    // While a double tap is in force.
     std::optional<ModifierTapSequenceTracker> modifierTapTracker_;
 };
 

@@ -8,6 +8,7 @@
 #include "settingswindow/LocalModelSectionPlan.h"
 #include "settingswindow/MacSettingsView.h"
 #include "settingswindow/ShortcutRecorderField.h"
+#include "shortcut/SystemGlobalShortcutService.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -24,6 +25,9 @@ using testing::SimulatedDesktopServices;
 struct SceneState {
     bool accessGranted = false;
     LaunchAtLoginStatus loginItem = LaunchAtLoginStatus::disabled();
+    // A running shortcut service whose key combinations another program holds, in place of the
+    // preview's, which arms nothing.
+    bool combinationsTaken = false;
 };
 
 // Runs the event loop until the condition holds (or a few seconds have passed), for states
@@ -53,6 +57,14 @@ std::unique_ptr<MacSettingsView> settingsView(const SceneState& state, const std
     MacAppEnvironment environment = MacAppEnvironment::preview(SimulatedDesktopServices::make(simulated));
     environment.startupConfiguration =
         std::make_shared<StartupConfigurationController>(std::make_shared<PreviewStartupLaunchService>(state.loginItem));
+    if (state.combinationsTaken) {
+        auto shortcuts = SystemGlobalShortcutService::create(
+            environment.settings->shortcut(), {simulated->hotKeys, simulated->eventMonitors, simulated->desktop.trust,
+                                               simulated->desktop.scheduler, simulated->desktop.log});
+        shortcuts->registerHandler([]() -> QCoro::Task<void> { co_return; });
+        simulated->hotKeys.registerStatus = HotKeyRegistrar::takenStatus;
+        environment.shortcutService = std::move(shortcuts);
+    }
     // Nothing leaves this machine: the model lists are asked of a closed local port.
     SettingsWindowServices services{.openAccessibilitySettings = [] {},
                                     .catalog = HostedModelCatalogClient("http://127.0.0.1:9", "http://127.0.0.1:9")};
@@ -112,6 +124,13 @@ const SceneRegistration customAPI{"settings-provider-custom-api", [] {
         selectProvider(model, LLMProviderKind::api);
         model.providerEditor().setEndpoint("api.example.org/v1");
         model.providerEditor().setModel("provider-model-name");
+    });
+}};
+
+// A preset that another program holds: the double tap armed before still works.
+const SceneRegistration shortcutTaken{"settings-shortcut-taken", [] {
+    return settingsView({.accessGranted = true, .combinationsTaken = true}, [](MacSettingsViewModel& model) {
+        model.selectShortcutPreset(ShortcutPresetChoice::controlOptionSpace);
     });
 }};
 

@@ -86,6 +86,27 @@ TEST_F(SettingsViewModel, APresetIsStoredThenArmedOnTheRunningService) {
     EXPECT_EQ(simulated->eventMonitors.monitors().size(), 2u) << "the double tap is watched for at once";
 }
 
+TEST_F(SettingsViewModel, AShortcutThatCannotBeArmedSaysSoInItsRowAndTheOneBeforeStillWorks) {
+    QSignalSpy changes(model.get(), &MacSettingsViewModel::changed);
+    simulated->hotKeys.registerStatus = HotKeyRegistrar::takenStatus;
+    model->selectShortcutPreset(ShortcutPresetChoice::controlOptionSpace);
+    EXPECT_EQ(settings().shortcut(), hotKey(49, 0xC0000)) << "the choice is kept";
+    EXPECT_EQ(plan().system.shortcut.presetMenu.selectedIndex, 1u);
+    EXPECT_EQ(plan().system.shortcut.problem, "Taken by another program. Double-tap Alt still works.");
+    EXPECT_EQ(simulated->eventMonitors.monitors().size(), 2u);
+
+    // The other program lets the combination go while the service still tries it.
+    const int changesBefore = changes.count();
+    simulated->hotKeys.registerStatus = 0;
+    simulated->desktop.scheduler.advance(SystemGlobalShortcutService::hotKeyRetryInterval);
+    EXPECT_GT(changes.count(), changesBefore) << "the view hears of the arming";
+    EXPECT_EQ(plan().system.shortcut.problem, "");
+
+    simulated->hotKeys.registerStatus = -1;
+    model->selectShortcutPreset(ShortcutPresetChoice::commandShiftL);
+    EXPECT_EQ(plan().system.shortcut.problem, "Not available on this desktop. Alt+Ctrl+Space still works.");
+}
+
 TEST_F(SettingsViewModel, EveryPickIsStoredBeforeTheServiceHearsOfItEvenWhenNothingChanged) {
     QSignalSpy shortcutChanges(&settings(), &MirvelSettingsStore::shortcutChanged);
     const ShortcutDescriptor doubleTapOption = ShortcutDescriptor::defaultShortcut();

@@ -127,6 +127,20 @@ TEST_F(SettingsView, SystemSectionFollowsTheLoginItemThePermissionAndTheShortcut
     EXPECT_FALSE(button(system, "Open Login Items")->isVisible());
 }
 
+TEST_F(SettingsView, AShortcutThatCannotBeArmedIsExplainedUnderItsRow) {
+    SettingsSection& system = section(1);
+    auto* problem = named<QLabel>(system, "shortcutProblem");
+    EXPECT_FALSE(problem->isVisible());
+
+    simulated->hotKeys.registerStatus = HotKeyRegistrar::takenStatus;
+    emit named<SettingsMenu>(system, "shortcutPresets")->activated(0);
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_EQ(problem->text(), "Taken by another program. Double-tap Alt still works.");
+
+    emit named<SettingsMenu>(system, "shortcutPresets")->activated(2);
+    EXPECT_FALSE(problem->isVisible());
+}
+
 TEST_F(SettingsView, ARecordingInTheViewIsStoredAndKeepsTheRecorder) {
     SettingsSection& system = section(1);
     emit named<SettingsMenu>(system, "shortcutPresets")->activated(3);

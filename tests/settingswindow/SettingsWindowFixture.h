@@ -51,7 +51,9 @@ public:
     };
 
     ObservedShortcutService(std::shared_ptr<GlobalShortcutService> running, const MirvelSettingsStore& settings)
-        : running_(std::move(running)), settings_(settings) {}
+        : running_(std::move(running)), settings_(settings) {
+        connect(running_.get(), &GlobalShortcutService::armingChanged, this, &GlobalShortcutService::armingChanged);
+    }
 
     ShortcutDescriptor shortcut() const override { return running_->shortcut(); }
     void registerHandler(ShortcutHandler handler) override { running_->registerHandler(std::move(handler)); }
@@ -60,6 +62,7 @@ public:
         updates.push_back({shortcut, settings_.shortcut()});
         running_->update(shortcut);
     }
+    ShortcutArming arming() const override { return running_->arming(); }
 
     std::vector<Update> updates;
 

@@ -28,6 +28,7 @@ public:
         ++unregistrations;
     }
     void update(const ShortcutDescriptor&) override {}
+    ShortcutArming arming() const override { return {}; }
 
     const ShortcutHandler& handler() const { return handler_; }
     int registrations = 0;

@@ -5,6 +5,8 @@
 #include "shortcut/NoopGlobalShortcutService.h"
 #include "shortcut/SystemGlobalShortcutService.h"
 
+#include <QSignalSpy>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -46,10 +48,11 @@ protected:
     void settle() { scheduler.advance(0ms); }
 
     // A tap of left Option, as seen by the global or the local monitor.
-    void tapOption(double down, double up, bool global = true) {
+    void tapOption(double down, double up, bool global = true) { tapOptionOn(monitors, down, up, global); }
+    static void tapOptionOn(SimulatedEventMonitors& on, double down, double up, bool global) {
         for (const InputEvent& event : {InputEvent{.type = InputEventType::flagsChanged, .keyCode = leftOption, .modifierFlags = 0x80000, .timestamp = down},
                                         InputEvent{.type = InputEventType::flagsChanged, .keyCode = leftOption, .modifierFlags = 0, .timestamp = up}}) {
-            global ? monitors.deliverGlobal(event) : monitors.deliverLocal(event);
+            global ? on.deliverGlobal(event) : on.deliverLocal(event);
         }
     }
 
@@ -346,8 +349,8 @@ TEST_F(SystemGlobalShortcutServiceTest, SwitchingKindsRearmsAndKeepsThePressHand
     EXPECT_TRUE(hotKeys.registrations().empty());
     EXPECT_TRUE(hotKeys.hasPressedHandler());
     EXPECT_EQ(monitors.monitors().size(), 2u);
-    EXPECT_THAT(log.messages(), ElementsAre("Unregistered hot key shortcut Super+Shift+L.", "Updated shortcut from Super+Shift+L to Double-tap Alt.",
-                                            "Registering current shortcut Double-tap Alt.", "Installing modifier tap monitors for Alt."));
+    EXPECT_THAT(log.messages(), ElementsAre("Updated shortcut from Super+Shift+L to Double-tap Alt.", "Registering current shortcut Double-tap Alt.",
+                                            "Installing modifier tap monitors for Alt.", "Unregistered hot key shortcut Super+Shift+L."));
 
     service->update(optionSpace);
     EXPECT_TRUE(monitors.monitors().empty());
@@ -357,6 +360,71 @@ TEST_F(SystemGlobalShortcutServiceTest, SwitchingKindsRearmsAndKeepsThePressHand
     hotKeys.press(49, 0x80000);
     settle();
     EXPECT_EQ(runs, 1) << "the registered handler survives the changes";
+}
+
+TEST_F(SystemGlobalShortcutServiceTest, AShortcutThatCannotBeArmedLeavesTheOneArmedBeforeInForce) {
+    using Outcome = ShortcutArming::Outcome;
+    const ShortcutDescriptor noModifierTap{.kind = ShortcutDescriptorKind::doubleTapModifier, .modifierFlagsRawValue = 0x120000};
+    struct Case {
+        const char* label;
+        ShortcutDescriptor before;
+        ShortcutDescriptor refused;
+        int registerStatus;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a hot key another program holds, after a hot key", commandShiftL, optionSpace, HotKeyRegistrar::takenStatus, Outcome::taken},
+        {"a hot key another program holds, after a double tap", doubleTapOption, optionSpace, HotKeyRegistrar::takenStatus, Outcome::taken},
+        {"a key the keyboard lacks", commandShiftL, optionSpace, -1, Outcome::unavailable},
+        {"a double tap of no modifier", commandShiftL, noModifierTap, 0, Outcome::unavailable},
+    };
+    for (const auto& testCase : cases) {
+        SimulatedHotKeyRegistrar registrar;
+        SimulatedEventMonitors caseMonitors;
+        const auto service = SystemGlobalShortcutService::create(testCase.before, {registrar, caseMonitors, trust, scheduler, log});
+        int runs = 0;
+        service->registerHandler(countingHandler(runs));
+        QSignalSpy armingChanges(service.get(), &GlobalShortcutService::armingChanged);
+
+        registrar.registerStatus = testCase.registerStatus;
+        service->update(testCase.refused);
+        EXPECT_EQ(service->shortcut(), testCase.refused) << testCase.label;
+        EXPECT_EQ(service->arming(), (ShortcutArming{testCase.outcome, testCase.before})) << testCase.label;
+        EXPECT_EQ(armingChanges.count(), 1) << testCase.label;
+        if (testCase.before.kind == ShortcutDescriptorKind::hotKey) {
+            EXPECT_TRUE(registrar.press(37, 0x120000)) << testCase.label;
+        } else {
+            tapOptionOn(caseMonitors, 0.0, 0.1, false);
+            tapOptionOn(caseMonitors, 0.2, 0.3, false);
+        }
+        settle();
+        EXPECT_EQ(runs, 1) << testCase.label << ": the shortcut armed before still fires";
+        scheduler.runUntilIdle();
+    }
+}
+
+TEST_F(SystemGlobalShortcutServiceTest, ATakenHotKeyTakesOverOnceTheOtherProgramLetsItGo) {
+    const auto service = makeService(doubleTapOption);
+    int runs = 0;
+    service->registerHandler(countingHandler(runs));
+    EXPECT_EQ(service->arming(), (ShortcutArming{ShortcutArming::Outcome::armed, doubleTapOption}));
+
+    hotKeys.registerStatus = HotKeyRegistrar::takenStatus;
+    service->update(optionSpace);
+    EXPECT_EQ(monitors.monitors().size(), 2u);
+    hotKeys.registerStatus = 0;
+    scheduler.advance(SystemGlobalShortcutService::hotKeyRetryInterval);
+    EXPECT_EQ(service->arming(), (ShortcutArming{ShortcutArming::Outcome::armed, optionSpace}));
+    EXPECT_TRUE(monitors.monitors().empty()) << "the double tap gave way";
+    tapOption(1.0, 1.1, false);
+    tapOption(1.2, 1.3, false);
+    ASSERT_TRUE(hotKeys.press(49, 0x80000));
+    settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(log.messages().back(), "Detected hot key shortcut Alt+Space.");
+
+    service->unregister();
+    EXPECT_EQ(service->arming(), ShortcutArming{});
 }
 
 TEST_F(SystemGlobalShortcutServiceTest, HalfADoubleTapDoesNotSurviveAChangeOfShortcut) {
