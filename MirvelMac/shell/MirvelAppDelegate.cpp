@@ -255,6 +255,12 @@ void MirvelAppDelegate::handleShortcutOwnershipClaim(const OwnershipClaim& claim
                        " that the process did not send.");
         return;
     }
+    // And only a copy of Mirvel, as its executable shows, may take the shortcut.
+    if (!claim.sender->handle->runsThisProgram()) {
+        logger().debug("Ignoring a shortcut ownership claim of process " + std::to_string(*claimant) +
+                       ", which does not run Mirvel.");
+        return;
+    }
     // An earlier copy is on its way out: this copy replaces it and keeps the shortcut.
     if (claim.sender->start < instanceController_.currentProcessStart()) {
         logger().debug("Ignoring the shortcut ownership claim of process " + std::to_string(*claimant) +

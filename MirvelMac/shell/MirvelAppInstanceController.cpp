@@ -7,14 +7,34 @@
 #include <csignal>
 
 namespace mirvel {
+namespace {
+
+// A signal only for a copy that still runs this program.
+void signalCopy(ProcessHandle& copy, int signal) {
+    if (copy.runsThisProgram()) copy.sendSignal(signal);
+}
+
+}  // namespace
 
 MirvelAppInstanceController MirvelAppInstanceController::live(std::shared_ptr<InstanceBus> bus,
-                                                              std::shared_ptr<Scheduler> scheduler) {
+                                                              std::shared_ptr<Scheduler> scheduler,
+                                                              std::shared_ptr<Log> log) {
     return {
         .bundleIdentifier = [] { return std::optional<std::string>(mirvel::bundleIdentifier); },
         .currentProcessIdentifier = [bus] { return bus->ownProcessIdentifier(); },
         .currentProcessStart = [bus] { return bus->ownProcessStart(); },
-        .runningApplications = [bus](const std::string& bundle) { return bus->runningCopies(bundle); },
+        .runningApplications =
+            [bus, log](const std::string& bundle) {
+                auto announced = bus->runningCopies(bundle);
+                std::erase_if(announced, [&](const RunningProcess& process) {
+                    if (process.handle->runsThisProgram()) return false;
+                    Logger(*log, "AppLifecycle")
+                        .debug("Leaving process " + std::to_string(process.processIdentifier) +
+                               " alone: it announces itself as a Mirvel instance but does not run Mirvel.");
+                    return true;
+                });
+                return announced;
+            },
         .forceTerminate =
             [bus, scheduler](const RunningProcess& copy) {
                 const auto listed = bus->runningCopies(mirvel::bundleIdentifier);
@@ -22,13 +42,13 @@ MirvelAppInstanceController MirvelAppInstanceController::live(std::shared_ptr<In
                     return running.processIdentifier == copy.processIdentifier;
                 });
                 if (!stillListed) {
-                    copy.handle->sendSignal(SIGKILL);
+                    signalCopy(*copy.handle, SIGKILL);
                     return;
                 }
-                copy.handle->sendSignal(SIGTERM);
+                signalCopy(*copy.handle, SIGTERM);
                 MainTask::start([handle = copy.handle, scheduler](CancellationFlag) -> QCoro::Task<void> {
                     co_await scheduler->sleep(terminationGrace);
-                    if (handle->isRunning()) handle->sendSignal(SIGKILL);
+                    if (handle->isRunning()) signalCopy(*handle, SIGKILL);
                 });
             },
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/InstanceBus.h"
+#include "platform/Log.h"
 #include "runtime/Scheduler.h"
 
 #include <chrono>
@@ -18,7 +19,7 @@ struct MirvelAppInstanceController {
     std::function<std::optional<std::string>()> bundleIdentifier;
     std::function<pid_t()> currentProcessIdentifier;
     std::function<ProcessStart()> currentProcessStart;
-    // The copies announced for the bundle identifier, each held from the moment it was found.
+    // The copies of the bundle, each held from the moment it was found.
     std::function<std::vector<RunningProcess>(const std::string& bundleIdentifier)> runningApplications;
     // Ends the copy; returns at once.
     std::function<void(const RunningProcess& copy)> forceTerminate;
@@ -26,11 +27,14 @@ struct MirvelAppInstanceController {
     // How long a copy asked to terminate may take before it is killed.
     static constexpr std::chrono::milliseconds terminationGrace{400};
 
-    // On the session's instance bus. The termination escalation: a copy that has left the bus
-    // already is killed at once; otherwise it is asked to terminate and, when it still runs
-    // after the grace time, killed. Signals go through the hold taken when the copy was found,
-    // so they never reach a process that took over its id.
-    static MirvelAppInstanceController live(std::shared_ptr<InstanceBus> bus, std::shared_ptr<Scheduler> scheduler);
+    // On the session's instance bus. A copy is a process that announced itself there and runs
+    // this very program (its executable shows it, not what it announces); any other process is
+    // left alone. The termination escalation: a copy that has left the bus already is killed at
+    // once; otherwise it is asked to terminate and, when it still runs after the grace time,
+    // killed. Signals go through the hold taken when the copy was found, so they never reach a
+    // process that took over its id, and only while it still runs this program.
+    static MirvelAppInstanceController live(std::shared_ptr<InstanceBus> bus, std::shared_ptr<Scheduler> scheduler,
+                                            std::shared_ptr<Log> log);
 };
 
 }  // namespace mirvel

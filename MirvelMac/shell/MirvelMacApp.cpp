@@ -31,7 +31,7 @@ MirvelMacApp::MirvelMacApp(QApplication& application) : instanceBus_(std::make_s
 
     appDelegate_ = std::make_unique<MirvelAppDelegate>(MirvelAppDelegate::Dependencies{
         .environment = std::move(choice.environment),
-        .instanceController = MirvelAppInstanceController::live(instanceBus_, scheduler),
+        .instanceController = MirvelAppInstanceController::live(instanceBus_, scheduler, log),
         .instanceBus = instanceBus_,
         .processEnvironment = processEnvironment(),
         .windows = liveWindowFactories(),

@@ -23,9 +23,10 @@ public:
         MacAppEnvironment environment =
             MacAppEnvironment::preview(SimulatedDesktopServices::make(std::make_shared<SimulatedDesktopServices>()));
         auto scheduler = environment.desktop.scheduler;
+        auto log = environment.desktop.log;
         appDelegate_ = std::make_unique<MirvelAppDelegate>(MirvelAppDelegate::Dependencies{
             .environment = std::move(environment),
-            .instanceController = MirvelAppInstanceController::live(bus, scheduler),
+            .instanceController = MirvelAppInstanceController::live(bus, scheduler, log),
             .instanceBus = bus,
             .processEnvironment = {},
             .windows = {},

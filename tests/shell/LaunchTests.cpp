@@ -95,6 +95,33 @@ TEST_F(Launch, ACopyThatHasLeftTheBusIsKilledAtOnce) {
     EXPECT_EQ(leaving->receivedSignals, std::vector<int>{SIGKILL});
 }
 
+TEST_F(Launch, ProcessesThatAnnounceThemselvesButDoNotRunMirvelAreLeftAlone) {
+    const auto earlierImpostor = bus->addCopy(900, 4000);
+    earlierImpostor->isMirvel = false;
+    const auto laterImpostor = bus->addCopy(1200, 5001);
+    laterImpostor->isMirvel = false;
+    appDelegate().applicationDidFinishLaunching();
+
+    EXPECT_TRUE(earlierImpostor->receivedSignals.empty());
+    EXPECT_TRUE(laterImpostor->receivedSignals.empty());
+    EXPECT_EQ(quitRequests, 0) << "no newer copy to give way to";
+    EXPECT_TRUE(appDelegate().didFinishLaunching());
+    EXPECT_TRUE(logged("Finished application launch in 0 ms. Terminated duplicates: false."));
+    EXPECT_EQ(shortcuts->registrations, 1) << "registered at once, with nothing to wait for";
+}
+
+TEST_F(Launch, ACopyThatNoLongerRunsMirvelWhenItIsDueToBeKilledIsLeftAlone) {
+    const auto replaced = bus->addCopy(900, 4000);
+    replaced->ignoresTermination = true;
+    // It starts another program in its place on receiving SIGTERM.
+    replaced->onSignal = [&replaced = *replaced](int signal) {
+        if (signal == SIGTERM) replaced.isMirvel = false;
+    };
+    appDelegate().applicationDidFinishLaunching();
+    clock().advance(1s);
+    EXPECT_EQ(replaced->receivedSignals, std::vector<int>{SIGTERM});
+}
+
 TEST_F(Launch, ACopyStartedLaterIsLeftAloneAndThisOneQuitsInItsFavour) {
     const auto later = bus->addCopy(1200, 5001);
     const auto sameTickLowerId = bus->addCopy(999, 5000);

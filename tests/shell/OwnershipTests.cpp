@@ -52,6 +52,10 @@ TEST_F(ShortcutOwnership, ClaimsThatDoNotComeFromALaterCopyChangeNothing) {
     OwnershipClaim unvouched = claimFrom(2000, 6000);
     unvouched.sender.reset();
     bus->deliverClaim(unvouched);
+    // A later process speaking for itself that does not run Mirvel.
+    OwnershipClaim impostor = claimFrom(2000, 6000);
+    std::static_pointer_cast<SimulatedProcessHandle>(impostor.sender->handle)->isMirvel = false;
+    bus->deliverClaim(impostor);
 
     EXPECT_TRUE(appDelegate().ownsShortcutRegistration());
     EXPECT_EQ(shortcuts->unregistrations, 0);

@@ -115,7 +115,8 @@ protected:
     MirvelAppInstanceController instanceControllerInUse() {
         if (!instanceController) {
             // The simulated desktop's scheduler, shared by the controller's escalation.
-            instanceController = MirvelAppInstanceController::live(bus, environment_->desktop.scheduler);
+            instanceController =
+                MirvelAppInstanceController::live(bus, environment_->desktop.scheduler, environment_->desktop.log);
         }
         return *instanceController;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/RunningProcess.h"
+#include "platform/linux/FileDescriptor.h"
 
 #include <optional>
 #include <string_view>
@@ -11,16 +12,17 @@ namespace mirvel {
 // later process that was given the same id.
 class PidfdProcessHandle final : public ProcessHandle {
 public:
-    explicit PidfdProcessHandle(int descriptor) : descriptor_(descriptor) {}
-    ~PidfdProcessHandle() override;
-    PidfdProcessHandle(const PidfdProcessHandle&) = delete;
-    PidfdProcessHandle& operator=(const PidfdProcessHandle&) = delete;
+    PidfdProcessHandle(pid_t processIdentifier, FileDescriptor descriptor)
+        : processIdentifier_(processIdentifier), descriptor_(std::move(descriptor)) {}
 
     bool isRunning() const override;
     bool sendSignal(int signal) override;
+    bool runsThisProgram() const override;
+    std::optional<RunningProcess> debuggerParent() const override;
 
 private:
-    int descriptor_;
+    pid_t processIdentifier_;
+    FileDescriptor descriptor_;
 };
 
 // Takes hold of the process and reads its start; nothing when it has ended or cannot be held.

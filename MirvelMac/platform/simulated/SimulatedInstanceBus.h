@@ -3,25 +3,39 @@
 #include "platform/InstanceBus.h"
 
 #include <csignal>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace mirvel {
 
-// A process that records the signals it receives. It ends on SIGKILL, and on SIGTERM unless
-// it was told to ignore it.
+// A process that records the signals it receives. It ends on SIGKILL unless a debugger holds
+// it, and on SIGTERM unless it was told to ignore it.
 class SimulatedProcessHandle final : public ProcessHandle {
 public:
     bool isRunning() const override { return running; }
     bool sendSignal(int signal) override {
         if (!running) return false;
         receivedSignals.push_back(signal);
-        if (signal == SIGKILL || (signal == SIGTERM && !ignoresTermination)) running = false;
+        if (onSignal) onSignal(signal);
+        const bool held = debugger && debugger->handle->isRunning();
+        if ((signal == SIGKILL && !held) || (signal == SIGTERM && !ignoresTermination)) running = false;
         return true;
+    }
+    bool runsThisProgram() const override { return running && isMirvel; }
+    std::optional<RunningProcess> debuggerParent() const override {
+        if (!running || !debugger || !debugger->handle->isRunning()) return std::nullopt;
+        return debugger;
     }
 
     bool running = true;
     bool ignoresTermination = false;
+    // False for a process that is not a copy of Mirvel, whatever it announces.
+    bool isMirvel = true;
+    // A parent tracing it, which keeps it from ending while it runs.
+    std::optional<RunningProcess> debugger;
+    // Told of each signal before it takes effect.
+    std::function<void(int)> onSignal;
     std::vector<int> receivedSignals;
 };
 

@@ -1,6 +1,6 @@
 // The whole road, on the real `mirvel` program: started as a user starts it, driven through the
 // keyboard as a user drives it, and read from its log.
-#include "LiveShellDesktop.h"
+#include "LiveShellTest.h"
 
 #include "../x11/LiveDesktop.h"
 #include "ScriptedServer.h"
@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <iostream>
 
 namespace mirvel::live {
 namespace {
@@ -22,30 +21,8 @@ using testing::runEventsFor;
 using testing::runEventsUntil;
 using testing::ScratchFolder;
 
-class WholeRoad : public ::testing::Test {
+class WholeRoad : public LiveShellTest {
 protected:
-    static void SetUpTestSuite() { desktop_ = std::make_unique<LiveShellDesktop>(); }
-    static void TearDownTestSuite() { desktop_.reset(); }
-
-    void SetUp() override {
-        if (desktop_->unavailableReason()) GTEST_SKIP() << *desktop_->unavailableReason();
-        desktop_->useFreshFolders();
-    }
-
-    // A failed test shows what each copy of Mirvel logged.
-    void TearDown() override {
-        if (!HasFailure()) return;
-        for (const auto& mirvel : started_) {
-            std::cerr << "Mirvel process " << mirvel->processId() << " logged:\n";
-            for (const auto& line : mirvel->lines()) std::cerr << "  " << line.category << ": " << line.message << "\n";
-        }
-    }
-
-    MirvelProcess& startMirvel(const QProcessEnvironment& environment) {
-        return *started_.emplace_back(std::make_unique<MirvelProcess>(environment));
-    }
-    MirvelProcess& startMirvel() { return startMirvel(desktop_->environment()); }
-
     // Mirvel as the user meets it: launched, its shortcut armed and the Library open once.
     MirvelProcess& startMirvelAndWaitForTheLibrary() {
         MirvelProcess& mirvel = startMirvel();
@@ -76,13 +53,6 @@ protected:
         return last == lines.rend() ? std::string() : *last;
     }
 
-    // A double tap of Alt, the default shortcut.
-    static void pressShortcut() {
-        FakeInput input;
-        input.tap({"Alt_L"});
-        input.tap({"Alt_L"});
-    }
-
     // The lifecycle lines of the launch, from its first line to its last.
     static std::vector<std::string> launchLines(MirvelProcess& mirvel) {
         std::vector<std::string> launch;
@@ -93,9 +63,6 @@ protected:
         }
         return launch;
     }
-
-    static inline std::unique_ptr<LiveShellDesktop> desktop_;
-    std::vector<std::unique_ptr<MirvelProcess>> started_;
 };
 
 TEST_F(WholeRoad, ASecondStartLeavesOneCopyThatOwnsTheShortcutAndEndsCleanlyOnSigterm) {
