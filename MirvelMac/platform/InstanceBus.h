@@ -39,6 +39,8 @@ public:
 
     // Makes this process findable as a copy of the application; false when there is no bus.
     virtual bool announceInstance(std::string_view bundleIdentifier) = 0;
+    // This process is no longer found as a copy (it has begun to exit).
+    virtual void withdrawInstance(std::string_view bundleIdentifier) = 0;
     // The processes of the user that announced themselves as copies of the application, this
     // one included, each held from the moment it was found; a process that ended meanwhile is
     // left out.

@@ -135,6 +135,9 @@ void MirvelAppDelegate::applicationWillTerminate() {
     if (duplicateInstanceAuditTask_) duplicateInstanceAuditTask_->cancel();
     if (shortcutRegistrationTask_) shortcutRegistrationTask_->cancel();
     environment_.shortcutService->unregister();
+    // With the shortcut given up, off the bus: a copy that replaces this one sees it exiting
+    // and leaves it the time its exit takes.
+    if (const auto bundle = bundleIdentifier()) instanceBus_->withdrawInstance(*bundle);
 }
 
 void MirvelAppDelegate::presentAssistantPanelDirectly() {
@@ -220,6 +223,16 @@ bool MirvelAppDelegate::terminateDuplicateInstances() {
     for (const auto& duplicate : duplicates) instanceController_.forceTerminate(duplicate);
     terminatedCopies_ = duplicates;
     return !duplicates.empty();
+}
+
+bool MirvelAppDelegate::replacedCopiesServe() const {
+    const auto bundle = bundleIdentifier();
+    if (!bundle || terminatedCopies_.empty()) return false;
+    const auto listed = instanceController_.runningApplications(*bundle);
+    return std::any_of(terminatedCopies_.begin(), terminatedCopies_.end(), [&](const RunningProcess& copy) {
+        return std::any_of(listed.begin(), listed.end(),
+                           [&](const RunningProcess& running) { return running.processIdentifier == copy.processIdentifier; });
+    });
 }
 
 bool MirvelAppDelegate::yieldsToNewerInstance() {
@@ -314,15 +327,10 @@ void MirvelAppDelegate::scheduleShortcutRegistration(bool terminatedDuplicates) 
         [weakSelf = QPointer(this), scheduler = environment_.desktop.scheduler](CancellationFlag flag) -> QCoro::Task<void> {
             co_await scheduler->sleep(shortcutRegistrationDelay);
             // A key grab belongs to one client at a time: the copy that is ending may hold it
-            // until it has gone.
+            // until it has begun its exit.
             for (auto waited = std::chrono::milliseconds(0); weakSelf && !flag.isCancelled() &&
-                                                             waited < terminatedCopyWaitLimit;
+                                                             waited < terminatedCopyWaitLimit && weakSelf->replacedCopiesServe();
                  waited += terminatedCopyPoll) {
-                const auto& copies = weakSelf->terminatedCopies_;
-                if (std::none_of(copies.begin(), copies.end(),
-                                 [](const RunningProcess& copy) { return copy.handle->isRunning(); })) {
-                    break;
-                }
                 co_await scheduler->sleep(terminatedCopyPoll);
             }
             if (!weakSelf || flag.isCancelled()) co_return;

@@ -34,8 +34,8 @@ public:
 
     static constexpr std::chrono::milliseconds shortcutRegistrationDelay{180};
     static constexpr std::chrono::milliseconds duplicateAuditDelay{500};
-    // While a copy asked to terminate still runs (and may still hold the key grab), the delayed
-    // registration waits for it in these steps, at most this long.
+    // While a copy asked to terminate has not begun its exit (and may still hold the key grab),
+    // the delayed registration waits for it in these steps, at most this long.
     static constexpr std::chrono::milliseconds terminatedCopyPoll{20};
     static constexpr std::chrono::milliseconds terminatedCopyWaitLimit{1000};
     // Present in the process environment, the launch shows no onboarding (the live tests).
@@ -102,6 +102,9 @@ private:
     std::optional<std::string> bundleIdentifier() const { return instanceController_.bundleIdentifier(); }
     // A copy started after this one is running: it replaces this one, which quits.
     bool yieldsToNewerInstance();
+    // A copy this launch asked to terminate has not begun its exit yet: it may still hold the
+    // key grab.
+    bool replacedCopiesServe() const;
     AssistPanelControlling* panelController();
     SettingsWindowControlling* settingsWindowController();
     OnboardingWindowControlling* onboardingWindowController();
@@ -122,7 +125,7 @@ private:
     bool isWaitingForOnboardingStart_ = false;
     Action openLibraryWindowAction_;
     Action openSettingsWindowAction_;
-    // The copies this launch asked to terminate, until they have gone.
+    // The copies this launch asked to terminate, until the shortcut is registered.
     std::vector<RunningProcess> terminatedCopies_;
 
     std::unique_ptr<SettingsWindowControlling> settingsWindowController_;

@@ -9,9 +9,40 @@
 namespace mirvel {
 namespace {
 
-// A signal only for a copy that still runs this program.
-void signalCopy(ProcessHandle& copy, int signal) {
-    if (copy.runsThisProgram()) copy.sendSignal(signal);
+Logger lifecycleLogger(Log& log) { return Logger(log, "AppLifecycle"); }
+
+bool isListed(const InstanceBus& bus, const RunningProcess& copy) {
+    const auto listed = bus.runningCopies(mirvel::bundleIdentifier);
+    return std::any_of(listed.begin(), listed.end(),
+                       [&](const RunningProcess& running) { return running.processIdentifier == copy.processIdentifier; });
+}
+
+// Waits while the condition holds, at most for the limit.
+QCoro::Task<void> waitWhile(Scheduler& scheduler, std::chrono::milliseconds limit, std::function<bool()> condition) {
+    constexpr auto poll = MirvelAppInstanceController::escalationPoll;
+    for (auto waited = std::chrono::milliseconds(0); waited < limit && condition(); waited += poll) co_await scheduler.sleep(poll);
+}
+
+QCoro::Task<void> escalate(std::shared_ptr<InstanceBus> bus, std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Log> log,
+                           RunningProcess copy, std::optional<RunningProcess> debugger) {
+    using Grace = MirvelAppInstanceController;
+    ProcessHandle& handle = *copy.handle;
+    co_await waitWhile(*scheduler, Grace::terminationGrace, [&] { return handle.isRunning() && isListed(*bus, copy); });
+    if (handle.isRunning() && !isListed(*bus, copy)) {
+        co_await waitWhile(*scheduler, Grace::exitPathGrace, [&] { return handle.isRunning(); });
+    }
+    if (!handle.isRunning() || !handle.runsThisProgram()) co_return;
+    handle.sendSignal(SIGKILL);
+
+    co_await scheduler->sleep(Grace::killGrace);
+    if (!debugger || !handle.isRunning() || !handle.runsThisProgram()) co_return;
+    // Still the debugger that holds it, as when it was found.
+    const auto holder = handle.debuggerParent();
+    if (!holder || holder->processIdentifier != debugger->processIdentifier || !debugger->handle->isRunning()) co_return;
+    lifecycleLogger(*log).error("Duplicate Mirvel instance " + std::to_string(copy.processIdentifier) +
+                                " survived termination. Killing debugserver parent " +
+                                std::to_string(debugger->processIdentifier) + ".");
+    debugger->handle->sendSignal(SIGKILL);
 }
 
 }  // namespace
@@ -28,27 +59,21 @@ MirvelAppInstanceController MirvelAppInstanceController::live(std::shared_ptr<In
                 auto announced = bus->runningCopies(bundle);
                 std::erase_if(announced, [&](const RunningProcess& process) {
                     if (process.handle->runsThisProgram()) return false;
-                    Logger(*log, "AppLifecycle")
-                        .debug("Leaving process " + std::to_string(process.processIdentifier) +
-                               " alone: it announces itself as a Mirvel instance but does not run Mirvel.");
+                    lifecycleLogger(*log).debug("Leaving process " + std::to_string(process.processIdentifier) +
+                                                " alone: it announces itself as a Mirvel instance but does not run Mirvel.");
                     return true;
                 });
                 return announced;
             },
         .forceTerminate =
-            [bus, scheduler](const RunningProcess& copy) {
-                const auto listed = bus->runningCopies(mirvel::bundleIdentifier);
-                const bool stillListed = std::any_of(listed.begin(), listed.end(), [&](const RunningProcess& running) {
-                    return running.processIdentifier == copy.processIdentifier;
-                });
-                if (!stillListed) {
-                    signalCopy(*copy.handle, SIGKILL);
-                    return;
-                }
-                signalCopy(*copy.handle, SIGTERM);
-                MainTask::start([handle = copy.handle, scheduler](CancellationFlag) -> QCoro::Task<void> {
-                    co_await scheduler->sleep(terminationGrace);
-                    if (handle->isRunning()) signalCopy(*handle, SIGKILL);
+            [bus, scheduler, log](const RunningProcess& copy) {
+                if (!copy.handle->runsThisProgram()) return;
+                // Looked up first, while the copy is surely there.
+                auto debugger = copy.handle->debuggerParent();
+                // Off the bus, it is on its way out already.
+                if (isListed(*bus, copy)) copy.handle->sendSignal(SIGTERM);
+                MainTask::start([bus, scheduler, log, copy, debugger = std::move(debugger)](CancellationFlag) -> QCoro::Task<void> {
+                    co_await escalate(bus, scheduler, log, copy, debugger);
                 });
             },
     };

@@ -86,15 +86,6 @@ TEST_F(Launch, ACopyThatSurvivesIsReportedAfterHalfASecondAndTheShortcutStillCom
     EXPECT_EQ(shortcuts->registrations, 1);
 }
 
-TEST_F(Launch, ACopyThatHasLeftTheBusIsKilledAtOnce) {
-    const auto leaving = bus->addCopy(900, 4000);
-    const RunningProcess copy = bus->process(900);
-    bus->removeCopy(900);
-    appDelegate();
-    instanceControllerInUse().forceTerminate(copy);
-    EXPECT_EQ(leaving->receivedSignals, std::vector<int>{SIGKILL});
-}
-
 TEST_F(Launch, ProcessesThatAnnounceThemselvesButDoNotRunMirvelAreLeftAlone) {
     const auto earlierImpostor = bus->addCopy(900, 4000);
     earlierImpostor->isMirvel = false;
@@ -142,6 +133,7 @@ TEST_F(Launch, WillTerminateGivesUpTheShortcutAndEndsWhatIsPending) {
     appDelegate().applicationWillTerminate();
     EXPECT_EQ(lifecycleLines().back(), "Application will terminate.");
     EXPECT_EQ(shortcuts->unregistrations, 1);
+    EXPECT_TRUE(bus->announcedBundleIdentifiers().empty()) << "a copy that replaces this one sees it exiting";
 
     clock().advance(1s);
     EXPECT_EQ(shortcuts->registrations, 0);

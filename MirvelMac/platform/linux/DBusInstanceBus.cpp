@@ -69,6 +69,10 @@ bool DBusInstanceBus::announceInstance(std::string_view bundleIdentifier) {
     return connection_.registerService(qtText(instanceName(bundleIdentifier, ownProcessIdentifier())));
 }
 
+void DBusInstanceBus::withdrawInstance(std::string_view bundleIdentifier) {
+    if (connection_.isConnected()) connection_.unregisterService(qtText(instanceName(bundleIdentifier, ownProcessIdentifier())));
+}
+
 std::optional<RunningProcess> DBusInstanceBus::processOf(const QString& busName) const {
     QDBusConnectionInterface* bus = connection_.interface();
     const auto owner = bus->serviceOwner(busName);

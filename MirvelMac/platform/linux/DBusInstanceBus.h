@@ -35,6 +35,7 @@ public:
     pid_t ownProcessIdentifier() const override;
     ProcessStart ownProcessStart() const override;
     bool announceInstance(std::string_view bundleIdentifier) override;
+    void withdrawInstance(std::string_view bundleIdentifier) override;
     std::vector<RunningProcess> runningCopies(std::string_view bundleIdentifier) const override;
     void postOwnershipClaim(std::string_view bundleIdentifier, pid_t processIdentifier) override;
     void observeOwnershipClaims(std::string_view bundleIdentifier, ClaimHandler handler) override;

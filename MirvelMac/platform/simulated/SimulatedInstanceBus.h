@@ -9,8 +9,8 @@
 
 namespace mirvel {
 
-// A process that records the signals it receives. It ends on SIGKILL unless a debugger holds
-// it, and on SIGTERM unless it was told to ignore it.
+// A process that records the signals it receives. It ends on SIGKILL unless a debugger holds it
+// or it was told to survive it, and on SIGTERM unless it was told to ignore it.
 class SimulatedProcessHandle final : public ProcessHandle {
 public:
     bool isRunning() const override { return running; }
@@ -19,7 +19,7 @@ public:
         receivedSignals.push_back(signal);
         if (onSignal) onSignal(signal);
         const bool held = debugger && debugger->handle->isRunning();
-        if ((signal == SIGKILL && !held) || (signal == SIGTERM && !ignoresTermination)) running = false;
+        if ((signal == SIGKILL && endsOnKill && !held) || (signal == SIGTERM && !ignoresTermination)) running = false;
         return true;
     }
     bool runsThisProgram() const override { return running && isMirvel; }
@@ -30,6 +30,8 @@ public:
 
     bool running = true;
     bool ignoresTermination = false;
+    // False for a process stuck where not even SIGKILL ends it.
+    bool endsOnKill = true;
     // False for a process that is not a copy of Mirvel, whatever it announces.
     bool isMirvel = true;
     // A parent tracing it, which keeps it from ending while it runs.
@@ -77,6 +79,7 @@ public:
         announced_.emplace_back(bundleIdentifier);
         return true;
     }
+    void withdrawInstance(std::string_view bundleIdentifier) override { std::erase(announced_, bundleIdentifier); }
     std::vector<RunningProcess> runningCopies(std::string_view) const override {
         std::vector<RunningProcess> running;
         if (!announced_.empty()) running.push_back(own_);

@@ -423,10 +423,14 @@ std::vector<std::string> chatCompletionEvents(const std::vector<std::string>& pi
     return events;
 }
 
-MirvelProcess::MirvelProcess(const QProcessEnvironment& environment) {
+MirvelProcess::MirvelProcess(const QProcessEnvironment& environment, const QStringList& launcher) {
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.start(QStringLiteral(MIRVEL_EXECUTABLE), {});
+    if (launcher.isEmpty()) {
+        process_.start(QStringLiteral(MIRVEL_EXECUTABLE), {});
+    } else {
+        process_.start(launcher.first(), launcher.mid(1) << QStringLiteral(MIRVEL_EXECUTABLE));
+    }
     process_.waitForStarted(10'000);
     processId_ = process_.processId();
 }

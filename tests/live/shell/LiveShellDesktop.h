@@ -73,7 +73,9 @@ struct LogLine {
 // ended before.
 class MirvelProcess {
 public:
-    explicit MirvelProcess(const QProcessEnvironment& environment);
+    // Started through the launcher (a program and its arguments, to which the path of `mirvel`
+    // is added) when one is given; the process is then the launcher's.
+    explicit MirvelProcess(const QProcessEnvironment& environment, const QStringList& launcher = {});
     ~MirvelProcess();
     MirvelProcess(const MirvelProcess&) = delete;
     MirvelProcess& operator=(const MirvelProcess&) = delete;

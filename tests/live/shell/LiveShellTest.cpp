@@ -19,8 +19,8 @@ void LiveShellTest::TearDown() {
     }
 }
 
-MirvelProcess& LiveShellTest::startMirvel(const QProcessEnvironment& environment) {
-    return *started_.emplace_back(std::make_unique<MirvelProcess>(environment));
+MirvelProcess& LiveShellTest::startMirvel(const QProcessEnvironment& environment, const QStringList& launcher) {
+    return *started_.emplace_back(std::make_unique<MirvelProcess>(environment, launcher));
 }
 
 void LiveShellTest::pressShortcut() {

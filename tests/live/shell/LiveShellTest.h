@@ -19,7 +19,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    MirvelProcess& startMirvel(const QProcessEnvironment& environment);
+    MirvelProcess& startMirvel(const QProcessEnvironment& environment, const QStringList& launcher = {});
     MirvelProcess& startMirvel() { return startMirvel(desktop_->environment()); }
 
     // A double tap of Alt, the default shortcut.

@@ -4,9 +4,13 @@
 
 #include "../x11/LiveDesktop.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <string>
 
 namespace mirvel::live {
 namespace {
@@ -14,7 +18,26 @@ namespace {
 using testing::HelperProcess;
 using testing::runEventsFor;
 
-class RunningCopies : public LiveShellTest {};
+class RunningCopies : public LiveShellTest {
+protected:
+    // The process id a copy claims the shortcut for, from its log.
+    static std::optional<pid_t> ownProcess(MirvelProcess& mirvel) {
+        const std::string prefix = "Claiming shortcut ownership for process ";
+        for (const auto& line : mirvel.messages("AppLifecycle")) {
+            if (line.rfind(prefix, 0) == 0) return static_cast<pid_t>(std::stoi(line.substr(prefix.size())));
+        }
+        return std::nullopt;
+    }
+
+    // Gone, or dead and waiting to be reaped.
+    static bool hasEnded(pid_t processIdentifier) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(processIdentifier));
+        if (!stat.open(QIODevice::ReadOnly)) return true;
+        const QByteArray line = stat.readAll();
+        const qsizetype commandEnd = line.lastIndexOf(')');
+        return commandEnd < 0 || line.mid(commandEnd + 2, 1) == "Z";
+    }
+};
 
 TEST_F(RunningCopies, AProcessThatOnlyAnnouncesItselfAsMirvelIsNeitherEndedNorObeyed) {
     HelperProcess earlier(QStringLiteral(MIRVEL_INSTANCE_IMPOSTOR), {});
@@ -38,6 +61,21 @@ TEST_F(RunningCopies, AProcessThatOnlyAnnouncesItselfAsMirvelIsNeitherEndedNorOb
     // Signal 0 only asks whether the helper this test started is still there.
     EXPECT_EQ(::kill(static_cast<pid_t>(earlier.processId()), 0), 0) << "the earlier process was ended";
     EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+TEST_F(RunningCopies, ACopyThatADebuggerHoldsPastItsKillIsLetGoByKillingTheDebugger) {
+    MirvelProcess& debugger = startMirvel(desktop_->environment(), {QStringLiteral(MIRVEL_HOLDING_DEBUGGER)});
+    ASSERT_TRUE(debugger.waitForMessage("Finished application launch in "));
+    const auto held = ownProcess(debugger);
+    ASSERT_TRUE(held.has_value());
+
+    MirvelProcess& replacing = startMirvel();
+    ASSERT_TRUE(replacing.waitForMessage("Duplicate Mirvel instance " + std::to_string(*held) +
+                                         " survived termination. Killing debugserver parent " +
+                                         std::to_string(debugger.processId()) + "."));
+    EXPECT_EQ(debugger.waitForExit(), std::nullopt) << "the debugger was killed";
+    EXPECT_TRUE(testing::runEventsUntil([&] { return hasEnded(*held); })) << "the copy it held did not end";
+    EXPECT_EQ(replacing.signalAndWait(SIGTERM), 0);
 }
 
 }  // namespace
