@@ -23,7 +23,9 @@ MirvelMenuBarLabel::MirvelMenuBarLabel(MirvelAppDelegate& appDelegate, Action op
 MirvelMenuBarLabel::~MirvelMenuBarLabel() = default;
 
 void MirvelMenuBarLabel::comeOnScreen() {
-    if (!trayIcon_ && QSystemTrayIcon::isSystemTrayAvailable()) {
+    // Shown whether or not the desktop has a tray yet: one started after Mirvel (a panel that
+    // comes up after the autostart entries) takes in the icon shown before it.
+    if (!trayIcon_) {
         // The tray cannot tint a one-colour symbol to the panel it sits on: Mirvel's own
         // coloured icon stays legible on light and dark panels alike.
         trayIcon_ = new QSystemTrayIcon(applicationIconImage(), this);
@@ -41,7 +43,7 @@ void MirvelMenuBarLabel::comeOnScreen() {
 }
 
 void MirvelMenuBarLabel::tellUser(const QString& title, const QString& message) {
-    if (trayIcon_) {
+    if (hasTray()) {
         trayIcon_->showMessage(title, message, QSystemTrayIcon::Warning);
         return;
     }

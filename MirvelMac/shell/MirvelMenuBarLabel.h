@@ -5,19 +5,19 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QObject>
+#include <QSystemTrayIcon>
 
 #include <functional>
 #include <memory>
-
-class QSystemTrayIcon;
 
 namespace mirvel {
 
 class MirvelAppDelegate;
 
 // Mirvel's icon in the desktop's tray, which holds the menu; a left click reopens Mirvel as a
-// click on an application's icon does. Where the desktop has no tray, Mirvel still comes on
-// screen: the Library opens at start-up and is how Mirvel is reached.
+// click on an application's icon does. The icon comes to a tray that appears later too. Until
+// the desktop has a tray, Mirvel still comes on screen: the Library opens at start-up and is how
+// Mirvel is reached.
 class MirvelMenuBarLabel final : public QObject {
     Q_OBJECT
 
@@ -30,10 +30,11 @@ public:
                        QObject* parent = nullptr);
     ~MirvelMenuBarLabel() override;
 
-    // Shows the icon when the desktop has a tray, then installs the open actions in the
-    // delegate and its coordinator and lets the Library open for the first time.
+    // Shows the icon, then installs the open actions in the delegate and its coordinator and
+    // lets the Library open for the first time.
     void comeOnScreen();
-    bool hasTray() const { return trayIcon_ != nullptr; }
+    // Whether the desktop has a tray now.
+    static bool hasTray() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
     // Tells the user something once: as the tray's message, or in a message box without a tray.
     void tellUser(const QString& title, const QString& message);
