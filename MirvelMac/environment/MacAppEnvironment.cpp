@@ -47,7 +47,9 @@ MacAppEnvironment::LiveSources MacAppEnvironment::liveSources(DesktopServices de
         .processEnvironment = processEnvironment(),
         .storeFile = MirvelPersistenceStack::defaultStoreFile(),
         .startupLaunchService = std::make_shared<XdgAutostartLaunchService>(
-            XdgAutostartLaunchService::standardEntryFile(), XdgAutostartLaunchService::runningExecutablePath()),
+            XdgAutostartLaunchService::standardEntryFile(),
+            XdgAutostartLaunchService::launchPath(XdgAutostartLaunchService::runningLaunchContext()),
+            XdgAutostartLaunchService::runningLaunchContext().runningExecutable),
     };
 }
 

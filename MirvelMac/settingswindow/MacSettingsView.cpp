@@ -147,7 +147,8 @@ QWidget* MacSettingsView::buildSystemSection() {
     connect(launchAtLogin_, &SettingsSwitch::clicked, model_.get(), &MacSettingsViewModel::setLaunchAtLogin);
     launch->layout()->addWidget(openLoginItems_);
     launch->layout()->addWidget(launchAtLogin_);
-    section->addRow(new SettingsRow(QStringLiteral("Launch at Login"), launch));
+    section->addRow(rowWithProblem(new SettingsRow(QStringLiteral("Launch at Login"), launch), launchAtLoginProblem_,
+                                   QStringLiteral("launchAtLoginProblem")));
 
     auto* access = settingsStrip(14, section);
     auto* state = settingsStrip(4, access);
@@ -241,6 +242,7 @@ void MacSettingsView::apply() {
     const SystemSectionPlan& system = plan_.system;
     openLoginItems_->setVisible(system.launchAtLogin.showsOpenLoginItems);
     launchAtLogin_->showValue(system.launchAtLogin.isOn);
+    showProblem(*launchAtLoginProblem_, system.launchAtLogin.problem);
     const QColor accessColour = systemAccessColour(system.systemAccess.tone, palette());
     systemAccessSymbol_->setPixmap(panelSymbols::pixmap(QString::fromStdString(system.systemAccess.symbol), accessColour,
                                                         symbolSize, devicePixelRatioF()));

@@ -56,6 +56,7 @@ private:
     QLabel* versionLine_ = nullptr;
     QPushButton* openLoginItems_ = nullptr;
     SettingsSwitch* launchAtLogin_ = nullptr;
+    QLabel* launchAtLoginProblem_ = nullptr;
     QLabel* systemAccessSymbol_ = nullptr;
     QLabel* systemAccessText_ = nullptr;
     SettingsSwitch* keepsAssistOpen_ = nullptr;

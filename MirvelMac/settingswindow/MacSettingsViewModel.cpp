@@ -47,8 +47,10 @@ MacSettingsViewModel::MacSettingsViewModel(MacAppEnvironment environment, Settin
                               &MirvelSettingsStore::keepsAssistOpenAfterFocusLossChanged}) {
         connect(settings, signal, this, &MacSettingsViewModel::changed);
     }
-    connect(environment_.startupConfiguration.get(), &StartupConfigurationController::launchAtLoginStatusChanged, this,
-            &MacSettingsViewModel::changed);
+    for (const auto signal : {&StartupConfigurationController::launchAtLoginStatusChanged,
+                              &StartupConfigurationController::errorMessageChanged}) {
+        connect(environment_.startupConfiguration.get(), signal, this, &MacSettingsViewModel::changed);
+    }
     connect(environment_.shortcutService.get(), &GlobalShortcutService::armingChanged, this, &MacSettingsViewModel::changed);
     // Keyed by the selected provider: a pick that lands on a managed model looks that model up.
     connect(settings, &MirvelSettingsStore::llmChanged, this, [this] {
@@ -83,7 +85,8 @@ SettingsFormPlan MacSettingsViewModel::plan() const {
     };
     plan.system = {
         .launchAtLogin = {.showsOpenLoginItems = loginStatus.kind == LaunchAtLoginStatus::Kind::requiresApproval,
-                          .isOn = loginStatus.kind == LaunchAtLoginStatus::Kind::enabled},
+                          .isOn = loginStatus.kind == LaunchAtLoginStatus::Kind::enabled,
+                          .problem = environment_.startupConfiguration->errorMessage().value_or("")},
         .systemAccess = SystemAccessPlan::forReadiness(captureReadiness_),
         .keepsAssistOpen = settings.keepsAssistOpenAfterFocusLoss(),
         .shortcut = {.showsRecorder = recorder,

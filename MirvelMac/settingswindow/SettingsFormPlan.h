@@ -26,10 +26,13 @@ struct SettingsHeaderPlan {
     bool operator==(const SettingsHeaderPlan&) const = default;
 };
 
-// "Launch at Login": the switch follows the system's registration, not the last wish.
+// "Launch at Login": the switch follows the system's registration, not the last wish; under it,
+// why the last change failed.
 struct LaunchAtLoginPlan {
     bool showsOpenLoginItems = false;
     bool isOn = false;
+    // Empty after a change that succeeded.
+    std::string problem;
 
     bool operator==(const LaunchAtLoginPlan&) const = default;
 };

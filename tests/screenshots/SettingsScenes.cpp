@@ -3,7 +3,9 @@
 
 #include "environment/MacAppEnvironment.h"
 #include "environment/SimulatedDesktopServices.h"
+#include "core/Error.h"
 #include "platform/PreviewStartupLaunchService.h"
+#include "platform/linux/XdgAutostartLaunchService.h"
 #include "settingswindow/AppVersionInfo.h"
 #include "settingswindow/LocalModelSectionPlan.h"
 #include "settingswindow/MacSettingsView.h"
@@ -131,6 +133,17 @@ const SceneRegistration customAPI{"settings-provider-custom-api", [] {
 const SceneRegistration shortcutTaken{"settings-shortcut-taken", [] {
     return settingsView({.accessGranted = true, .combinationsTaken = true}, [](MacSettingsViewModel& model) {
         model.selectShortcutPreset(ShortcutPresetChoice::controlOptionSpace);
+    });
+}};
+
+// Switched on from a folder whose path desktops would not start Mirvel from.
+const SceneRegistration loginRefused{"settings-login-refused", [] {
+    return settingsView({.accessGranted = true}, [](MacSettingsViewModel& model) {
+        try {
+            XdgAutostartLaunchService::entryText("/home/ann/Apps/100% Mirvel/mirvel");
+        } catch (const PlatformError& refusal) {
+            model.environment().startupConfiguration->setErrorMessage(refusal.message());
+        }
     });
 }};
 

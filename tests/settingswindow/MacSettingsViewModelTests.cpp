@@ -195,14 +195,21 @@ TEST_F(SettingsViewModel, AFailingLoginItemKeepsTheSystemsStatusAndItsErrorUntil
     model->refreshSystemStatus();
     EXPECT_EQ(plan().system.launchAtLogin, (LaunchAtLoginPlan{.showsOpenLoginItems = false, .isOn = false}));
 
+    // Another settings view on screen at the same time.
+    const auto otherView = makeModel();
+    QSignalSpy otherViewChanges(otherView.get(), &MacSettingsViewModel::changed);
     model->setLaunchAtLogin(true);
     EXPECT_EQ(environment.startupConfiguration->errorMessage(), "The autostart folder is not writable.");
-    EXPECT_EQ(plan().system.launchAtLogin.isOn, false);
+    EXPECT_EQ(plan().system.launchAtLogin,
+              (LaunchAtLoginPlan{.showsOpenLoginItems = false, .isOn = false, .problem = "The autostart folder is not writable."}))
+        << "the row says why";
+    EXPECT_EQ(otherViewChanges.count(), 1);
+    EXPECT_EQ(otherView->plan().system.launchAtLogin, plan().system.launchAtLogin);
 
     loginItem->failure.reset();
     model->setLaunchAtLogin(true);
     EXPECT_EQ(environment.startupConfiguration->errorMessage(), std::nullopt);
-    EXPECT_EQ(plan().system.launchAtLogin.isOn, true);
+    EXPECT_EQ(plan().system.launchAtLogin, (LaunchAtLoginPlan{.showsOpenLoginItems = false, .isOn = true}));
 }
 
 TEST_F(SettingsViewModel, SystemAccessPromptsOpensTheSettingsAndReadsThePermissionAgain) {
