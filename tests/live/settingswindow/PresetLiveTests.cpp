@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 namespace mirvel {
@@ -15,18 +14,7 @@ namespace {
 
 using testing::runEventsUntil;
 
-class PresetsLive : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        testing::ensureApplication();
-        windowManager_ = std::make_unique<testing::WindowManager>();
-    }
-    static void TearDownTestSuite() { windowManager_.reset(); }
-
-    static inline std::unique_ptr<testing::WindowManager> windowManager_;
-};
-
-TEST_F(PresetsLive, EveryKeyCombinationPresetIsLeftToMirvelAndItsPressArrives) {
+TEST(PresetsLive, EveryKeyCombinationPresetIsLeftToMirvelAndItsPressArrives) {
     X11HotKeyRegistrar registrar;
     testing::FakeInput input;
     input.releaseHeldKeys();

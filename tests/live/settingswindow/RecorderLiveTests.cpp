@@ -10,8 +10,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <memory>
-
 #include <gtest/gtest.h>
 
 namespace mirvel {
@@ -23,12 +21,6 @@ using testing::runEventsUntil;
 
 class RecorderLive : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        testing::ensureApplication();
-        windowManager_ = std::make_unique<testing::WindowManager>();
-    }
-    static void TearDownTestSuite() { windowManager_.reset(); }
-
     void SetUp() override {
         input_.releaseHeldKeys();
         auto* layout = new QVBoxLayout(&window_);
@@ -55,7 +47,6 @@ protected:
         return recorded_.empty() ? std::string() : recorded_.back().displayText();
     }
 
-    static inline std::unique_ptr<testing::WindowManager> windowManager_;
     testing::FakeInput input_;
     QWidget window_;
     ShortcutRecorderField* field_ = new ShortcutRecorderField(&window_);
