@@ -46,10 +46,7 @@ MacAppEnvironment::LiveSources MacAppEnvironment::liveSources(DesktopServices de
         .settingsBackend = SettingsBackend::live(),
         .processEnvironment = processEnvironment(),
         .storeFile = MirvelPersistenceStack::defaultStoreFile(),
-        .startupLaunchService = std::make_shared<XdgAutostartLaunchService>(
-            XdgAutostartLaunchService::standardEntryFile(),
-            XdgAutostartLaunchService::launchPath(XdgAutostartLaunchService::runningLaunchContext()),
-            XdgAutostartLaunchService::runningLaunchContext().runningExecutable),
+        .startupLaunchService = std::make_shared<XdgAutostartLaunchService>(XdgAutostartLaunchService::forThisProgram()),
     };
 }
 

@@ -163,6 +163,11 @@ bool startsWithInterpreterLine(const fs::path& path) {
 XdgAutostartLaunchService::XdgAutostartLaunchService(fs::path entryFile, std::string launchPath, std::string runningExecutable)
     : entryFile_(std::move(entryFile)), launchPath_(std::move(launchPath)), runningExecutable_(std::move(runningExecutable)) {}
 
+XdgAutostartLaunchService XdgAutostartLaunchService::forThisProgram() {
+    const LaunchContext context = runningLaunchContext();
+    return XdgAutostartLaunchService(standardEntryFile(), launchPath(context), context.runningExecutable);
+}
+
 fs::path XdgAutostartLaunchService::standardEntryFile() {
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return fs::path(configHome.toStdString()) / "autostart" / (std::string(bundleIdentifier) + ".desktop");

@@ -35,6 +35,8 @@ public:
     // entry may name as well.
     XdgAutostartLaunchService(std::filesystem::path entryFile, std::string launchPath, std::string runningExecutable);
 
+    // The standard entry, for what started this process.
+    static XdgAutostartLaunchService forThisProgram();
     // $XDG_CONFIG_HOME/autostart/com.orvath.mirvel.mac.desktop (~/.config when unset).
     static std::filesystem::path standardEntryFile();
     static LaunchContext runningLaunchContext();
