@@ -165,17 +165,22 @@ TEST(ProcessLineage, IsReadFromTheStatusLines) {
 }
 
 // A debugger that starts a child traced to its exit: killed, the child stays in its exit until
-// the debugger lets it go or ends. It writes the child's id into the pipe.
+// the debugger lets it go or ends. It writes the child's id into the pipe, or -1 where the
+// system allows no tracing.
 Child debuggerHolding(int pipeOut) {
     return Child::forked([pipeOut] {
         const pid_t traced = ::fork();
         if (traced == 0) {
-            ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(1);
             ::raise(SIGSTOP);
             for (;;) ::pause();
         }
         int status = 0;
-        ::waitpid(traced, &status, 0);
+        if (::waitpid(traced, &status, 0) != traced || !WIFSTOPPED(status)) {
+            const pid_t none = -1;
+            [[maybe_unused]] const auto written = ::write(pipeOut, &none, sizeof none);
+            ::_exit(0);
+        }
         ::ptrace(PTRACE_SETOPTIONS, traced, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
         ::ptrace(PTRACE_CONT, traced, nullptr, nullptr);
         [[maybe_unused]] const auto written = ::write(pipeOut, &traced, sizeof traced);
@@ -191,6 +196,7 @@ TEST(PidfdProcessHandle, ADebuggerParentThatHoldsTheProcessIsFoundAndEndingItEnd
     ASSERT_EQ(::read(ends[0], &tracedIdentifier, sizeof tracedIdentifier), static_cast<ssize_t>(sizeof tracedIdentifier));
     ::close(ends[0]);
     ::close(ends[1]);
+    if (tracedIdentifier < 0) GTEST_SKIP() << "this system allows no tracing";
 
     const auto traced = holdProcess(tracedIdentifier);
     ASSERT_TRUE(traced.has_value());

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+
 #include <csignal>
 #include <optional>
 #include <string>
@@ -27,6 +30,14 @@ protected:
             if (line.rfind(prefix, 0) == 0) return static_cast<pid_t>(std::stoi(line.substr(prefix.size())));
         }
         return std::nullopt;
+    }
+
+    // Whether a process may be traced here, as a debugger's child asks to be.
+    static bool tracingIsAllowed() {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : 1);
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
     // Gone, or dead and waiting to be reaped.
@@ -64,6 +75,7 @@ TEST_F(RunningCopies, AProcessThatOnlyAnnouncesItselfAsMirvelIsNeitherEndedNorOb
 }
 
 TEST_F(RunningCopies, ACopyThatADebuggerHoldsPastItsKillIsLetGoByKillingTheDebugger) {
+    if (!tracingIsAllowed()) GTEST_SKIP() << "this system allows no tracing";
     MirvelProcess& debugger = startMirvel(desktop_->environment(), {QStringLiteral(MIRVEL_HOLDING_DEBUGGER)});
     ASSERT_TRUE(debugger.waitForMessage("Finished application launch in "));
     const auto held = ownProcess(debugger);

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const pid_t program = ::fork();
     if (program == 0) {
-        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(126);
         ::raise(SIGSTOP);
         ::execv(argv[1], argv + 1);
         ::_exit(127);
