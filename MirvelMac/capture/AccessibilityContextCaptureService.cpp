@@ -59,6 +59,10 @@ QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelecti
     const ElapsedTime elapsed(*self.scheduler_);
     const auto readBudget = self.backend_->limitAccessibilityReadTime(accessibilityReadTime);
     co_await self.backend_->prepareForCapture();
+    if (cancellation.isCancelled()) {
+        self.logger().debug("Stopped selection capture because a newer shortcut press overtook it.");
+        throw ContextCaptureError(ContextCaptureError::Kind::missingSelection);
+    }
 
     const auto application = self.backend_->resolveSourceApplication(requested);
     if (!application) {
@@ -69,10 +73,10 @@ QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelecti
 
     std::optional<ChosenCapture> current;
     if (auto accessibilityCapture = sanitized(self.backend_->captureAccessibilitySelection(*application))) {
-        current = co_await self.chooseCapture(std::move(*accessibilityCapture), *application, appName);
+        current = co_await self.chooseCapture(std::move(*accessibilityCapture), *application, appName, cancellation);
     } else {
         self.logger().debug("Accessibility capture was unavailable for " + appName + "; trying clipboard fallback.");
-        auto fallback = sanitized(co_await self.backend_->captureClipboardSelection(*application));
+        auto fallback = sanitized(co_await self.backend_->captureClipboardSelection(*application, cancellation));
         if (!fallback) {
             self.logger().error("Failed to capture a selection from " + appName + " after " + elapsed.text() + " ms.");
             throw ContextCaptureError(ContextCaptureError::Kind::missingSelection);
@@ -88,12 +92,13 @@ QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelecti
 }
 
 QCoro::Task<AccessibilityContextCaptureService::ChosenCapture> AccessibilityContextCaptureService::chooseCapture(
-    SelectionContext accessibilityCapture, RunningApplication application, std::string appName) const {
+    SelectionContext accessibilityCapture, RunningApplication application, std::string appName,
+    CancellationFlag cancellation) const {
     if (!isSuspicious(accessibilityCapture)) co_return ChosenCapture{std::move(accessibilityCapture), "Accessibility"};
 
     logger().debug("Accessibility selection from " + appName +
                    " looked layout-flattened; validating against clipboard fallback.");
-    const auto copy = sanitized(co_await backend_->captureClipboardSelection(application));
+    const auto copy = sanitized(co_await backend_->captureClipboardSelection(application, std::move(cancellation)));
     if (copy) {
         const std::string& copiedText = copy->selectedText.str();
         const std::string& accessibilityText = accessibilityCapture.selectedText.str();

@@ -39,7 +39,7 @@ private:
                                               std::optional<RunningApplication> application);
 
     QCoro::Task<ChosenCapture> chooseCapture(SelectionContext accessibilityCapture, RunningApplication application,
-                                             std::string appName) const;
+                                             std::string appName, CancellationFlag cancellation) const;
     QCoro::Task<std::optional<SelectionContext>> stabilizedContext(SelectionContext initial,
                                                                    RunningApplication application,
                                                                    CancellationFlag cancellation) const;

@@ -47,7 +47,8 @@ QCoro::Task<bool> ClipboardSelectionCapture::waitForPasteboardChange(std::int64_
 }
 
 QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(ClipboardSelectionCapture self,
-                                                                                RunningApplication application) {
+                                                                                RunningApplication application,
+                                                                                CancellationFlag cancellation) {
     const CapturePlatform& platform = self.platform_;
     const ElapsedTime elapsed(platform.scheduler);
     const Logger log(platform.log, std::string(captureLogCategory));
@@ -64,6 +65,10 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
         BrowserPageMetadataReader(platform.accessibility).pageHint(application, element_reads::FocusNeighbourhood(focused));
 
     const auto pass = co_await self.turnstile_->enter();
+    if (cancellation.isCancelled()) {
+        log.debug("Skipping clipboard fallback because a newer shortcut press overtook it.");
+        co_return std::nullopt;
+    }
     Pasteboard& pasteboard = platform.pasteboard;
     const auto snapshot = PasteboardSnapshot::take(pasteboard);
     if (!snapshot.isComplete()) {

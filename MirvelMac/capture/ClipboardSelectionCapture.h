@@ -4,6 +4,7 @@
 #include "capture/CapturePlatform.h"
 #include "capture/PasteboardTurnstile.h"
 #include "model/SelectionContext.h"
+#include "runtime/CancellationFlag.h"
 
 #include <functional>
 #include <memory>
@@ -24,8 +25,11 @@ public:
 
     // The coroutine holds its own copy of this capture, so it may outlive the object it was
     // started from.
-    QCoro::Task<std::optional<SelectionContext>> capture(RunningApplication application) const {
-        return capture(*this, std::move(application));
+    // Once the flag is set, nothing is copied: a flow that a newer press overtook leaves the
+    // pasteboard alone even if it waited for its turn.
+    QCoro::Task<std::optional<SelectionContext>> capture(RunningApplication application,
+                                                         CancellationFlag cancellation = {}) const {
+        return capture(*this, std::move(application), std::move(cancellation));
     }
 
     // Every item's types in item order (duplicates kept), else the pasteboard's own types.
@@ -41,7 +45,8 @@ public:
 
 private:
     static QCoro::Task<std::optional<SelectionContext>> capture(ClipboardSelectionCapture self,
-                                                                RunningApplication application);
+                                                                RunningApplication application,
+                                                                CancellationFlag cancellation);
     // Whether the change count moved away from `changeCount` within 15 reads 40 ms apart.
     QCoro::Task<bool> waitForPasteboardChange(std::int64_t changeCount) const;
 

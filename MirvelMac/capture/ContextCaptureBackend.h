@@ -5,6 +5,7 @@
 #include "model/SelectionContext.h"
 #include "platform/AccessibilityReadTimeBudget.h"
 #include "platform/Workspace.h"
+#include "runtime/CancellationFlag.h"
 
 #include <QCoro/QCoroTask>
 
@@ -28,7 +29,9 @@ public:
     virtual std::optional<RunningApplication> resolveSourceApplication(
         const std::optional<RunningApplication>& application) const = 0;
     virtual std::optional<SelectionContext> captureAccessibilitySelection(const RunningApplication& application) const = 0;
-    virtual QCoro::Task<std::optional<SelectionContext>> captureClipboardSelection(RunningApplication application) const = 0;
+    // Gives up before it touches the pasteboard once the flag is set.
+    virtual QCoro::Task<std::optional<SelectionContext>> captureClipboardSelection(RunningApplication application,
+                                                                                 CancellationFlag cancellation = {}) const = 0;
     virtual QCoro::Task<bool> replaceSelection(std::string text, RunningApplication application) const = 0;
 
     // Bounds the time that the accessibility reads of the operations that follow may take

@@ -22,8 +22,8 @@ public:
     virtual CaptureReadiness captureReadiness() const = 0;
     virtual CapturePermissionRequest requestCapturePermissions() const = 0;
     // The selection of the application (the frontmost one when none is given); throws
-    // ContextCaptureError (missingFrontmostApp, missingSelection). The flag only stops the
-    // re-reading of a selection of doubtful editability.
+    // ContextCaptureError (missingFrontmostApp, missingSelection). Once the flag is set (a newer
+    // press overtook this one) nothing more is read and nothing is copied.
     virtual QCoro::Task<SelectionContext> captureSelection(std::optional<RunningApplication> application,
                                                            CancellationFlag cancellation = {}) const = 0;
     // Pastes the text over the application's selection; throws ContextCaptureError

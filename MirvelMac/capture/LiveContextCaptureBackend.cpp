@@ -97,8 +97,9 @@ std::optional<SelectionContext> LiveContextCaptureBackend::captureAccessibilityS
 }
 
 QCoro::Task<std::optional<SelectionContext>> LiveContextCaptureBackend::clipboardCapture(Self self,
-                                                                                         RunningApplication application) {
-    co_return co_await self->clipboard_.capture(std::move(application));
+                                                                                         RunningApplication application,
+                                                                                         CancellationFlag cancellation) {
+    co_return co_await self->clipboard_.capture(std::move(application), std::move(cancellation));
 }
 
 QCoro::Task<bool> LiveContextCaptureBackend::replacement(Self self, std::string text, RunningApplication application) {

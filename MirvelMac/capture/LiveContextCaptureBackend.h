@@ -23,8 +23,9 @@ public:
     std::optional<RunningApplication> resolveSourceApplication(
         const std::optional<RunningApplication>& application) const override;
     std::optional<SelectionContext> captureAccessibilitySelection(const RunningApplication& application) const override;
-    QCoro::Task<std::optional<SelectionContext>> captureClipboardSelection(RunningApplication application) const override {
-        return clipboardCapture(shared_from_this(), std::move(application));
+    QCoro::Task<std::optional<SelectionContext>> captureClipboardSelection(RunningApplication application,
+                                                                         CancellationFlag cancellation = {}) const override {
+        return clipboardCapture(shared_from_this(), std::move(application), std::move(cancellation));
     }
     QCoro::Task<bool> replaceSelection(std::string text, RunningApplication application) const override {
         return replacement(shared_from_this(), std::move(text), std::move(application));
@@ -37,7 +38,8 @@ private:
     using Self = std::shared_ptr<const LiveContextCaptureBackend>;
 
     static QCoro::Task<void> prepare(Self self);
-    static QCoro::Task<std::optional<SelectionContext>> clipboardCapture(Self self, RunningApplication application);
+    static QCoro::Task<std::optional<SelectionContext>> clipboardCapture(Self self, RunningApplication application,
+                                                                         CancellationFlag cancellation);
     static QCoro::Task<bool> replacement(Self self, std::string text, RunningApplication application);
 
     struct ModifierWait {

@@ -14,8 +14,9 @@ public:
                         std::function<void()> openSettings)
         : controller_(environment, std::move(learningPeek), std::move(openSettings)) {}
 
-    QCoro::Task<void> runShortcutFlow(std::optional<RunningApplication> sourceApplication) override {
-        return controller_.runShortcutFlow(std::move(sourceApplication));
+    QCoro::Task<void> runShortcutFlow(std::optional<RunningApplication> sourceApplication,
+                                      CancellationFlag cancellation) override {
+        return controller_.runShortcutFlow(std::move(sourceApplication), std::move(cancellation));
     }
     void present(bool passive) override { controller_.present(passive); }
     void handleBecomeActive() override { controller_.handleBecomeActive(); }

@@ -134,6 +134,7 @@ void MirvelAppDelegate::applicationWillTerminate() {
     logger().info("Application will terminate.");
     if (duplicateInstanceAuditTask_) duplicateInstanceAuditTask_->cancel();
     if (shortcutRegistrationTask_) shortcutRegistrationTask_->cancel();
+    if (runningShortcutFlow_) runningShortcutFlow_->cancel();
     environment_.shortcutService->unregister();
     // With the shortcut given up, off the bus: a copy that replaces this one sees it exiting
     // and leaves it the time its exit takes.
@@ -354,7 +355,12 @@ void MirvelAppDelegate::registerShortcutHandler() {
             const std::string name = frontmost && frontmost->localizedName ? *frontmost->localizedName : "none";
             Logger(*log, "AppLifecycle").info("Shortcut handler invoked. Source application: " + name + ".");
             if (!weakSelf) co_return;
-            if (auto* panel = weakSelf->panelController()) co_await panel->runShortcutFlow(frontmost);
+            // A newer press overtakes the one before: its capture must not copy or paste anything
+            // once the user has moved on, and its answer is no longer wanted.
+            if (weakSelf->runningShortcutFlow_) weakSelf->runningShortcutFlow_->cancel();
+            const CancellationFlag cancellation;
+            weakSelf->runningShortcutFlow_ = cancellation;
+            if (auto* panel = weakSelf->panelController()) co_await panel->runShortcutFlow(frontmost, cancellation);
         });
 }
 

@@ -119,6 +119,8 @@ private:
 
     std::optional<MainTask> shortcutRegistrationTask_;
     std::optional<MainTask> duplicateInstanceAuditTask_;
+    // The flow of the newest shortcut press, which the next press cancels.
+    std::optional<CancellationFlag> runningShortcutFlow_;
     bool ownsShortcutRegistration_ = true;
     bool didFinishLaunching_ = false;
     bool didRequestInitialLibraryPresentation_ = false;

@@ -2,6 +2,7 @@
 
 #include "environment/MacAppEnvironment.h"
 #include "platform/Workspace.h"
+#include "runtime/CancellationFlag.h"
 
 #include <QCoro/QCoroTask>
 
@@ -16,8 +17,10 @@ class AssistPanelControlling {
 public:
     virtual ~AssistPanelControlling() = default;
 
-    // The shortcut's flow for the application that was frontmost when it was pressed.
-    virtual QCoro::Task<void> runShortcutFlow(std::optional<RunningApplication> sourceApplication) = 0;
+    // The shortcut's flow for the application that was frontmost when it was pressed; a newer
+    // press cancels it.
+    virtual QCoro::Task<void> runShortcutFlow(std::optional<RunningApplication> sourceApplication,
+                                              CancellationFlag cancellation) = 0;
     // Shows the panel with its current content; passive leaves the focus where it is.
     virtual void present(bool passive) = 0;
     virtual void handleBecomeActive() = 0;

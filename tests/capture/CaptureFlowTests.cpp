@@ -166,20 +166,24 @@ TEST(CaptureFlow, LogsTheFallbackDecisionWithoutTheSelectedText) {
     }
 }
 
-TEST(CaptureFlow, ACancelledCaptureStillWaitsForItsCopyAndRestores) {
+// A press that a newer one overtook while its keys were still being released copies nothing
+// into whatever window has the focus by then.
+TEST(CaptureFlow, ACaptureCancelledBeforeItsCopyCopiesNothing) {
     CaptureDesktop fixture("Notes");
     fixture.desktop.pasteboard.replaceWithText("user text");
-    fixture.copiesText("late copy", 500ms);
+    const auto countBefore = fixture.desktop.pasteboard.changeCount();
+    fixture.copiesText("selection", 50ms);
     const AccessibilityContextCaptureService service(fixture.platform());
     CancellationFlag cancellation;
-    cancellation.cancel();
+    fixture.desktop.after(40ms, [cancellation] { cancellation.cancel(); });
 
     const auto outcome = start(service.captureSelection(fixture.sourceInfo(), cancellation));
     fixture.desktop.scheduler.runUntilIdle();
 
-    ASSERT_TRUE(outcome->value);
-    EXPECT_EQ(outcome->value->selectedText.str(), "late copy");
-    EXPECT_EQ(fixture.desktop.pasteboard.plainText(), "user text");
+    EXPECT_EQ(errorKind(*outcome), ContextCaptureError::Kind::missingSelection);
+    EXPECT_TRUE(fixture.desktop.keyboard.posted.empty());
+    EXPECT_EQ(fixture.desktop.pasteboard.changeCount(), countBefore);
+    EXPECT_EQ(fixture.desktop.log.messages().back(), "Stopped selection capture because a newer shortcut press overtook it.");
 }
 
 // An application whose every read takes 20 ms, with a window of a few hundred elements and no
@@ -335,7 +339,7 @@ TEST_F(Stabilization, KeepsTheInitialTextWhenItKeptMoreLayout) {
 TEST_F(Stabilization, ACancelledTaskKeepsItsCaptureWithoutRecapturing) {
     fixture.desktop.after(120ms, [&] { element->set(ax::editable, {true}); });
     CancellationFlag cancellation;
-    cancellation.cancel();
+    fixture.desktop.after(90ms, [cancellation] { cancellation.cancel(); });  // once the first reading is in
     const auto outcome = start(capture(cancellation));
     fixture.desktop.scheduler.runUntilIdle();
 

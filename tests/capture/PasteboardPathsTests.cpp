@@ -268,6 +268,23 @@ TEST_F(PasteboardPaths, OverlappingCopiesTakeTurnsAndGiveBackTheUserClipboard) {
     EXPECT_EQ(posted(), twice);
 }
 
+// A press that a newer one overtook while it waited for its turn at the pasteboard behind
+// another copy gives up without copying.
+TEST_F(PasteboardPaths, AnOvertakenCaptureWaitingForItsTurnCopiesNothing) {
+    fixture.copiesText("selection", 100ms);
+    const auto first = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    CancellationFlag waiting;
+    const auto second = start(backend->captureClipboardSelection(fixture.sourceInfo(), waiting));
+    fixture.desktop.scheduler.advance(50ms);
+    waiting.cancel();
+    fixture.desktop.scheduler.runUntilIdle();
+    ASSERT_TRUE(*first->value);
+    EXPECT_EQ(*second->value, std::nullopt);
+    EXPECT_EQ(posted(), fixture.commandShortcut(virtual_key::c));
+    EXPECT_EQ(pasteboard().contents(), userClipboard);
+    EXPECT_EQ(pasteboard().changeCount(), countBefore + 4);
+}
+
 TEST_F(PasteboardPaths, CaptureDuringAReplacementWaitsForItsRestore) {
     fixture.copiesText("selection", 50ms);
     const auto replaced = start(backend->replaceSelection("rewrite", fixture.sourceInfo()));

@@ -70,6 +70,20 @@ TEST_F(Lifecycle, ActivationChangesAndTheShortcutReachThePanelMadeOnFirstUse) {
     EXPECT_TRUE(logged("Shortcut handler invoked. Source application: none."));
 }
 
+// A press overtaken by a newer one must not go on to copy, paste or answer; quitting stops the
+// newest one too.
+TEST_F(Lifecycle, ANewerPressCancelsTheFlowOfTheOneBefore) {
+    appDelegate().applicationDidFinishLaunching();
+    shortcuts->handler()();
+    shortcuts->handler()();
+    ASSERT_EQ(windows.shortcutFlows.size(), 2u);
+    EXPECT_TRUE(windows.shortcutFlows[0].isCancelled());
+    EXPECT_FALSE(windows.shortcutFlows[1].isCancelled());
+
+    appDelegate().applicationWillTerminate();
+    EXPECT_TRUE(windows.shortcutFlows[1].isCancelled());
+}
+
 TEST_F(Lifecycle, ThePanelsSettingsButtonPrefersAVisibleSettingsWindowThenTheSceneThenTheController) {
     appDelegate().presentAssistantPanelDirectly();
     EXPECT_EQ(windows.calls, std::vector<std::string>{"present direct"});

@@ -45,13 +45,16 @@ struct RecordedWindows {
     std::function<void()> onboardingFinished;
     bool settingsWindowVisible = false;
     int panelControllersMade = 0;
+    // The cancellation handed to each shortcut flow, in order.
+    std::vector<CancellationFlag> shortcutFlows;
 };
 
 class RecordingPanelController final : public AssistPanelControlling {
 public:
     explicit RecordingPanelController(RecordedWindows& record) : record_(&record) {}
-    QCoro::Task<void> runShortcutFlow(std::optional<RunningApplication> source) override {
+    QCoro::Task<void> runShortcutFlow(std::optional<RunningApplication> source, CancellationFlag cancellation) override {
         record_->calls.push_back("shortcut flow for " + (source && source->localizedName ? *source->localizedName : "none"));
+        record_->shortcutFlows.push_back(cancellation);
         co_return;
     }
     void present(bool passive) override { record_->calls.push_back(passive ? "present passive" : "present direct"); }
