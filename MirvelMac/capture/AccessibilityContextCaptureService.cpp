@@ -140,17 +140,19 @@ QCoro::Task<std::optional<SelectionContext>> AccessibilityContextCaptureService:
 
 QCoro::Task<void> AccessibilityContextCaptureService::replaceSelection(AccessibilityContextCaptureService self,
                                                                       std::string text,
-                                                                      std::optional<RunningApplication> requested) {
+                                                                      std::optional<RunningApplication> requested,
+                                                                      std::optional<std::string> capturedText) {
     const ElapsedTime elapsed(*self.scheduler_);
+    const auto readBudget = self.backend_->limitAccessibilityReadTime(accessibilityReadTime);
     const auto application = self.backend_->resolveSourceApplication(requested);
     if (!application) {
         self.logger().error("Failed to resolve a source application for replacement after " + elapsed.text() + " ms.");
         throw ContextCaptureError(ContextCaptureError::Kind::missingFrontmostApp);
     }
     const std::string appName = application->localizedName.value_or("Unknown");
-    if (!co_await self.backend_->replaceSelection(std::move(text), *application)) {
+    if (const auto failure = co_await self.backend_->replaceSelection(std::move(text), *application, std::move(capturedText))) {
         self.logger().error("Failed to replace the selection in " + appName + " after " + elapsed.text() + " ms.");
-        throw ContextCaptureError(ContextCaptureError::Kind::replacementFailed);
+        throw ContextCaptureError(*failure);
     }
     self.logger().info("Replaced the selection in " + appName + " in " + elapsed.text() + " ms.");
 }

@@ -25,8 +25,9 @@ public:
                                                    CancellationFlag cancellation = {}) const override {
         return captureSelection(*this, std::move(application), std::move(cancellation));
     }
-    QCoro::Task<void> replaceSelection(std::string text, std::optional<RunningApplication> application) const override {
-        return replaceSelection(*this, std::move(text), std::move(application));
+    QCoro::Task<void> replaceSelection(std::string text, std::optional<RunningApplication> application,
+                                       std::optional<std::string> capturedText = {}) const override {
+        return replaceSelection(*this, std::move(text), std::move(application), std::move(capturedText));
     }
 
 private:
@@ -36,7 +37,8 @@ private:
                                                           std::optional<RunningApplication> application,
                                                           CancellationFlag cancellation);
     static QCoro::Task<void> replaceSelection(AccessibilityContextCaptureService self, std::string text,
-                                              std::optional<RunningApplication> application);
+                                              std::optional<RunningApplication> application,
+                                              std::optional<std::string> capturedText);
 
     QCoro::Task<ChosenCapture> chooseCapture(SelectionContext accessibilityCapture, RunningApplication application,
                                              std::string appName, CancellationFlag cancellation) const;

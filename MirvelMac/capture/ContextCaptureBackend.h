@@ -2,6 +2,7 @@
 
 #include "capture/CapturePermissionRequest.h"
 #include "capture/CaptureReadiness.h"
+#include "capture/ContextCaptureError.h"
 #include "model/SelectionContext.h"
 #include "platform/AccessibilityReadTimeBudget.h"
 #include "platform/Workspace.h"
@@ -32,7 +33,10 @@ public:
     // Gives up before it touches the pasteboard once the flag is set.
     virtual QCoro::Task<std::optional<SelectionContext>> captureClipboardSelection(RunningApplication application,
                                                                                  CancellationFlag cancellation = {}) const = 0;
-    virtual QCoro::Task<bool> replaceSelection(std::string text, RunningApplication application) const = 0;
+    // Nothing when the paste was made and the application fetched the text; otherwise why not.
+    // Nothing is pasted where the selection no longer reads as the captured text.
+    virtual QCoro::Task<std::optional<ContextCaptureError::Kind>> replaceSelection(
+        std::string text, RunningApplication application, std::optional<std::string> capturedText = {}) const = 0;
 
     // Bounds the time that the accessibility reads of the operations that follow may take
     // together, for as long as the returned budget lives; the pauses do not count.

@@ -16,6 +16,12 @@ std::string_view ContextCaptureError::userFacingText(Kind kind) {
         return "Mirvel could not capture any selected text from the current app.";
     case Kind::replacementFailed:
         return "Mirvel could not replace the selected text in the original app.";
+    case Kind::selectionChanged:
+        return "The selection changed in the original app, so Mirvel did not paste the rewrite there.";
+    case Kind::rewriteNotTaken:
+        return "The original app did not take the rewrite in time, so Mirvel put your clipboard back.";
+    case Kind::clipboardNotSaved:
+        return "Mirvel could not save your clipboard in full, so it did not paste the rewrite.";
     }
     return {};
 }

@@ -15,6 +15,10 @@ public:
         missingFrontmostApp,
         missingSelection,
         replacementFailed,
+        // Why a replacement did not paste, beyond the general failure.
+        selectionChanged,
+        rewriteNotTaken,
+        clipboardNotSaved,
     };
 
     explicit ContextCaptureError(Kind kind);

@@ -4,6 +4,7 @@
 #include "capture/BrowserPageMetadataReader.h"
 #include "capture/ElapsedTime.h"
 #include "capture/PageHints.h"
+#include "capture/SelectionStabilization.h"
 
 #include <array>
 
@@ -16,6 +17,26 @@ constexpr auto modifierPollInterval = 35ms;
 constexpr std::int64_t modifierPauseLimit = 12;
 constexpr auto settlingPause = 80ms;
 
+std::optional<SelectionContext> accessibilitySelection(const CapturePlatform& platform,
+                                                      const RunningApplication& application) {
+    if (!platform.trust.isProcessTrusted()) return std::nullopt;
+    const AccessibilitySelectionReader reader(platform.accessibility);
+    // One walk around the focus serves the page hint and the selection.
+    const element_reads::FocusNeighbourhood focus(reader.focusedElements(application));
+    const auto pageHint = BrowserPageMetadataReader(platform.accessibility).pageHint(application, focus);
+    const bool sourceIsBrowser = page_hints::isBrowser(application.localizedName, application.bundleIdentifier);
+    return reader.readAccessibilitySelection(focus, application.localizedName, pageHint, sourceIsBrowser);
+}
+
+// The selection as a capture would clean it, to compare with the captured text.
+std::optional<std::string> currentSelectedText(const CapturePlatform& platform, const RunningApplication& application) {
+    const auto selection = accessibilitySelection(platform, application);
+    if (!selection) return std::nullopt;
+    const auto cleaned = selection_stabilization::sanitizedContext(*selection);
+    if (!cleaned) return std::nullopt;
+    return cleaned->selectedText.str();
+}
+
 constexpr std::array<std::uint16_t, 8> modifierKeys{
     virtual_key::command, virtual_key::rightCommand, virtual_key::shift,   virtual_key::rightShift,
     virtual_key::option,  virtual_key::rightOption,  virtual_key::control, virtual_key::rightControl,
@@ -27,7 +48,8 @@ LiveContextCaptureBackend::LiveContextCaptureBackend(CapturePlatform platform)
     : platform_(platform),
       turnstile_(PasteboardTurnstile::make()),
       clipboard_(platform, turnstile_),
-      replacement_(platform, turnstile_) {}
+      replacement_(platform, turnstile_,
+                   [platform](const RunningApplication& application) { return currentSelectedText(platform, application); }) {}
 
 CaptureReadiness LiveContextCaptureBackend::captureReadiness() const {
     return platform_.trust.isProcessTrusted() ? CaptureReadiness::ready : CaptureReadiness::needsAccessibilityPermission;
@@ -87,13 +109,7 @@ std::optional<RunningApplication> LiveContextCaptureBackend::resolveSourceApplic
 
 std::optional<SelectionContext> LiveContextCaptureBackend::captureAccessibilitySelection(
     const RunningApplication& application) const {
-    if (!platform_.trust.isProcessTrusted()) return std::nullopt;
-    const AccessibilitySelectionReader reader(platform_.accessibility);
-    // One walk around the focus serves the page hint and the selection.
-    const element_reads::FocusNeighbourhood focus(reader.focusedElements(application));
-    const auto pageHint = BrowserPageMetadataReader(platform_.accessibility).pageHint(application, focus);
-    const bool sourceIsBrowser = page_hints::isBrowser(application.localizedName, application.bundleIdentifier);
-    return reader.readAccessibilitySelection(focus, application.localizedName, pageHint, sourceIsBrowser);
+    return accessibilitySelection(platform_, application);
 }
 
 QCoro::Task<std::optional<SelectionContext>> LiveContextCaptureBackend::clipboardCapture(Self self,
@@ -102,8 +118,9 @@ QCoro::Task<std::optional<SelectionContext>> LiveContextCaptureBackend::clipboar
     co_return co_await self->clipboard_.capture(std::move(application), std::move(cancellation));
 }
 
-QCoro::Task<bool> LiveContextCaptureBackend::replacement(Self self, std::string text, RunningApplication application) {
-    co_return co_await self->replacement_.replace(std::move(text), std::move(application));
+QCoro::Task<std::optional<ContextCaptureError::Kind>> LiveContextCaptureBackend::replacement(
+    Self self, std::string text, RunningApplication application, std::optional<std::string> capturedText) {
+    co_return co_await self->replacement_.replace(std::move(text), std::move(application), std::move(capturedText));
 }
 
 }  // namespace mirvel

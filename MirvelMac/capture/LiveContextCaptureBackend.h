@@ -27,8 +27,9 @@ public:
                                                                          CancellationFlag cancellation = {}) const override {
         return clipboardCapture(shared_from_this(), std::move(application), std::move(cancellation));
     }
-    QCoro::Task<bool> replaceSelection(std::string text, RunningApplication application) const override {
-        return replacement(shared_from_this(), std::move(text), std::move(application));
+    QCoro::Task<std::optional<ContextCaptureError::Kind>> replaceSelection(
+        std::string text, RunningApplication application, std::optional<std::string> capturedText = {}) const override {
+        return replacement(shared_from_this(), std::move(text), std::move(application), std::move(capturedText));
     }
     AccessibilityReadTimeBudget limitAccessibilityReadTime(std::chrono::milliseconds total) const override {
         return {platform_.accessibility, total};
@@ -40,7 +41,9 @@ private:
     static QCoro::Task<void> prepare(Self self);
     static QCoro::Task<std::optional<SelectionContext>> clipboardCapture(Self self, RunningApplication application,
                                                                          CancellationFlag cancellation);
-    static QCoro::Task<bool> replacement(Self self, std::string text, RunningApplication application);
+    static QCoro::Task<std::optional<ContextCaptureError::Kind>> replacement(Self self, std::string text,
+                                                                             RunningApplication application,
+                                                                             std::optional<std::string> capturedText);
 
     struct ModifierWait {
         std::int64_t pauses = 0;

@@ -1,5 +1,6 @@
 #include "capture/SelectionReplacement.h"
 
+#include "capture/ClipboardSelectionTextReader.h"
 #include "capture/CommandShortcut.h"
 #include "capture/ElapsedTime.h"
 #include "capture/PasteboardSnapshot.h"
@@ -14,6 +15,10 @@ constexpr auto frontmostPollInterval = 40ms;
 constexpr auto pauseBeforePaste = 80ms;
 constexpr auto pauseAfterPaste = 140ms;
 constexpr auto pauseBeforeRestore = 900ms;
+// A busy application (a large document, a stalled tab, swapping) may take a while to fetch the
+// text it was asked to paste; the user's clipboard goes back to it only after this without a fetch.
+constexpr auto fetchWaitAfterPaste = 3000ms;
+constexpr auto fetchPollInterval = 20ms;
 
 }  // namespace
 
@@ -29,8 +34,9 @@ bool SelectionReplacement::writeReplacementText(const std::string& text) const {
 
 bool SelectionReplacement::isFrontmost(const RunningApplication& application) const {
     const auto frontmost = platform_.workspace.frontmostApplication();
-    return (frontmost && frontmost->processIdentifier == application.processIdentifier) ||
-           platform_.workspace.isActive(application);
+    const bool inFront = frontmost && frontmost->processIdentifier == application.processIdentifier &&
+                         (!application.windowId || frontmost->windowId == application.windowId);
+    return inFront || platform_.workspace.isActive(application);
 }
 
 QCoro::Task<bool> SelectionReplacement::waitUntilFrontmost(RunningApplication application) const {
@@ -40,48 +46,100 @@ QCoro::Task<bool> SelectionReplacement::waitUntilFrontmost(RunningApplication ap
     co_return isFrontmost(application);
 }
 
-QCoro::Task<bool> SelectionReplacement::replace(SelectionReplacement self, std::string text,
-                                                RunningApplication application) {
+bool SelectionReplacement::selectionDiffers(const RunningApplication& application,
+                                            const std::optional<std::string>& capturedText) const {
+    if (!capturedText) return false;
+    const auto current = readSelection_(application);
+    if (!current) return false;
+    // A copy may have caught more of the selection than the accessibility tree shows of it.
+    return !ClipboardSelectionTextReader::hasSameText(*current, *capturedText) &&
+           !ClipboardSelectionTextReader::isProperPartOf(*current, *capturedText);
+}
+
+bool SelectionReplacement::selectionMovedAway(const RunningApplication& application,
+                                              const std::optional<std::string>& capturedText) const {
+    const auto frontmost = platform_.workspace.frontmostApplication();
+    if (!frontmost || frontmost->processIdentifier != application.processIdentifier) return false;
+    if (application.windowId && frontmost->windowId && frontmost->windowId != application.windowId) return true;
+    return selectionDiffers(application, capturedText);
+}
+
+QCoro::Task<bool> SelectionReplacement::waitUntilTaken(RunningApplication application,
+                                                       std::int64_t changeCountAfterWrite) const {
+    Pasteboard& pasteboard = platform_.pasteboard;
+    const ElapsedTime sincePaste(platform_.scheduler);
+    co_await platform_.scheduler.sleep(pauseAfterPaste);
+    bool taken = false;
+    for (;;) {
+        if (pasteboard.changeCount() != changeCountAfterWrite) co_return true;
+        taken = taken || pasteboard.hasDelivered(pasteboard_type::plainText, application);
+        const auto limit = taken ? pauseAfterPaste + pauseBeforeRestore : fetchWaitAfterPaste;
+        const auto left = limit - std::chrono::milliseconds(sincePaste.milliseconds());
+        if (left <= 0ms) co_return taken;
+        co_await platform_.scheduler.sleep(std::min(left, std::chrono::milliseconds(fetchPollInterval)));
+    }
+}
+
+QCoro::Task<std::optional<ContextCaptureError::Kind>> SelectionReplacement::replace(SelectionReplacement self,
+                                                                                    std::string text,
+                                                                                    RunningApplication application,
+                                                                                    std::optional<std::string> capturedText) {
+    using Kind = ContextCaptureError::Kind;
     const CapturePlatform& platform = self.platform_;
     const Logger log(platform.log, std::string(captureLogCategory));
     if (!platform.trust.isProcessTrusted()) {
         log.debug("Skipping selection replacement because Accessibility access is unavailable.");
-        co_return false;
+        co_return Kind::replacementFailed;
     }
 
     const auto pass = co_await self.turnstile_->enter();
+    if (self.selectionMovedAway(application, capturedText)) {
+        log.debug("Skipping selection replacement because the selection changed since it was captured.");
+        co_return Kind::selectionChanged;
+    }
     Pasteboard& pasteboard = platform.pasteboard;
     const auto snapshot = PasteboardSnapshot::take(pasteboard);
     if (!snapshot.isComplete()) {
         log.debug("Skipping selection replacement because the pasteboard could not be saved in full.");
-        co_return false;
+        co_return Kind::clipboardNotSaved;
     }
     if (!self.writeReplacementText(text)) {
         snapshot.restore(pasteboard);
         log.debug("Selection replacement could not write the rewrite to the pasteboard.");
-        co_return false;
+        co_return Kind::replacementFailed;
     }
     const std::int64_t changeCountAfterWrite = pasteboard.changeCount();
+    const auto restoreUnlessOverwritten = [&] {
+        if (pasteboard.changeCount() == changeCountAfterWrite) snapshot.restore(pasteboard);
+    };
 
     const bool activationAccepted = platform.workspace.activate(application);
     log.debug(std::string("Requested source app activation for selection replacement. NSRunningApplication.activate returned ") +
               std::string(boolText(activationAccepted)) + ".");
     if (!co_await self.waitUntilFrontmost(application)) {
-        snapshot.restore(pasteboard);
+        restoreUnlessOverwritten();
         log.debug("Selection replacement timed out while waiting for the source app to become frontmost.");
-        co_return false;
+        co_return Kind::replacementFailed;
     }
 
     co_await platform.scheduler.sleep(pauseBeforePaste);
-    if (!synthesizeCommandShortcut(platform.keyboard, virtual_key::v)) {
-        snapshot.restore(pasteboard);
-        log.debug("Selection replacement could not synthesize the paste shortcut.");
-        co_return false;
+    if (self.selectionDiffers(application, capturedText)) {
+        restoreUnlessOverwritten();
+        log.debug("Skipping selection replacement because the selection changed since it was captured.");
+        co_return Kind::selectionChanged;
     }
-    co_await platform.scheduler.sleep(pauseAfterPaste);
-    co_await platform.scheduler.sleep(pauseBeforeRestore);
-    if (pasteboard.changeCount() == changeCountAfterWrite) snapshot.restore(pasteboard);
-    co_return true;
+    if (!synthesizeCommandShortcut(platform.keyboard, virtual_key::v)) {
+        restoreUnlessOverwritten();
+        log.debug("Selection replacement could not synthesize the paste shortcut.");
+        co_return Kind::replacementFailed;
+    }
+    const bool taken = co_await self.waitUntilTaken(application, changeCountAfterWrite);
+    restoreUnlessOverwritten();
+    if (!taken) {
+        log.debug("Selection replacement gave up because the source app never fetched the rewrite.");
+        co_return Kind::rewriteNotTaken;
+    }
+    co_return std::nullopt;
 }
 
 }  // namespace mirvel

@@ -63,6 +63,11 @@ AssistPanelController::AssistPanelController(MacAppEnvironment environment,
     window_->setContent(rootView_.get());
     window_->lockContentSize(defaultPanelSize);
     applyLevelRule();
+    // A rewrite that could not go in place of the selection must not leave the user without
+    // the panel, which its choice hid: it comes back, without the focus, saying why.
+    connect(model_.get(), &AssistPanelModel::lastReplacementFailureMessageChanged, this, [this] {
+        if (model_->lastReplacementFailureMessage() && !window_->isShown()) present(true);
+    });
     logger_.info("Initialized assist panel controller in " + sinceStart.text() + " ms.");
 }
 

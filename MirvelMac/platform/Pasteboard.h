@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Workspace.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -76,6 +78,14 @@ public:
     virtual std::int64_t clearContents() = 0;
     // Writes the items after a clear; false when the pasteboard refused them.
     virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;
+
+    // Whether the application has fetched this type's data from what Mirvel last wrote (the list
+    // of types does not count). It is told by its window when that is known; otherwise any
+    // other program's fetch counts.
+    virtual bool hasDelivered(std::string_view type, const RunningApplication& application) const = 0;
+    // Whether the application owns the contents now; told by its window when that is known,
+    // otherwise any other program's ownership counts.
+    virtual bool isOwnedBy(const RunningApplication& application) const = 0;
 
     // Whether a type of this pasteboard holds plain text: the platform's plain-text names, and
     // in a live form the further names under which owners offer plain text.

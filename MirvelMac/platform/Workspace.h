@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,9 @@ struct RunningApplication {
     std::optional<std::string> localizedName;
     // Reverse-DNS style identifier (the desktop file id or window class on Linux), when known.
     std::optional<std::string> bundleIdentifier;
+    // The window it had in front when it was read, when known: a selection belongs to one window,
+    // and a paste goes there or nowhere.
+    std::optional<std::uint64_t> windowId;
     bool operator==(const RunningApplication&) const = default;
 };
 
@@ -22,13 +26,15 @@ class Workspace {
 public:
     virtual ~Workspace() = default;
 
-    // The application that owns the active window, if any.
+    // The application that owns the active window, if any, with that window.
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;
     virtual std::optional<RunningApplication> runningApplication(pid_t processIdentifier) const = 0;
-    // Whether the application reports itself active (holds the focus) right now.
+    // Whether the application reports itself active (holds the focus) right now, in its window
+    // when that is known.
     virtual bool isActive(const RunningApplication& application) const = 0;
-    // Asks for the application to come to the front with all its windows. Returns at once with
-    // whether the request was accepted; the switch itself happens later, if at all.
+    // Asks for the application to come to the front: its window when that is known (and
+    // nothing when that window is gone), else its topmost one. Returns at once with whether the
+    // request was accepted; the switch itself happens later, if at all.
     virtual bool activate(const RunningApplication& application) = 0;
     // Mirvel's own process id.
     virtual pid_t ownProcessIdentifier() const = 0;

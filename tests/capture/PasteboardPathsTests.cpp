@@ -20,12 +20,17 @@ const std::vector<PasteboardItem> userClipboard{
     textItem("second item"),
 };
 
+// Whether a replacement made its paste and saw it taken.
+QCoro::Task<bool> pasted(QCoro::Task<std::optional<ContextCaptureError::Kind>> replacement) {
+    const auto failure = co_await std::move(replacement);
+    co_return !failure.has_value();
+}
+
 class PasteboardPaths : public ::testing::Test {
 public:
     PasteboardPaths() : backend(std::make_shared<LiveContextCaptureBackend>(fixture.platform())), service(fixture.platform()) {
         fixture.desktop.pasteboard.replaceContents(userClipboard);
         countBefore = fixture.desktop.pasteboard.changeCount();
-        auto field = fixture.element("AXTextArea");
         fixture.focus(field);
     }
 
@@ -38,6 +43,7 @@ public:
     }
 
     CaptureDesktop fixture;
+    std::shared_ptr<SimulatedElement> field = fixture.element("AXTextArea");
     std::shared_ptr<LiveContextCaptureBackend> backend;
     AccessibilityContextCaptureService service;
     std::int64_t countBefore = 0;
@@ -116,7 +122,7 @@ TEST_F(PasteboardPaths, EmptyPasteboardStaysEmptyAfterCopyOrPaste) {
     ASSERT_TRUE(*captured->value);
     EXPECT_TRUE(pasteboard().contents().empty());
 
-    const auto replaced = start(backend->replaceSelection("rewrite", fixture.sourceInfo()));
+    const auto replaced = start(pasted(backend->replaceSelection("rewrite", fixture.sourceInfo())));
     fixture.desktop.scheduler.runUntilIdle();
     EXPECT_EQ(replaced->value, true);
     EXPECT_EQ(fixture.source.pastedTexts, (std::vector<std::optional<std::string>>{"rewrite"}));
@@ -138,11 +144,14 @@ TEST_F(PasteboardPaths, CopyShortcutThatCannotBePostedTouchesNothing) {
 struct ReplacementCase {
     std::string name;
     std::function<void(PasteboardPaths&)> script;
-    bool succeeds;
+    std::optional<ContextCaptureError::Kind> failure;
     std::vector<PasteboardItem> finalContents;
     std::int64_t changeCountDelta;
     bool pastePosted;
     std::vector<std::string> backendLog;
+    // What the source pasted, and the selection as it was captured.
+    std::vector<std::optional<std::string>> pasted = {};
+    std::optional<std::string> capturedText = std::nullopt;
 };
 
 class ReplacementPaths : public PasteboardPaths, public ::testing::WithParamInterface<ReplacementCase> {};
@@ -152,15 +161,16 @@ TEST_P(ReplacementPaths, LeaveThePasteboardAsTheUserExpects) {
     fixture.desktop.workspace.frontmost = std::nullopt;  // Mirvel's panel was in front
     testCase.script(*this);
 
-    const auto outcome = start(service.replaceSelection("rewrite", fixture.sourceInfo()));
+    const auto outcome = start(service.replaceSelection("rewrite", fixture.sourceInfo(), testCase.capturedText));
     fixture.desktop.scheduler.runUntilIdle();
 
     ASSERT_TRUE(outcome->finished);
-    if (testCase.succeeds) {
+    if (!testCase.failure) {
         EXPECT_EQ(outcome->value, true);
     } else {
-        EXPECT_EQ(errorKind(*outcome), ContextCaptureError::Kind::replacementFailed);
+        EXPECT_EQ(errorKind(*outcome), testCase.failure);
     }
+    EXPECT_EQ(fixture.source.pastedTexts, testCase.pasted);
     EXPECT_EQ(pasteboard().contents(), testCase.finalContents);
     EXPECT_EQ(pasteboard().changeCount(), countBefore + testCase.changeCountDelta);
     EXPECT_EQ(posted(), testCase.pastePosted ? fixture.commandShortcut(virtual_key::v) : std::vector<KeyEvent>{});
@@ -171,29 +181,84 @@ TEST_P(ReplacementPaths, LeaveThePasteboardAsTheUserExpects) {
 
 const std::string activationLine =
     "Requested source app activation for selection replacement. NSRunningApplication.activate returned true.";
+const std::string selectionChangedLine =
+    "Skipping selection replacement because the selection changed since it was captured.";
+using Kind = ContextCaptureError::Kind;
+
+// The source's window 7 held the selection; it has a second window, 8.
+void twoWindows(PasteboardPaths& t) {
+    t.fixture.source.info.windowId = 7;
+    t.fixture.source.windows = {7, 8};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     AllPaths, ReplacementPaths,
     ::testing::Values(
-        ReplacementCase{"untrusted", [](PasteboardPaths& t) { t.fixture.desktop.trust.trusted = false; }, false,
-                        userClipboard, 0, false,
+        ReplacementCase{"untrusted", [](PasteboardPaths& t) { t.fixture.desktop.trust.trusted = false; },
+                        Kind::replacementFailed, userClipboard, 0, false,
                         {"Skipping selection replacement because Accessibility access is unavailable."}},
-        ReplacementCase{"write refused", [](PasteboardPaths& t) { t.pasteboard().writesToRefuse = 1; }, false,
-                        userClipboard, 3, false,
+        ReplacementCase{"write refused", [](PasteboardPaths& t) { t.pasteboard().writesToRefuse = 1; },
+                        Kind::replacementFailed, userClipboard, 3, false,
                         {"Selection replacement could not write the rewrite to the pasteboard."}},
         ReplacementCase{"never frontmost", [](PasteboardPaths& t) { t.fixture.source.activationDelay = std::nullopt; },
-                        false, userClipboard, 4, false,
+                        Kind::replacementFailed, userClipboard, 4, false,
                         {activationLine,
                          "Selection replacement timed out while waiting for the source app to become frontmost."}},
         ReplacementCase{"paste refused", [](PasteboardPaths& t) { t.fixture.desktop.keyboard.refusesEvents = true; },
-                        false, userClipboard, 4, false,
+                        Kind::replacementFailed, userClipboard, 4, false,
                         {activationLine, "Selection replacement could not synthesize the paste shortcut."}},
-        ReplacementCase{"success", [](PasteboardPaths&) {}, true, userClipboard, 4, true, {activationLine}},
+        ReplacementCase{"success", [](PasteboardPaths&) {}, std::nullopt, userClipboard, 4, true, {activationLine},
+                        {"rewrite"}},
         ReplacementCase{"foreign write after the paste",
                         [](PasteboardPaths& t) {
                             t.fixture.desktop.after(700ms, [&t] { t.pasteboard().replaceWithText("user copied"); });
                         },
-                        true, {textItem("user copied")}, 4, true, {activationLine}}),
+                        std::nullopt, {textItem("user copied")}, 4, true, {activationLine}, {"rewrite"}},
+        // A target busy for a second and a half still gets the rewrite, not the user's clipboard.
+        ReplacementCase{"slow target", [](PasteboardPaths& t) { t.fixture.source.pasteDelay = 1500ms; }, std::nullopt,
+                        userClipboard, 4, true, {activationLine}, {"rewrite"}},
+        ReplacementCase{"never fetched", [](PasteboardPaths& t) { t.fixture.source.pasteDelay = std::nullopt; },
+                        Kind::rewriteNotTaken, userClipboard, 4, true,
+                        {activationLine, "Selection replacement gave up because the source app never fetched the rewrite."}},
+        // A clipboard manager reading the new entry is not the target taking its paste.
+        ReplacementCase{"fetched only by another program",
+                        [](PasteboardPaths& t) {
+                            t.fixture.source.pasteDelay = std::nullopt;
+                            t.fixture.desktop.after(250ms, [&t] { t.pasteboard().fetch(pasteboard_type::plainText, 200); });
+                        },
+                        Kind::rewriteNotTaken, userClipboard, 4, true,
+                        {activationLine, "Selection replacement gave up because the source app never fetched the rewrite."}},
+        ReplacementCase{"another window of the source in front",
+                        [](PasteboardPaths& t) {
+                            twoWindows(t);
+                            t.fixture.desktop.workspace.frontmost = CaptureDesktop::sourcePid;
+                            t.fixture.desktop.workspace.frontmostWindow = 8;
+                        },
+                        Kind::selectionChanged, userClipboard, 0, false, {selectionChangedLine}},
+        ReplacementCase{"the source window is gone",
+                        [](PasteboardPaths& t) {
+                            twoWindows(t);
+                            t.fixture.source.windows = {8};
+                        },
+                        Kind::replacementFailed, userClipboard, 4, false,
+                        {"Requested source app activation for selection replacement. NSRunningApplication.activate "
+                         "returned false.",
+                         "Selection replacement timed out while waiting for the source app to become frontmost."}},
+        // The user selected something else in the source while the panel stayed pinned.
+        ReplacementCase{"selection changed in the source",
+                        [](PasteboardPaths& t) { t.field->setText(ax::selectedText, "another sentence"); },
+                        Kind::selectionChanged, userClipboard, 4, false, {activationLine, selectionChangedLine}, {},
+                        "the captured sentence"},
+        ReplacementCase{"selection changed in the source in front",
+                        [](PasteboardPaths& t) {
+                            t.field->setText(ax::selectedText, "another sentence");
+                            t.fixture.desktop.workspace.frontmost = CaptureDesktop::sourcePid;
+                        },
+                        Kind::selectionChanged, userClipboard, 0, false, {selectionChangedLine}, {},
+                        "the captured sentence"},
+        ReplacementCase{"selection as captured",
+                        [](PasteboardPaths& t) { t.field->setText(ax::selectedText, "the captured\nsentence "); },
+                        std::nullopt, userClipboard, 4, true, {activationLine}, {"rewrite"}, "the captured sentence"}),
     [](const ::testing::TestParamInfo<ReplacementCase>& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -287,7 +352,7 @@ TEST_F(PasteboardPaths, AnOvertakenCaptureWaitingForItsTurnCopiesNothing) {
 
 TEST_F(PasteboardPaths, CaptureDuringAReplacementWaitsForItsRestore) {
     fixture.copiesText("selection", 50ms);
-    const auto replaced = start(backend->replaceSelection("rewrite", fixture.sourceInfo()));
+    const auto replaced = start(pasted(backend->replaceSelection("rewrite", fixture.sourceInfo())));
     fixture.desktop.scheduler.advance(300ms);  // pasted, the restore is still 900 ms ahead
     const auto captured = start(backend->captureClipboardSelection(fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
@@ -308,7 +373,7 @@ TEST_F(PasteboardPaths, ReplacementDuringACaptureWaitsForItsRestore) {
     fixture.copiesText("selection", 100ms);
     const auto captured = start(backend->captureClipboardSelection(fixture.sourceInfo()));
     fixture.desktop.scheduler.advance(130ms);
-    const auto replaced = start(backend->replaceSelection("rewrite", fixture.sourceInfo()));
+    const auto replaced = start(pasted(backend->replaceSelection("rewrite", fixture.sourceInfo())));
     fixture.desktop.scheduler.runUntilIdle();
 
     ASSERT_TRUE(*captured->value);
@@ -346,7 +411,7 @@ TEST_P(IncompleteSnapshot, LeavesTheClipboardAloneAndSynthesizesNothing) {
 
     const auto replaced = start(service.replaceSelection("rewrite", fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
-    EXPECT_EQ(errorKind(*replaced), ContextCaptureError::Kind::replacementFailed);
+    EXPECT_EQ(errorKind(*replaced), ContextCaptureError::Kind::clipboardNotSaved);
 
     EXPECT_TRUE(posted().empty());
     EXPECT_TRUE(fixture.source.pastedTexts.empty());
@@ -405,7 +470,7 @@ TEST_F(PasteboardPaths, OperationsOutliveTheObjectsTheyWereStartedFrom) {
         SCOPED_TRACE(replaces ? "replacement" : "clipboard capture");
         owner = std::make_shared<LiveContextCaptureBackend>(fixture.platform());
         watched = owner;
-        const auto done = replaces ? start(owner->replaceSelection("rewrite", fixture.sourceInfo()))
+        const auto done = replaces ? start(pasted(owner->replaceSelection("rewrite", fixture.sourceInfo())))
                                    : start(producedSelection(owner->captureClipboardSelection(fixture.sourceInfo())));
         owner.reset();
         EXPECT_FALSE(watched.expired());

@@ -229,7 +229,7 @@ TEST_F(AssistPanelModelTest, ARewriteIsPastedTrimmedAndABlankOneNotAtAll) {
     };
     replace(" \n\u2028 ");
     replace("  Could you send it today?\n");
-    capture->replacementFails = true;
+    capture->replacementFailure = ContextCaptureError::Kind::replacementFailed;
     replace("Thanks");
 
     EXPECT_EQ(results, (std::vector<bool>{false, true, false}));
@@ -241,6 +241,32 @@ TEST_F(AssistPanelModelTest, ARewriteIsPastedTrimmedAndABlankOneNotAtAll) {
     EXPECT_EQ(log.entries().back().message,
               "Replacing the selection failed: " +
                   std::string(ContextCaptureError::userFacingText(CaptureKind::replacementFailed)));
+}
+
+// The panel tells why a rewrite did not go in, until the next try or the next answer; the
+// replacement is given the selection as captured, to tell whether it is still there.
+TEST_F(AssistPanelModelTest, AFailedRewriteKeepsWhyUntilTheNextTryOrAnswer) {
+    pressAndAnswer(notes, selection("hello there"));
+    const auto replace = [&] {
+        MainTask::start([&](CancellationFlag) -> QCoro::Task<void> { co_await model.replaceSelection("Hi there"); });
+        scheduler.runUntilIdle();
+    };
+    capture->replacementFailure = CaptureKind::selectionChanged;
+    replace();
+    EXPECT_EQ(model.lastReplacementFailureMessage(),
+              std::string(ContextCaptureError::userFacingText(CaptureKind::selectionChanged)));
+    EXPECT_EQ(capture->capturedTexts.back(), "hello there");
+    EXPECT_EQ(model.state().kind(), AssistPanelViewState::Kind::loaded) << "the answer stays";
+
+    capture->replacementFailure.reset();
+    replace();
+    EXPECT_EQ(model.lastReplacementFailureMessage(), std::nullopt);
+
+    capture->replacementFailure = CaptureKind::rewriteNotTaken;
+    replace();
+    ASSERT_TRUE(model.lastReplacementFailureMessage());
+    pressAndAnswer(notes, selection("again"));
+    EXPECT_EQ(model.lastReplacementFailureMessage(), std::nullopt);
 }
 
 TEST_F(AssistPanelModelTest, ARewriteGoesToTheApplicationOfTheAnswerShownWhileANewerCaptureAimsElsewhere) {

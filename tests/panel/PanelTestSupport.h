@@ -92,18 +92,21 @@ public:
         co_return std::get<SelectionContext>(capture.result);
     }
 
-    QCoro::Task<void> replaceSelection(std::string text, std::optional<RunningApplication> application) const override {
+    QCoro::Task<void> replaceSelection(std::string text, std::optional<RunningApplication> application,
+                                       std::optional<std::string> capturedText) const override {
         replacements.emplace_back(std::move(text), std::move(application));
+        capturedTexts.push_back(std::move(capturedText));
         co_await scheduler_->sleep(std::chrono::milliseconds(5));
-        if (replacementFails) throw ContextCaptureError(ContextCaptureError::Kind::replacementFailed);
+        if (replacementFailure) throw ContextCaptureError(*replacementFailure);
     }
 
     mutable std::deque<Capture> captures;
     mutable std::vector<std::optional<RunningApplication>> capturedApplications;
     mutable std::vector<std::pair<std::string, std::optional<RunningApplication>>> replacements;
+    mutable std::vector<std::optional<std::string>> capturedTexts;
     mutable int permissionRequests = 0;
     CapturePermissionRequest permissions;
-    bool replacementFails = false;
+    std::optional<ContextCaptureError::Kind> replacementFailure;
 
 private:
     ManualScheduler* scheduler_;

@@ -196,5 +196,26 @@ TEST_F(ShortcutFlowTest, AnAnswerAbandonedByAPressThatShowsNoAnswerOfItsOwnStops
     }
 }
 
+// Choosing a rewrite hides a transient panel so the source gets its focus back; when the rewrite
+// cannot go in, the panel comes back without the focus and says why.
+TEST_F(ShortcutFlowTest, APanelHiddenForARewriteComesBackPassivelyWhenTheRewriteFails) {
+    const auto task = pressWithAnswerArriving(0);
+    ASSERT_TRUE(answer(0, answerWithoutCard));
+    ASSERT_TRUE(runEventsUntil([&] { return task.isFinished(); }));
+    for (const auto failure : {std::optional<CaptureKind>(), std::optional(CaptureKind::selectionChanged)}) {
+        SCOPED_TRACE(failure ? "failing" : "succeeding");
+        capture->replacementFailure = failure;
+        controller.prepareForRewriteReplacement();
+        ASSERT_FALSE(window().shown);
+        window().calls.clear();
+        MainTask::start([&](CancellationFlag) -> QCoro::Task<void> { co_await controller.model().replaceSelection("Hi"); });
+        scheduler().runUntilIdle();
+        EXPECT_EQ(window().shown, failure.has_value());
+        EXPECT_EQ(window().calls, failure ? Calls{"front"} : Calls{});
+    }
+    EXPECT_EQ(controller.model().lastReplacementFailureMessage(),
+              std::string(ContextCaptureError::userFacingText(CaptureKind::selectionChanged)));
+}
+
 }  // namespace
 }  // namespace mirvel

@@ -109,6 +109,8 @@ QCoro::Task<void> AssistPanelModel::runAssistance(SelectionContext context, std:
                                                   std::int64_t generation, CancellationFlag cancellation) {
     if (!isCurrent(generation, cancellation)) co_return;
     assign(lastSavedCardID_, std::optional<Uuid>(), &AssistPanelModel::lastSavedCardIDChanged);
+    assign(lastReplacementFailureMessage_, std::optional<std::string>(),
+           &AssistPanelModel::lastReplacementFailureMessageChanged);
     clearCaptureFailure();
     const std::optional<RunningApplication> source = application ? application : lastCaptureSourceApplication_;
     assign(lastCaptureSourceApplication_, source, &AssistPanelModel::lastCaptureSourceApplicationChanged);
@@ -158,16 +160,28 @@ QCoro::Task<bool> AssistPanelModel::replaceSelection(std::string text) {
     const std::optional<RunningApplication> application = shownAnswerSourceApplication_;
     const auto trimmed = unicode::trimmedOrNil(text);
     if (!trimmed) co_return false;
+    const auto context = activeContext();
+    std::optional<std::string> capturedText;
+    if (context) capturedText = context->selectedText.str();
 
+    assign(lastReplacementFailureMessage_, std::optional<std::string>(),
+           &AssistPanelModel::lastReplacementFailureMessageChanged);
     const auto service = contextCaptureService_;
     const Logger logger = logger_;
+    const QPointer<AssistPanelModel> self(this);
+    std::string failure;
     try {
-        co_await service->replaceSelection(*trimmed, application);
+        co_await service->replaceSelection(*trimmed, application, std::move(capturedText));
         co_return true;
     } catch (...) {
-        logger.error("Replacing the selection failed: " + describeError(std::current_exception()));
-        co_return false;
+        failure = describeError(std::current_exception());
     }
+    logger.error("Replacing the selection failed: " + failure);
+    if (self) {
+        assign(lastReplacementFailureMessage_, std::optional<std::string>(failure),
+               &AssistPanelModel::lastReplacementFailureMessageChanged);
+    }
+    co_return false;
 }
 
 void AssistPanelModel::saveCurrentCard() {

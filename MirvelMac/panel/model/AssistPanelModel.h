@@ -60,6 +60,8 @@ public:
         return lastCaptureSourceApplication_;
     }
     std::int64_t shortcutFlowGeneration() const { return shortcutFlowGeneration_; }
+    // Why the last rewrite chosen from the answer shown did not go in place of the selection.
+    const std::optional<std::string>& lastReplacementFailureMessage() const { return lastReplacementFailureMessage_; }
 
     // The context of the answer shown, else `currentContext`.
     std::optional<SelectionContext> activeContext() const;
@@ -88,7 +90,8 @@ public:
     void endAbandonedStream();
 
     // Pastes the trimmed text over the selection the answer shown came from. False when that
-    // is not allowed, the text is blank, or the paste failed (logged).
+    // is not allowed, the text is blank, or the paste failed (logged, and its reason kept for
+    // the panel).
     QCoro::Task<bool> replaceSelection(std::string text);
     // Saves the card the finished answer suggests, then announces it. A failed save shows its
     // error in place of the answer.
@@ -104,6 +107,7 @@ signals:
     void lastCaptureSourceApplicationChanged();
     void shortcutFlowGenerationChanged();
     void canReplaceSelectionChanged();
+    void lastReplacementFailureMessageChanged();
 
 private:
     template <typename T>
@@ -128,6 +132,7 @@ private:
     std::optional<ContextCaptureError::Kind> lastCaptureError_;
     std::optional<RunningApplication> lastCaptureSourceApplication_;
     std::int64_t shortcutFlowGeneration_ = 0;
+    std::optional<std::string> lastReplacementFailureMessage_;
 
     // The run whose answer `state` shows, and the application its selection came from: a
     // rewrite goes there even while a newer capture aims elsewhere.

@@ -13,6 +13,7 @@ AssistPanelContentInputs AssistPanelContentInputs::read(const AssistPanelModel& 
         .hasLiveCapturedContext = model.hasLiveCapturedContext(),
         .lastCaptureFailureMessage = model.lastCaptureFailureMessage(),
         .lastSavedCardID = model.lastSavedCardID(),
+        .lastReplacementFailureMessage = model.lastReplacementFailureMessage(),
         .canReplaceSelection = model.canReplaceSelection(),
         .shortcutDisplayName = settings.shortcut().displayText(),
         .selectedProvider = settings.llm().selectedProvider,

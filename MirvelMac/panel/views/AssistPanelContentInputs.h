@@ -21,6 +21,7 @@ struct AssistPanelContentInputs {
     bool hasLiveCapturedContext = false;
     std::optional<std::string> lastCaptureFailureMessage;
     std::optional<Uuid> lastSavedCardID;
+    std::optional<std::string> lastReplacementFailureMessage;
     bool canReplaceSelection = false;
     std::string shortcutDisplayName;
     LLMProviderKind selectedProvider = LLMProviderKind::preview;

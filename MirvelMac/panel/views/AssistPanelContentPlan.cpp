@@ -32,14 +32,16 @@ AssistPanelContentPlan::Body stateBody(const AssistPanelContentInputs& inputs) {
 
 AssistPanelContentPlan AssistPanelContentPlan::make(const AssistPanelContentInputs& inputs) {
     if (inputs.state.kind() == AssistPanelViewState::Kind::idle) {
-        return {std::nullopt, MessageCardPlan::welcome(inputs.shortcutDisplayName)};
+        return {std::nullopt, std::nullopt, MessageCardPlan::welcome(inputs.shortcutDisplayName)};
     }
+    std::optional<MessageCardPlan> notice;
+    if (inputs.lastReplacementFailureMessage) notice = MessageCardPlan::replacementFailure(*inputs.lastReplacementFailureMessage);
     // With a live selection and only the preview model, the panel asks for a real model instead
     // of showing the canned answer, whatever the state.
     if (inputs.hasLiveCapturedContext && inputs.selectedProvider == LLMProviderKind::preview) {
-        return {summaryText(inputs), ModelConfigurationPromptPlan{}};
+        return {summaryText(inputs), std::move(notice), ModelConfigurationPromptPlan{}};
     }
-    return {summaryText(inputs), stateBody(inputs)};
+    return {summaryText(inputs), std::move(notice), stateBody(inputs)};
 }
 
 }  // namespace mirvel

@@ -14,12 +14,13 @@ struct ModelConfigurationPromptPlan {
 };
 
 // The scrolling column of the panel, top to bottom: the quoted selection (absent before the
-// first request), then one body: the welcome or failure card, the prompt to configure a model,
-// or an answer.
+// first request), why a chosen rewrite was not pasted (when it was not), then one body: the
+// welcome or failure card, the prompt to configure a model, or an answer.
 struct AssistPanelContentPlan {
     using Body = std::variant<MessageCardPlan, ModelConfigurationPromptPlan, AssistAnswerPlan>;
 
     std::optional<std::string> selectionSummary;
+    std::optional<MessageCardPlan> replacementNotice;
     Body body;
 
     static AssistPanelContentPlan make(const AssistPanelContentInputs& inputs);

@@ -42,7 +42,8 @@ AssistPanelRootView::AssistPanelRootView(AssistPanelModel& model, MirvelSettings
     for (const auto signal : {&AssistPanelModel::stateChanged, &AssistPanelModel::currentContextChanged,
                               &AssistPanelModel::hasLiveCapturedContextChanged,
                               &AssistPanelModel::lastCaptureFailureMessageChanged,
-                              &AssistPanelModel::lastSavedCardIDChanged, &AssistPanelModel::canReplaceSelectionChanged}) {
+                              &AssistPanelModel::lastSavedCardIDChanged, &AssistPanelModel::canReplaceSelectionChanged,
+                              &AssistPanelModel::lastReplacementFailureMessageChanged}) {
         connect(&model, signal, this, &AssistPanelRootView::refresh);
     }
     connect(&settings, &MirvelSettingsStore::shortcutChanged, this, &AssistPanelRootView::refresh);
@@ -69,7 +70,7 @@ void AssistPanelRootView::openSettings() {
 void AssistPanelRootView::selectRewrite(const std::string& text) {
     if (actions_.onPrepareForRewriteReplacement) actions_.onPrepareForRewriteReplacement();
     startMainTask(model_, [model = model_, text](CancellationFlag) -> QCoro::Task<void> {
-        // The result is dropped: a failed replacement leaves the panel as it is.
+        // The result is dropped: the model keeps why a replacement failed, and the panel shows it.
         if (model) co_await model->replaceSelection(text);
     });
 }

@@ -75,7 +75,20 @@ void AssistPanelView::setPinned(bool pinned) {
 
 void AssistPanelView::apply(const AssistPanelContentPlan& plan) {
     applySummary(plan.selectionSummary);
+    applyNotice(plan.replacementNotice);
     applyBody(plan.body);
+}
+
+void AssistPanelView::applyNotice(const std::optional<MessageCardPlan>& notice) {
+    if (notice_ && (!notice || notice_->plan() != *notice)) {
+        notice_->hide();
+        notice_->deleteLater();
+        notice_ = nullptr;
+    }
+    if (!notice || notice_) return;
+    notice_ = new MessageCard(*notice);
+    // Under the quoted selection, above the body.
+    column_->insertWidget(summary_ ? column_->indexOf(summary_) + 1 : 0, notice_);
 }
 
 void AssistPanelView::applySummary(const std::optional<std::string>& summary) {

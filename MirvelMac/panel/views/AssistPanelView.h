@@ -15,6 +15,7 @@ namespace mirvel {
 
 class AssistAnswerView;
 class AssistPanelQuotedSourceTextBlock;
+class MessageCard;
 class PanelIconButton;
 
 // The panel itself: a header with the close and pin buttons and the product name, a hairline,
@@ -44,12 +45,15 @@ public:
     // The body under the summary: a MessageCard, a ModelConfigurationPromptSection or an
     // AssistAnswerView.
     QWidget* body() const { return body_; }
+    // Why the last chosen rewrite was not pasted, between the summary and the body.
+    MessageCard* replacementNotice() const { return notice_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void applySummary(const std::optional<std::string>& summary);
+    void applyNotice(const std::optional<MessageCardPlan>& notice);
     void applyBody(const AssistPanelContentPlan::Body& body);
     void replaceBody(QWidget* body);
 
@@ -60,6 +64,7 @@ private:
     QScrollArea* scrollArea_;
     QVBoxLayout* column_;
     AssistPanelQuotedSourceTextBlock* summary_ = nullptr;
+    MessageCard* notice_ = nullptr;
     QWidget* body_ = nullptr;
     std::optional<AssistPanelContentPlan::Body> shownBody_;
 };

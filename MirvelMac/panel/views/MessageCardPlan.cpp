@@ -10,4 +10,8 @@ MessageCardPlan MessageCardPlan::failure(std::string message) {
     return {"exclamationmark.triangle.fill", Accent::orange, "Mirvel hit an issue", std::move(message)};
 }
 
+MessageCardPlan MessageCardPlan::replacementFailure(std::string message) {
+    return {"exclamationmark.triangle.fill", Accent::orange, "The rewrite was not pasted", std::move(message)};
+}
+
 }  // namespace mirvel

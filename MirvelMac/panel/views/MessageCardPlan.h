@@ -17,6 +17,8 @@ struct MessageCardPlan {
     static MessageCardPlan welcome(const std::string& shortcutDisplayName);
     // "Mirvel hit an issue" with the failure's own text, unchanged.
     static MessageCardPlan failure(std::string message);
+    // "The rewrite was not pasted" with why, above the answer it came from.
+    static MessageCardPlan replacementFailure(std::string message);
 
     bool operator==(const MessageCardPlan&) const = default;
 };

@@ -20,10 +20,13 @@ bool hasCommandKeyDown(const std::vector<KeyEvent>& events, std::uint16_t keyCod
 
 SimulatedDesktop::SimulatedDesktop() {
     keyboard.onPost = [this](const std::vector<KeyEvent>& events) { deliver(events); };
-    workspace.onActivate = [this](SimulatedApplication& application) {
+    workspace.onActivate = [this](SimulatedApplication& application, std::optional<std::uint64_t> window) {
         if (!application.acceptsActivation || !application.activationDelay) return;
         const pid_t processIdentifier = application.info.processIdentifier;
-        after(*application.activationDelay, [this, processIdentifier] { workspace.frontmost = processIdentifier; });
+        after(*application.activationDelay, [this, processIdentifier, window] {
+            workspace.frontmost = processIdentifier;
+            workspace.frontmostWindow = window;
+        });
     };
 }
 
@@ -42,12 +45,12 @@ void SimulatedDesktop::deliver(const std::vector<KeyEvent>& events) {
     auto& application = workspace.application(target);
     if (hasCommandKeyDown(events, virtual_key::c) && application.copyDelay) {
         after(*application.copyDelay, [this, target] {
-            pasteboard.replaceContents(workspace.application(target).copiedItems);
+            pasteboard.replaceContents(workspace.application(target).copiedItems, target);
         });
     }
     if (hasCommandKeyDown(events, virtual_key::v) && application.pasteDelay) {
         after(*application.pasteDelay, [this, target] {
-            workspace.application(target).pastedTexts.push_back(pasteboard.plainText());
+            workspace.application(target).pastedTexts.push_back(pasteboard.fetch(pasteboard_type::plainText, target));
         });
     }
 }

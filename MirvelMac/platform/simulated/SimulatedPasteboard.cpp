@@ -53,6 +53,8 @@ std::optional<std::string> SimulatedPasteboard::data(std::string_view type) cons
 
 std::int64_t SimulatedPasteboard::clearContents() {
     items_.clear();
+    owner_.reset();
+    deliveries_.clear();
     return ++changeCount_;
 }
 
@@ -66,9 +68,27 @@ bool SimulatedPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     return true;
 }
 
-void SimulatedPasteboard::replaceContents(std::vector<PasteboardItem> items) {
+bool SimulatedPasteboard::hasDelivered(std::string_view type, const RunningApplication& application) const {
+    return std::any_of(deliveries_.begin(), deliveries_.end(), [&](const auto& delivery) {
+        return delivery.first == type && delivery.second == application.processIdentifier;
+    });
+}
+
+bool SimulatedPasteboard::isOwnedBy(const RunningApplication& application) const {
+    return owner_ == application.processIdentifier;
+}
+
+void SimulatedPasteboard::replaceContents(std::vector<PasteboardItem> items, std::optional<pid_t> owner) {
     items_ = std::move(items);
+    owner_ = owner;
+    deliveries_.clear();
     changeCount_ += 2;
+}
+
+std::optional<std::string> SimulatedPasteboard::fetch(std::string_view type, pid_t requestor) {
+    auto found = data(type);
+    if (found && !owner_) deliveries_.emplace_back(std::string(type), requestor);
+    return found;
 }
 
 void SimulatedPasteboard::replaceWithText(std::string text) {

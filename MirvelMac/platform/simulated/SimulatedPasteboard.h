@@ -18,10 +18,15 @@ public:
     std::optional<std::string> data(std::string_view type) const override;
     std::int64_t clearContents() override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
+    bool hasDelivered(std::string_view type, const RunningApplication& application) const override;
+    bool isOwnedBy(const RunningApplication& application) const override;
 
-    // What another program (or the user) puts there: a clear and a write, as a copy does.
-    void replaceContents(std::vector<PasteboardItem> items);
+    // What another program (or the user) puts there: a clear and a write, as a copy does. The
+    // owner is the process that made the copy, when a test tells it.
+    void replaceContents(std::vector<PasteboardItem> items, std::optional<pid_t> owner = std::nullopt);
     void replaceWithText(std::string text);
+    // Another program fetches the type's data, as a paste does.
+    std::optional<std::string> fetch(std::string_view type, pid_t requestor);
 
     const std::vector<PasteboardItem>& contents() const { return items_; }
     // The plain text of the first item that has one.
@@ -37,6 +42,9 @@ public:
 private:
     std::vector<PasteboardItem> items_;
     std::int64_t changeCount_ = 0;
+    // Nothing while the contents are Mirvel's own.
+    std::optional<pid_t> owner_;
+    std::vector<std::pair<std::string, pid_t>> deliveries_;
 };
 
 }  // namespace mirvel

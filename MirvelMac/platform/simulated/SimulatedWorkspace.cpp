@@ -1,10 +1,14 @@
 #include "platform/simulated/SimulatedWorkspace.h"
 
+#include <algorithm>
+
 namespace mirvel {
 
 std::optional<RunningApplication> SimulatedWorkspace::frontmostApplication() const {
     if (!frontmost) return std::nullopt;
-    return runningApplication(*frontmost);
+    auto application = runningApplication(*frontmost);
+    if (application) application->windowId = frontmostWindow;
+    return application;
 }
 
 std::optional<RunningApplication> SimulatedWorkspace::runningApplication(pid_t processIdentifier) const {
@@ -22,7 +26,10 @@ bool SimulatedWorkspace::activate(const RunningApplication& application) {
     activationRequests.push_back(application.processIdentifier);
     const auto found = applications_.find(application.processIdentifier);
     if (found == applications_.end()) return false;
-    if (onActivate) onActivate(found->second);
+    const auto& windows = found->second.windows;
+    if (application.windowId && std::find(windows.begin(), windows.end(), *application.windowId) == windows.end())
+        return false;
+    if (onActivate) onActivate(found->second, application.windowId);
     return found->second.acceptsActivation;
 }
 

@@ -22,6 +22,8 @@ struct SimulatedApplication {
     std::optional<std::chrono::milliseconds> pasteDelay = std::chrono::milliseconds(0);
     // The pasteboard's plain text at each paste the application received.
     std::vector<std::optional<std::string>> pastedTexts;
+    // Its windows, when a test tells them; activating a window that is not among them fails.
+    std::vector<std::uint64_t> windows;
 };
 
 class SimulatedWorkspace final : public Workspace {
@@ -36,9 +38,11 @@ public:
     SimulatedApplication& application(pid_t processIdentifier) { return applications_.at(processIdentifier); }
 
     std::optional<pid_t> frontmost;
+    // The window of the frontmost application that is in front, when a test tells it.
+    std::optional<std::uint64_t> frontmostWindow;
     pid_t ownProcessIdentifier_ = 1;
     std::vector<pid_t> activationRequests;
-    std::function<void(SimulatedApplication&)> onActivate;
+    std::function<void(SimulatedApplication&, std::optional<std::uint64_t> window)> onActivate;
 
 private:
     std::map<pid_t, SimulatedApplication> applications_;

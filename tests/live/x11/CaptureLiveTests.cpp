@@ -82,7 +82,7 @@ TEST_F(CaptureLive, ReplacementPastesIntoTheEditorAndRestoresTheClipboardExactly
     const auto application = frontmostEditor(editor);
 
     auto replacement = backend_->replaceSelection("a better phrase", application);
-    EXPECT_TRUE(QCoro::waitFor(replacement));
+    EXPECT_EQ(QCoro::waitFor(replacement), std::nullopt);
 
     // The editor took the paste while the replacement waited; it writes its text down on its own time.
     EXPECT_TRUE(testing::runEventsUntil([&] { return testing::readWholeFile(out) == "a better phrase"; }))
@@ -108,7 +108,7 @@ TEST_F(CaptureLive, LeavesTheEditorAndTheClipboardAloneWhenTheClipboardCannotBeS
     auto capture = backend_->captureClipboardSelection(application);
     EXPECT_EQ(QCoro::waitFor(capture), std::nullopt);
     auto replacement = backend_->replaceSelection("a better phrase", application);
-    EXPECT_FALSE(QCoro::waitFor(replacement));
+    EXPECT_EQ(QCoro::waitFor(replacement), ContextCaptureError::Kind::clipboardNotSaved);
 
     testing::runEventsFor(std::chrono::milliseconds(200));
     EXPECT_EQ(testing::readWholeFile(keys), "");

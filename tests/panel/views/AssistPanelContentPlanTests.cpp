@@ -52,6 +52,16 @@ TEST(AssistPanelContentPlanTest, AnswersFollowTheStateWithTheRewriteActionOnlyWh
     EXPECT_FALSE(std::get<AssistAnswerPlan>(AssistPanelContentPlan::make(readOnly).body).offersRewrites);
 }
 
+TEST(AssistPanelContentPlanTest, AFailedRewriteSaysWhyBetweenTheSelectionAndTheAnswer) {
+    auto failed = inputs(loadedState, true, LLMProviderKind::openAI);
+    EXPECT_EQ(AssistPanelContentPlan::make(failed).replacementNotice, std::nullopt);
+    failed.lastReplacementFailureMessage = "The selection changed.";
+    const auto plan = AssistPanelContentPlan::make(failed);
+    EXPECT_EQ(plan.replacementNotice, (MessageCardPlan{"exclamationmark.triangle.fill", MessageCardPlan::Accent::orange,
+                                                       "The rewrite was not pasted", "The selection changed."}));
+    EXPECT_TRUE(std::holds_alternative<AssistAnswerPlan>(plan.body)) << "the answer stays to choose again";
+}
+
 TEST(AssistPanelContentPlanTest, TheCardCanBeSavedUntilItIsSaved) {
     auto unsaved = inputs(loadedState, true, LLMProviderKind::openAI);
     const auto card = std::get<AssistAnswerPlan>(AssistPanelContentPlan::make(unsaved).body).card;

@@ -69,6 +69,10 @@ long X11Clipboard::changeCount() {
     return changeCount_;
 }
 
+Window X11Clipboard::owner() const { return XGetSelectionOwner(connection_.display(), clipboard_); }
+
+bool X11Clipboard::sameClient(Window first, Window second) const { return connection_.sameClient(first, second); }
+
 bool X11Clipboard::ownsSelection() const {
     return owned_ && XGetSelectionOwner(connection_.display(), clipboard_) == window_;
 }
@@ -114,6 +118,7 @@ bool X11Clipboard::write(std::vector<Target> targets) {
     }
     owned_ = true;
     ownedSince_ = time;
+    deliveries_.clear();
     ++changeCount_;
     processPendingEvents();
     return true;
@@ -250,10 +255,11 @@ bool X11Clipboard::convert(Window requestor, Atom target, Atom property) {
     if (!owned) return false;
     if (owned->value->bytes.size() <= chunkSize()) {
         owned->value->write(display, requestor, property);
+        deliveries_.push_back({name, requestor});
         return true;
     }
     XSelectInput(display, requestor, PropertyChangeMask | StructureNotifyMask);
-    transfers_[{requestor, property}] = OutgoingTransfer{owned->value, 0, Clock::now()};
+    transfers_[{requestor, property}] = OutgoingTransfer{name, owned->value, 0, Clock::now()};
     if (!transferSweep_.isActive()) transferSweep_.start();
     X11Property::fromItems32(connection_.atom("INCR"), {owned->value->bytes.size()})
         .write(display, requestor, property);
@@ -285,7 +291,9 @@ void X11Clipboard::continueTransfer(const XPropertyEvent& event) {
     transfer.value->writeRange(display, event.window, event.atom, transfer.offset, length);
     transfer.offset += length;
     transfer.lastProgress = Clock::now();
-    if (length == 0 || trap.firstError()) endTransfer(found);
+    const bool failed = trap.firstError().has_value();
+    if (length == 0 && !failed) deliveries_.push_back({transfer.target, event.window});
+    if (length == 0 || failed) endTransfer(found);
 }
 
 void X11Clipboard::endTransfer(std::map<std::pair<Window, Atom>, OutgoingTransfer>::iterator transfer) {

@@ -66,11 +66,27 @@ public:
 
     bool ownsSelection() const;
     void handOverToClipboardManager();
+    // Mirvel's own window, which owns the selection when Mirvel does.
+    Window window() const { return window_; }
+
+    // The requestor windows that fetched each target of what Mirvel last wrote, in order; a
+    // transfer in pieces counts once its last piece was taken. The lists of targets and the
+    // other protocol targets do not count.
+    struct Delivery {
+        std::string target;
+        Window requestor = None;
+    };
+    const std::vector<Delivery>& deliveries() const { return deliveries_; }
+    // The window that owns the selection now, None when there is none.
+    Window owner() const;
+    // Whether two windows were made by one client of the server, so belong to one program.
+    bool sameClient(Window first, Window second) const;
 
     Atom atom(const std::string& name) const { return connection_.atom(name.c_str()); }
 
 private:
     struct OutgoingTransfer {
+        std::string target;
         std::shared_ptr<const X11Property> value;
         std::size_t offset = 0;
         Clock::time_point lastProgress;
@@ -103,6 +119,7 @@ private:
     bool owned_ = false;
     Time ownedSince_ = CurrentTime;
     std::vector<Target> content_;
+    std::vector<Delivery> deliveries_;
     std::map<std::pair<Window, Atom>, OutgoingTransfer> transfers_;
     QTimer transferSweep_;
 };

@@ -6,6 +6,11 @@
 
 #include <mutex>
 
+// Last: it declares the display's fields, and macros that must not reach the code above.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace mirvel {
 namespace {
 
@@ -58,5 +63,10 @@ Time X11Connection::serverTime(Window window) const {
 }
 
 void X11Connection::flush() const { XFlush(display()); }
+
+bool X11Connection::sameClient(XID first, XID second) const {
+    const XID clientBits = ~display_->resource_mask;
+    return (first & clientBits) == (second & clientBits);
+}
 
 }  // namespace mirvel

@@ -18,6 +18,10 @@ public:
     Window root() const;
     int fileDescriptor() const;
 
+    // Whether two resources (windows, say) were made by one client of the server: each client
+    // is handed ids of its own range, told apart by the bits outside the mask.
+    bool sameClient(XID first, XID second) const;
+
     Atom atom(const char* name) const;
     std::string atomName(Atom atom) const;
 

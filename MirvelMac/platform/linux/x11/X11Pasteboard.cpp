@@ -116,6 +116,26 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     return clipboard_->write(std::move(targets));
 }
 
+bool X11Pasteboard::hasDelivered(std::string_view type, const RunningApplication& application) const {
+    clipboard_->changeCount();  // serves the requests that are waiting
+    const auto names = targetsForPasteboardType(type);
+    return std::any_of(clipboard_->deliveries().begin(), clipboard_->deliveries().end(),
+                       [&](const X11Clipboard::Delivery& delivery) {
+                           return std::find(names.begin(), names.end(), delivery.target) != names.end()
+                               && belongsTo(delivery.requestor, application);
+                       });
+}
+
+bool X11Pasteboard::isOwnedBy(const RunningApplication& application) const {
+    const auto owner = clipboard_->owner();
+    return owner != None && !clipboard_->ownsSelection() && belongsTo(owner, application);
+}
+
+bool X11Pasteboard::belongsTo(unsigned long window, const RunningApplication& application) const {
+    if (application.windowId) return clipboard_->sameClient(window, static_cast<Window>(*application.windowId));
+    return !clipboard_->sameClient(window, clipboard_->window());
+}
+
 bool X11Pasteboard::isPlainTextType(std::string_view type) const {
     return Pasteboard::isPlainTextType(type) || isPlainTextTarget(type);
 }

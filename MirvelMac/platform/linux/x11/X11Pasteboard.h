@@ -31,9 +31,15 @@ public:
     // An item marked transient is also marked secret for the clipboard managers that keep a
     // history, so a paste made on the user's behalf is not kept there.
     bool writeItems(const std::vector<PasteboardItem>& items) override;
+    bool hasDelivered(std::string_view type, const RunningApplication& application) const override;
+    bool isOwnedBy(const RunningApplication& application) const override;
     bool isPlainTextType(std::string_view type) const override;
 
 private:
+    // Whether the window belongs to the application: to the client of its window when that is
+    // known, else to any client but Mirvel's own.
+    bool belongsTo(unsigned long window, const RunningApplication& application) const;
+
     // How a target was last delivered: its property type (an atom) and item size.
     struct PropertyForm {
         unsigned long type = 0;

@@ -65,7 +65,9 @@ X11Workspace::~X11Workspace() = default;
 std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
     const auto window = windows_->activeWindow();
     if (!window) return std::nullopt;
-    return applicationOf(*windows_, *window);
+    auto application = applicationOf(*windows_, *window);
+    if (application) application->windowId = *window;
+    return application;
 }
 
 std::optional<RunningApplication> X11Workspace::runningApplication(pid_t processIdentifier) const {
@@ -77,11 +79,20 @@ std::optional<RunningApplication> X11Workspace::runningApplication(pid_t process
 }
 
 bool X11Workspace::isActive(const RunningApplication& application) const {
-    const auto frontmost = frontmostApplication();
-    return frontmost && frontmost->processIdentifier == application.processIdentifier;
+    const auto active = windows_->activeWindow();
+    if (!active) return false;
+    if (application.windowId) return *active == *application.windowId;
+    return windows_->processIdentifier(*active) == application.processIdentifier;
 }
 
 bool X11Workspace::activate(const RunningApplication& application) {
+    if (application.windowId) {
+        // The selection lives in that window: another window of the same program must not take
+        // a paste meant for it, so a window that is gone is not replaced by one that is not.
+        const auto window = static_cast<Window>(*application.windowId);
+        return windows_->processIdentifier(window) == application.processIdentifier
+            && windows_->requestActivation(window);
+    }
     const auto window = topWindowOf(*windows_, application.processIdentifier);
     return window && windows_->requestActivation(*window);
 }
