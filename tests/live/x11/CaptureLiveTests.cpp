@@ -10,8 +10,11 @@
 #include "runtime/QtScheduler.h"
 
 #include <QCoro/QCoroTask>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace mirvel {
 namespace {
@@ -87,6 +90,54 @@ TEST_F(CaptureLive, ReplacementPastesIntoTheEditorAndRestoresTheClipboardExactly
     // The editor took the paste while the replacement waited; it writes its text down on its own time.
     EXPECT_TRUE(testing::runEventsUntil([&] { return testing::readWholeFile(out) == "a better phrase"; }))
         << testing::readWholeFile(out).toStdString();
+    EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
+              std::vector<std::string>{});
+}
+
+// The editor is stopped when the paste arrives and goes on a second and a half later, as a
+// program busy with a large document does: it still pastes the rewrite, not the user's copy,
+// and the user's copy comes back afterwards.
+TEST_F(CaptureLive, ATargetBusyWhenThePasteArrivesStillPastesTheRewrite) {
+    const QString out = scratch_.path("editor-text");
+    HelperProcess editor(editorWindow, {"--text", "a clumsy phrase", "--out", out});
+    ASSERT_TRUE(editor.waitForLine("ready"));
+    const auto application = frontmostEditor(editor);
+    const auto pid = static_cast<pid_t>(editor.processId());
+
+    ::kill(pid, SIGSTOP);
+    QTimer::singleShot(1500, [pid] { ::kill(pid, SIGCONT); });
+    auto replacement = backend_->replaceSelection("a better phrase", application);
+    EXPECT_EQ(QCoro::waitFor(replacement), std::nullopt);
+
+    EXPECT_TRUE(testing::runEventsUntil([&] { return testing::readWholeFile(out) == "a better phrase"; }))
+        << testing::readWholeFile(out).toStdString();
+    EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
+              std::vector<std::string>{});
+}
+
+// The selection was captured in the first window of the editor; the user then went to its
+// second window. The rewrite lands in neither, and the replacement says the selection changed.
+TEST_F(CaptureLive, ARewriteForOneWindowNeverLandsInAnotherWindowOfTheSameProgram) {
+    const QString firstOut = scratch_.path("first-text");
+    const QString secondOut = scratch_.path("second-text");
+    HelperProcess editor(editorWindow, {"--text", "the first window's words", "--out", firstOut, "--second-window",
+                                        "the second window's words", "--second-out", secondOut});
+    ASSERT_TRUE(editor.waitForLine("ready"));
+    const auto application = frontmostEditor(editor);
+    ASSERT_TRUE(application.windowId);
+    editor.send("focus second");
+    ASSERT_TRUE(editor.waitForLine("focused second"));
+    ASSERT_TRUE(testing::runEventsUntil([&] {
+        const auto frontmost = workspace_.frontmostApplication();
+        return frontmost && frontmost->windowId != application.windowId;
+    }));
+
+    auto replacement = backend_->replaceSelection("a better phrase", application, "the first window's words");
+    EXPECT_EQ(QCoro::waitFor(replacement), ContextCaptureError::Kind::selectionChanged);
+
+    testing::runEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(testing::readWholeFile(firstOut), "");
+    EXPECT_EQ(testing::readWholeFile(secondOut), "");
     EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
               std::vector<std::string>{});
 }

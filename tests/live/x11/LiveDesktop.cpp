@@ -78,6 +78,11 @@ QByteArray HelperProcess::waitForOutput() {
     return output_;
 }
 
+void HelperProcess::send(const QByteArray& line) {
+    process_->write(line + '\n');
+    process_->waitForBytesWritten(3000);
+}
+
 void HelperProcess::stop() {
     if (process_->state() == QProcess::NotRunning) return;
     // Asked first, so that a window manager clears its root window properties on the way out

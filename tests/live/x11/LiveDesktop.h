@@ -44,6 +44,8 @@ public:
     bool waitForLine(const QByteArray& line);
     // Waits for the helper to end by itself; its standard output.
     QByteArray waitForOutput();
+    // Writes the line, with its end, to the helper's standard input.
+    void send(const QByteArray& line);
     qint64 processId() const { return process_->processId(); }
     void stop();
 

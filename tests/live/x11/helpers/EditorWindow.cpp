@@ -1,8 +1,10 @@
 // A small editor for the live tests: it shows a text with all of it selected, takes the
 // keyboard focus and prints "ready" once it has it. --out FILE receives the text after every
 // change; --keys FILE receives one line per key press with its modifiers ("Ctrl+Shift+C");
-// --plain-copy copies plain text only, as many chat applications do. Qt's own -name argument
-// sets the window class instance.
+// --plain-copy copies plain text only, as many chat applications do; --second-window TEXT opens
+// a second editor window of the same process (its text to --second-out FILE), and the line
+// "focus second" on standard input gives that window the focus, answered with "focused second".
+// Qt's own -name argument sets the window class instance.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
@@ -11,9 +13,13 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -69,7 +75,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption out("out", "File that receives the text.", "file");
     const QCommandLineOption keys("keys", "File that receives the key presses.", "file");
     const QCommandLineOption plainCopy("plain-copy", "Copy plain text only.");
-    parser.addOptions({text, out, keys, plainCopy});
+    const QCommandLineOption secondWindow("second-window", "A second window with this text.", "text");
+    const QCommandLineOption secondOut("second-out", "File that receives the second window's text.", "file");
+    parser.addOptions({text, out, keys, plainCopy, secondWindow, secondOut});
     parser.process(application);
 
     Editor editor;
@@ -87,6 +95,38 @@ int main(int argc, char** argv) {
     editor.show();
     editor.raise();
     editor.activateWindow();
+
+    Editor second;
+    if (parser.isSet(secondWindow)) {
+        second.setPlainText(parser.value(secondWindow));
+        second.selectAll();
+        if (parser.isSet(secondOut)) {
+            QObject::connect(&second, &QPlainTextEdit::textChanged, &second, [&] {
+                writeFile(parser.value(secondOut), second.toPlainText().toUtf8());
+            });
+        }
+        second.setGeometry(400, 300, 320, 160);
+        second.show();
+    }
+    QTimer secondFocus;
+    QObject::connect(&secondFocus, &QTimer::timeout, &second, [&] {
+        if (!second.isActiveWindow()) {
+            second.activateWindow();
+            return;
+        }
+        secondFocus.stop();
+        std::puts("focused second");
+        std::fflush(stdout);
+    });
+    QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&commands, &QSocketNotifier::activated, &editor, [&] {
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            commands.setEnabled(false);
+            return;
+        }
+        if (line == "focus second") secondFocus.start(20);
+    });
 
     QTimer readiness;
     QObject::connect(&readiness, &QTimer::timeout, &editor, [&] {
