@@ -41,7 +41,11 @@ TEST_F(WorkspaceLive, WithoutAWindowManagerTheFocusedWindowIsFrontmost) {
     EXPECT_EQ(frontmost->processIdentifier, pid);
     EXPECT_TRUE(frontmost->localizedName && !frontmost->localizedName->empty());
     EXPECT_TRUE(workspace_.isActive(*frontmost));
-    EXPECT_EQ(workspace_.runningApplication(pid), frontmost);
+    // The application in front comes with its window; looked up by its process, it has none.
+    EXPECT_TRUE(frontmost->windowId);
+    auto application = *frontmost;
+    application.windowId.reset();
+    EXPECT_EQ(workspace_.runningApplication(pid), application);
     EXPECT_EQ(workspace_.ownProcessIdentifier(), getpid());
 }
 
