@@ -21,6 +21,9 @@ using namespace std::chrono_literals;
 constexpr int changeCountReads = 15;
 constexpr auto changePollInterval = 40ms;
 constexpr auto settleAfterChange = 35ms;
+// A source busy when the copy was asked for (a large document, swapping) may still copy later.
+constexpr auto lateCopyWatch = 3000ms;
+constexpr auto lateCopyPollInterval = 50ms;
 
 constexpr std::array<std::string_view, 3> qtRichEditTypes{
     "com.trolltech.anymime.WeChat_RichEdit_Format",
@@ -64,7 +67,7 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
     const auto pageHint =
         BrowserPageMetadataReader(platform.accessibility).pageHint(application, element_reads::FocusNeighbourhood(focused));
 
-    const auto pass = co_await self.turnstile_->enter();
+    auto pass = co_await self.turnstile_->enter();
     if (cancellation.isCancelled()) {
         log.debug("Skipping clipboard fallback because a newer shortcut press overtook it.");
         co_return std::nullopt;
@@ -82,6 +85,7 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
     }
     if (!co_await self.waitForPasteboardChange(snapshot.changeCount())) {
         log.debug("Clipboard fallback timed out after " + elapsed.text() + " ms waiting for pasteboard changes.");
+        undoLateCopy(self, snapshot, std::move(application), std::move(pass));
         co_return std::nullopt;
     }
 
@@ -105,6 +109,25 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
         Instant::now());
     snapshot.restore(pasteboard);
     co_return context;
+}
+
+QCoro::Task<void> ClipboardSelectionCapture::undoLateCopy(ClipboardSelectionCapture self, PasteboardSnapshot snapshot,
+                                                          RunningApplication source,
+                                                          [[maybe_unused]] PasteboardTurnstile::Pass pass) {
+    const CapturePlatform& platform = self.platform_;
+    Pasteboard& pasteboard = platform.pasteboard;
+    const ElapsedTime watching(platform.scheduler);
+    while (std::chrono::milliseconds(watching.milliseconds()) < lateCopyWatch) {
+        co_await platform.scheduler.sleep(lateCopyPollInterval);
+        if (pasteboard.changeCount() == snapshot.changeCount()) continue;
+        // Another program's copy is the user's own, and stays.
+        if (pasteboard.isOwnedBy(source)) {
+            snapshot.restore(pasteboard);
+            Logger(platform.log, std::string(captureLogCategory))
+                .debug("Put the user's pasteboard contents back after a late copy from the source app.");
+        }
+        co_return;
+    }
 }
 
 std::vector<std::string> ClipboardSelectionCapture::pasteboardTypeNames(const Pasteboard& pasteboard) {

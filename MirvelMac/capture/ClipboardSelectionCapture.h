@@ -2,6 +2,7 @@
 
 #include "capture/AccessibilityElementReads.h"
 #include "capture/CapturePlatform.h"
+#include "capture/PasteboardSnapshot.h"
 #include "capture/PasteboardTurnstile.h"
 #include "model/SelectionContext.h"
 #include "runtime/CancellationFlag.h"
@@ -17,7 +18,8 @@ namespace mirvel {
 
 // The fallback when the accessibility interface gives no selection, or one to validate: copies
 // the selection on the user's behalf, reads the best text from the pasteboard and puts the
-// user's earlier contents back.
+// user's earlier contents back. A copy that comes too late, from a source that was busy, is
+// undone when it arrives within a few seconds.
 class ClipboardSelectionCapture {
 public:
     ClipboardSelectionCapture(CapturePlatform platform, std::shared_ptr<PasteboardTurnstile> turnstile)
@@ -49,6 +51,11 @@ private:
                                                                 CancellationFlag cancellation);
     // Whether the change count moved away from `changeCount` within 15 reads 40 ms apart.
     QCoro::Task<bool> waitForPasteboardChange(std::int64_t changeCount) const;
+    // Watches the pasteboard for a while after a copy that did not come in time: when the
+    // source's copy lands after all, the snapshot goes back. The pass is held meanwhile, so
+    // no other copy or paste mistakes that copy for its own.
+    static QCoro::Task<void> undoLateCopy(ClipboardSelectionCapture self, PasteboardSnapshot snapshot,
+                                          RunningApplication source, PasteboardTurnstile::Pass pass);
 
     CapturePlatform platform_;
     std::shared_ptr<PasteboardTurnstile> turnstile_;

@@ -68,10 +68,13 @@ TEST_F(PasteboardPaths, SecureFieldIsNeverCopied) {
 
 TEST_F(PasteboardPaths, CopyThatNeverArrivesLeavesThePasteboardAlone) {
     const auto outcome = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.advance(599ms);
+    EXPECT_FALSE(outcome->finished);
+    fixture.desktop.scheduler.advance(1ms);
+    ASSERT_TRUE(outcome->finished);
     fixture.desktop.scheduler.runUntilIdle();
 
     EXPECT_EQ(*outcome->value, std::nullopt);
-    EXPECT_EQ(elapsedMs(), 600);
     EXPECT_EQ(posted(), fixture.commandShortcut(virtual_key::c));
     EXPECT_EQ(pasteboard().contents(), userClipboard);
     EXPECT_EQ(pasteboard().changeCount(), countBefore);
@@ -99,6 +102,44 @@ TEST_F(PasteboardPaths, SuccessfulCopyIsReadThenTheUserContentsComeBack) {
     EXPECT_EQ(pasteboard().changeCount(), countBefore + 4);  // the copy, then the clear and write of the restore
     EXPECT_EQ(log(), std::vector<std::string>{"Clipboard fallback produced a selection in 155 ms."});
 }
+
+// A source busy when the copy was asked for copies later: that copy is undone when it comes
+// within a few seconds, and another program's copy meanwhile is the user's and stays.
+struct LateCopyCase {
+    std::string name;
+    std::function<void(PasteboardPaths&)> script;
+    std::vector<PasteboardItem> clipboardAfter;
+
+    friend void PrintTo(const LateCopyCase& testCase, std::ostream* out) { *out << testCase.name; }
+};
+
+class LateCopy : public PasteboardPaths, public ::testing::WithParamInterface<LateCopyCase> {};
+
+TEST_P(LateCopy, IsUndoneOnlyWhenItIsTheSourcesWithinTheWatch) {
+    GetParam().script(*this);
+    const auto outcome = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+    EXPECT_EQ(*outcome->value, std::nullopt);
+    EXPECT_EQ(pasteboard().contents(), GetParam().clipboardAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, LateCopy,
+    ::testing::Values(
+        LateCopyCase{"the source's late copy", [](PasteboardPaths& t) { t.fixture.copiesText("late", 1500ms); },
+                     userClipboard},
+        LateCopyCase{"a copy after the watch", [](PasteboardPaths& t) { t.fixture.copiesText("late", 4000ms); },
+                     {textItem("late")}},
+        LateCopyCase{"another program's copy",
+                     [](PasteboardPaths& t) {
+                         t.fixture.desktop.after(1000ms, [&t] { t.pasteboard().replaceContents({textItem("mine")}, 200); });
+                     },
+                     {textItem("mine")}}),
+    [](const ::testing::TestParamInfo<LateCopyCase>& info) {
+        std::string name = info.param.name;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
 
 TEST_F(PasteboardPaths, CopyWithoutTextRestoresAndReportsNothing) {
     fixture.source.copyDelay = 10ms;

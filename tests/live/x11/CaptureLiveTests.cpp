@@ -115,6 +115,28 @@ TEST_F(CaptureLive, ATargetBusyWhenThePasteArrivesStillPastesTheRewrite) {
               std::vector<std::string>{});
 }
 
+// The editor is stopped when the copy is asked for, so the capture gives up; it goes on a moment
+// later and copies after all. Its copy is undone: the user's clipboard is back.
+TEST_F(CaptureLive, ALateCopyFromASourceThatWasBusyIsUndone) {
+    HelperProcess editor(editorWindow, {"--text", "a phrase copied late"});
+    ASSERT_TRUE(editor.waitForLine("ready"));
+    const auto application = frontmostEditor(editor);
+    const auto pid = static_cast<pid_t>(editor.processId());
+
+    ::kill(pid, SIGSTOP);
+    QTimer::singleShot(1000, [pid] { ::kill(pid, SIGCONT); });
+    auto capture = backend_->captureClipboardSelection(application);
+    EXPECT_EQ(QCoro::waitFor(capture), std::nullopt);
+
+    const std::string undone = "Put the user's pasteboard contents back after a late copy from the source app.";
+    ASSERT_TRUE(testing::runEventsUntil([&] {
+        const auto messages = log_.messages();
+        return std::find(messages.begin(), messages.end(), undone) != messages.end();
+    })) << "the late copy was not undone";
+    EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
+              std::vector<std::string>{});
+}
+
 // The selection was captured in the first window of the editor; the user then went to its
 // second window. The rewrite lands in neither, and the replacement says the selection changed.
 TEST_F(CaptureLive, ARewriteForOneWindowNeverLandsInAnotherWindowOfTheSameProgram) {
