@@ -89,7 +89,7 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
         co_return std::nullopt;
     }
 
-    const auto copied = ClipboardSelectionTextReader::selectedText(pasteboard, platform.richTextImporter);
+    const auto copied = co_await ClipboardSelectionTextReader::selectedText(pasteboard, platform.richTextImporter);
     const auto text = copied ? unicode::trimmedOrNil(*copied) : std::nullopt;
     if (!text) {
         log.debug("Clipboard fallback found no textual selection after " + elapsed.text() + " ms.");

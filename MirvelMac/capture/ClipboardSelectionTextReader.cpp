@@ -12,13 +12,10 @@ constexpr std::int64_t lineBreakWeight = 20;
 constexpr std::int64_t whitespaceCap = 40;
 constexpr std::int64_t listItemWeight = 4;
 
-std::optional<std::string> importedText(const Pasteboard& pasteboard, const RichTextImporter& importer,
-                                        std::string_view type, RichTextDocumentType documentType) {
-    const auto data = pasteboard.data(type);
-    if (!data) return std::nullopt;
-    auto text = importer.plainText(*data, documentType);
-    if (!text || !unicode::trimmedOrNil(*text)) return std::nullopt;
-    return text;
+QCoro::Task<std::optional<std::string>> importedText(const RichTextImporter& importer, std::optional<std::string> data,
+                                                    RichTextDocumentType documentType) {
+    if (!data) co_return std::nullopt;
+    co_return co_await importer.importPlainText(std::move(*data), documentType);
 }
 
 void appendUnlessBlank(std::vector<TextCandidate>& candidates, std::optional<std::string> text, std::int64_t priority) {
@@ -27,24 +24,28 @@ void appendUnlessBlank(std::vector<TextCandidate>& candidates, std::optional<std
 
 }  // namespace
 
-std::vector<TextCandidate> candidates(const Pasteboard& pasteboard, const RichTextImporter& importer) {
+QCoro::Task<std::vector<TextCandidate>> candidates(const Pasteboard& pasteboard, const RichTextImporter& importer) {
+    auto data = pasteboard.readData({{pasteboard_type::plainText, plainTextLimit},
+                                     {pasteboard_type::rtf, richTextLimit},
+                                     {pasteboard_type::html, richTextLimit}},
+                                    copiedTextReadTime);
     std::vector<TextCandidate> result;
-    appendUnlessBlank(result, pasteboard.data(pasteboard_type::plainText), 0);
-    appendUnlessBlank(result, importedText(pasteboard, importer, pasteboard_type::rtf, RichTextDocumentType::rtf), 1);
-    appendUnlessBlank(result, importedText(pasteboard, importer, pasteboard_type::html, RichTextDocumentType::html), 2);
-    return result;
+    appendUnlessBlank(result, std::move(data[0]), 0);
+    appendUnlessBlank(result, co_await importedText(importer, std::move(data[1]), RichTextDocumentType::rtf), 1);
+    appendUnlessBlank(result, co_await importedText(importer, std::move(data[2]), RichTextDocumentType::html), 2);
+    co_return result;
 }
 
-std::optional<std::string> selectedText(const Pasteboard& pasteboard, const RichTextImporter& importer) {
-    const auto all = candidates(pasteboard, importer);
-    if (all.empty()) return std::nullopt;
+QCoro::Task<std::optional<std::string>> selectedText(const Pasteboard& pasteboard, const RichTextImporter& importer) {
+    const auto all = co_await candidates(pasteboard, importer);
+    if (all.empty()) co_return std::nullopt;
     const std::string reference = compactText(all.front().text);
     std::vector<const TextCandidate*> sameContent;
     for (const auto& candidate : all) {
         const std::string compact = compactText(candidate.text);
         if (!compact.empty() && compact == reference) sameContent.push_back(&candidate);
     }
-    if (sameContent.size() <= 1) return all.front().text;
+    if (sameContent.size() <= 1) co_return all.front().text;
     const TextCandidate* best = sameContent.front();
     std::int64_t bestScore = layoutScore(best->text);
     for (const auto* candidate : sameContent) {
@@ -54,7 +55,7 @@ std::optional<std::string> selectedText(const Pasteboard& pasteboard, const Rich
             bestScore = score;
         }
     }
-    return best->text;
+    co_return best->text;
 }
 
 std::string compactText(std::string_view text) {

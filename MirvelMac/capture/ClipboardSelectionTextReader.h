@@ -3,6 +3,10 @@
 #include "platform/Pasteboard.h"
 #include "platform/RichTextImporter.h"
 
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,12 +22,20 @@ struct TextCandidate {
     bool operator==(const TextCandidate&) const = default;
 };
 
-// The plain, RTF and HTML texts of the pasteboard that are not blank, untrimmed.
-std::vector<TextCandidate> candidates(const Pasteboard& pasteboard, const RichTextImporter& importer);
+// Reading the three texts of a copy blocks the main thread: together they get this long, and
+// each this much at most. A rich text above its bound is not imported, since importing it
+// takes long and a selection that large is no phrase to help with.
+inline constexpr std::chrono::milliseconds copiedTextReadTime{750};
+inline constexpr std::size_t plainTextLimit = 16 * 1024 * 1024;
+inline constexpr std::size_t richTextLimit = 2 * 1024 * 1024;
+
+// The plain, RTF and HTML texts of the pasteboard that are not blank, untrimmed. The rich ones
+// are imported by the importer's own means, off the main thread where it can.
+QCoro::Task<std::vector<TextCandidate>> candidates(const Pasteboard& pasteboard, const RichTextImporter& importer);
 
 // The text that best represents the pasteboard's content: among the candidates with the same
 // characters as the plain one, the one that kept the most layout.
-std::optional<std::string> selectedText(const Pasteboard& pasteboard, const RichTextImporter& importer);
+QCoro::Task<std::optional<std::string>> selectedText(const Pasteboard& pasteboard, const RichTextImporter& importer);
 
 // The text with unified line ends and without any white space or line break.
 std::string compactText(std::string_view text);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +53,12 @@ struct PasteboardContents {
     bool operator==(const PasteboardContents&) const = default;
 };
 
+// One type to read, and the most bytes it may hold.
+struct PasteboardRead {
+    std::string_view type;
+    std::size_t maximumBytes = SIZE_MAX;
+};
+
 // The general pasteboard (the desktop clipboard). All calls are synchronous on the main
 // thread; the live form bounds every transfer by a time-out and a size cap.
 class Pasteboard {
@@ -73,6 +81,10 @@ public:
     virtual std::vector<std::string> types() const = 0;
     // The bytes of the first item offering this type.
     virtual std::optional<std::string> data(std::string_view type) const = 0;
+    // The data of each type, read in turn within one time budget for them all: a type that is
+    // missing, refused, larger than its bound or not in by the end of the budget gives nothing.
+    virtual std::vector<std::optional<std::string>> readData(const std::vector<PasteboardRead>& reads,
+                                                             std::chrono::milliseconds within) const = 0;
 
     // Empties the pasteboard and takes ownership of it; returns the new change count.
     virtual std::int64_t clearContents() = 0;

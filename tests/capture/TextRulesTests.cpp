@@ -1,3 +1,4 @@
+#include "CaptureTestSupport.h"
 #include "capture/ClipboardSelectionCapture.h"
 #include "capture/ClipboardSelectionTextReader.h"
 #include "capture/SelectionStabilization.h"
@@ -16,6 +17,14 @@ namespace mirvel {
 namespace {
 
 namespace reader = ClipboardSelectionTextReader;
+
+// The value of a coroutine that the simulated pasteboard and importer let finish at once.
+template <typename T>
+T atOnce(QCoro::Task<T> task) {
+    const auto outcome = testing::start(std::move(task));
+    EXPECT_TRUE(outcome->finished);
+    return outcome->value.value_or(T{});
+}
 
 TEST(LayoutScore, CountsLineBreaksCappedWhitespaceAndListItems) {
     struct Case {
@@ -118,7 +127,7 @@ TEST(PasteboardText, PrefersTheRepresentationThatKeptTheLayout) {
             importer.define(RichTextDocumentType::html, "<p>data</p>", *testCase.html);
         }
         pasteboard.replaceContents({item});
-        EXPECT_EQ(reader::selectedText(pasteboard, importer), testCase.expected) << testCase.name;
+        EXPECT_EQ(atOnce(reader::selectedText(pasteboard, importer)), testCase.expected) << testCase.name;
     }
 }
 
@@ -127,7 +136,22 @@ TEST(PasteboardText, ARichCopyThatCannotBeImportedIsSimplyMissing) {
     const SimulatedRichTextImporter importer;
     pasteboard.replaceContents({PasteboardItem{{{std::string(pasteboard_type::plainText), "a b"},
                                                 {std::string(pasteboard_type::rtf), "broken"}}}});
-    EXPECT_EQ(reader::candidates(pasteboard, importer), (std::vector<reader::TextCandidate>{{"a b", 0}}));
+    EXPECT_EQ(atOnce(reader::candidates(pasteboard, importer)), (std::vector<reader::TextCandidate>{{"a b", 0}}));
+}
+
+// A rich copy too large to be a phrase is not imported at all, however well it reads.
+TEST(PasteboardText, ARichCopyAboveItsBoundIsNotImported) {
+    for (const std::size_t size : {reader::richTextLimit, reader::richTextLimit + 1}) {
+        SCOPED_TRACE(size);
+        SimulatedPasteboard pasteboard;
+        SimulatedRichTextImporter importer;
+        const std::string rtf = "{\\rtf1 " + std::string(size - 7, 'x');
+        importer.define(RichTextDocumentType::rtf, rtf, "a\n b");
+        pasteboard.replaceContents({PasteboardItem{{{std::string(pasteboard_type::plainText), "a b"},
+                                                    {std::string(pasteboard_type::rtf), rtf}}}});
+        EXPECT_EQ(atOnce(reader::selectedText(pasteboard, importer)),
+                  size <= reader::richTextLimit ? "a\n b" : "a b");
+    }
 }
 
 TEST(LayoutFlattened, DetectsListsThatLostTheirLineBreaks) {

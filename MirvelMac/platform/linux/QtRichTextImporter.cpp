@@ -1,6 +1,7 @@
 #include "platform/linux/QtRichTextImporter.h"
 
 #include "platform/linux/RtfPlainText.h"
+#include "runtime/OffMainThread.h"
 
 #include <QTextDocument>
 
@@ -37,6 +38,12 @@ std::optional<std::string> QtRichTextImporter::plainText(std::string_view data, 
     }
     }
     return std::nullopt;
+}
+
+QCoro::Task<std::optional<std::string>> QtRichTextImporter::importPlainText(std::string data,
+                                                                            RichTextDocumentType type) const {
+    auto import = offMainThread([data = std::move(data), type] { return QtRichTextImporter().plainText(data, type); });
+    co_return co_await import;
 }
 
 }  // namespace mirvel

@@ -51,6 +51,17 @@ std::optional<std::string> SimulatedPasteboard::data(std::string_view type) cons
     return std::nullopt;
 }
 
+std::vector<std::optional<std::string>> SimulatedPasteboard::readData(const std::vector<PasteboardRead>& reads,
+                                                                    std::chrono::milliseconds) const {
+    std::vector<std::optional<std::string>> result;
+    for (const auto& read : reads) {
+        auto found = data(read.type);
+        if (found && found->size() > read.maximumBytes) found.reset();
+        result.push_back(std::move(found));
+    }
+    return result;
+}
+
 std::int64_t SimulatedPasteboard::clearContents() {
     items_.clear();
     owner_.reset();

@@ -16,6 +16,9 @@ public:
     std::optional<std::vector<std::vector<std::string>>> itemTypes() const override;
     std::vector<std::string> types() const override;
     std::optional<std::string> data(std::string_view type) const override;
+    // Takes no time; the bounds on size hold.
+    std::vector<std::optional<std::string>> readData(const std::vector<PasteboardRead>& reads,
+                                                     std::chrono::milliseconds within) const override;
     std::int64_t clearContents() override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     bool hasDelivered(std::string_view type, const RunningApplication& application) const override;

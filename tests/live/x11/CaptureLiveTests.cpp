@@ -1,6 +1,8 @@
 #include "LiveDesktop.h"
 
+#include "capture/ClipboardSelectionTextReader.h"
 #include "capture/LiveContextCaptureBackend.h"
+#include "platform/linux/QtRichTextImporter.h"
 #include "platform/linux/x11/X11KeyboardEvents.h"
 #include "platform/linux/x11/X11Pasteboard.h"
 #include "platform/linux/x11/X11Workspace.h"
@@ -10,6 +12,7 @@
 #include "runtime/QtScheduler.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,6 +26,25 @@ using testing::HelperProcess;
 
 const QString clipboardTool = QStringLiteral(MIRVEL_CLIPBOARD_TOOL);
 const QString editorWindow = QStringLiteral(MIRVEL_EDITOR_WINDOW);
+
+// Beats on the main thread while it lives: the longest time between two beats is the longest
+// the main thread was kept from its loop.
+class MainThreadHeartbeat {
+public:
+    MainThreadHeartbeat() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { longest_ = std::max(longest_, sinceLast_.restart()); });
+        sinceLast_.start();
+        timer_.start(5);
+    }
+    std::chrono::milliseconds longestGap() const {
+        return std::chrono::milliseconds(std::max(longest_, sinceLast_.elapsed()));
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer sinceLast_;
+    qint64 longest_ = 0;
+};
 
 // The capture on the live clipboard, keys and workspace. The accessibility tree is a scripted
 // one without elements, so every selection comes through the pasteboard copy.
@@ -162,6 +184,41 @@ TEST_F(CaptureLive, ARewriteForOneWindowNeverLandsInAnotherWindowOfTheSameProgra
     EXPECT_EQ(testing::readWholeFile(secondOut), "");
     EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
               std::vector<std::string>{});
+}
+
+// A copy whose rich texts are large and slow to come: the texts are read within one deadline
+// and imported away from the main thread, which never waits much longer than that deadline.
+TEST_F(CaptureLive, ReadingALargeOrSlowRichCopyKeepsTheMainThreadWithinItsDeadline) {
+    QByteArray words;
+    while (words.size() < 1'900'000) words += "<tr><td>a cell</td><td><b>of</b> <i>words</i></td></tr>";
+    const QByteArray large(4 * 1024 * 1024, 'x');
+    struct Case {
+        const char* name;
+        QStringList owner;
+        std::string textStart;
+    };
+    const std::vector<Case> cases{
+        {"four megabytes of RTF and HTML at 300 ms a piece",
+         {"--piece-delay", "300", "UTF8_STRING=" + scratch_.write("plain", "the plain words"),
+          "text/rtf=" + scratch_.write("rtf", "{\\rtf1 " + large + "}"),
+          "text/html=" + scratch_.write("html", "<p>" + large + "</p>")},
+         "the plain words"},
+        {"HTML of nearly two megabytes", {"text/html=" + scratch_.write("words", "<table>" + words + "</table>")},
+         "a cell\nof words\na cell"},
+    };
+    const QtRichTextImporter importer;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        HelperProcess owner(clipboardTool, QStringList{"own"} + testCase.owner);
+        ASSERT_TRUE(owner.waitForLine("owned"));
+        const MainThreadHeartbeat heartbeat;
+        auto read = ClipboardSelectionTextReader::selectedText(pasteboard_, importer);
+        const auto text = QCoro::waitFor(read);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(QString::fromStdString(text->substr(0, 100)).trimmed().left(static_cast<qsizetype>(testCase.textStart.size())).toStdString(),
+                  testCase.textStart);
+        EXPECT_LT(heartbeat.longestGap(), ClipboardSelectionTextReader::copiedTextReadTime + std::chrono::milliseconds(500));
+    }
 }
 
 // An owner that turns one of its targets down cannot be saved in full: neither the copy nor the

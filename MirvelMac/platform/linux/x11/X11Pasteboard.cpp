@@ -74,6 +74,22 @@ std::optional<std::string> X11Pasteboard::data(std::string_view type) const {
     return readTarget((*names)[static_cast<std::size_t>(found - types.begin())]);
 }
 
+std::vector<std::optional<std::string>> X11Pasteboard::readData(const std::vector<PasteboardRead>& reads,
+                                                               std::chrono::milliseconds within) const {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    std::vector<std::optional<std::string>> result(reads.size());
+    const auto names = clipboard_->targetNames(deadline);
+    if (!names) return result;
+    const auto types = pasteboardTypesForTargets(*names);
+    for (std::size_t index = 0; index < reads.size(); ++index) {
+        const auto found = std::find(types.begin(), types.end(), reads[index].type);
+        if (found == types.end() || std::chrono::steady_clock::now() >= deadline) continue;
+        result[index] = readTarget((*names)[static_cast<std::size_t>(found - types.begin())], deadline,
+                                   reads[index].maximumBytes);
+    }
+    return result;
+}
+
 std::int64_t X11Pasteboard::clearContents() {
     clipboard_->clear();
     return clipboard_->changeCount();

@@ -27,6 +27,8 @@ public:
     std::optional<std::vector<std::vector<std::string>>> itemTypes() const override;
     std::vector<std::string> types() const override;
     std::optional<std::string> data(std::string_view type) const override;
+    std::vector<std::optional<std::string>> readData(const std::vector<PasteboardRead>& reads,
+                                                     std::chrono::milliseconds within) const override;
     std::int64_t clearContents() override;
     // An item marked transient is also marked secret for the clipboard managers that keep a
     // history, so a paste made on the user's behalf is not kept there.
