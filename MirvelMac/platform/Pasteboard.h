@@ -32,10 +32,14 @@ inline bool isPlainText(std::string_view type) {
 }
 }  // namespace pasteboard_type
 
-// One representation of a pasteboard item: a type and its bytes (text types hold UTF-8).
+// One representation of a pasteboard item: a type and its bytes (text types hold UTF-8). An
+// owner may offer one picture in many image types, each made on request: such an entry holds
+// no bytes and names the entry it is converted from, and a restore converts it again when a
+// program asks for it.
 struct PasteboardEntry {
     std::string type;
     std::string data;
+    std::string convertedFrom = {};
     bool operator==(const PasteboardEntry&) const = default;
 };
 
@@ -72,7 +76,8 @@ public:
     // Copies of every item with all their representations. Incomplete as soon as one of them
     // cannot be read (refused, too slow, past the live form's time or byte budget) or the item
     // list itself cannot be read; what was read by then is kept. An empty pasteboard gives a
-    // complete, empty copy.
+    // complete, empty copy. Image types that are conversions of one picture are kept as such,
+    // without reading them.
     virtual PasteboardContents copyContents() const = 0;
     // The type names of each item, in item order, without reading their data. Nothing when the
     // owner offers no item list.

@@ -13,6 +13,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -219,6 +220,62 @@ TEST_F(CaptureLive, ReadingALargeOrSlowRichCopyKeepsTheMainThreadWithinItsDeadli
                   testCase.textStart);
         EXPECT_LT(heartbeat.longestGap(), ClipboardSelectionTextReader::copiedTextReadTime + std::chrono::milliseconds(500));
     }
+}
+
+// The targets another client sees offered, the protocol's own left out.
+std::vector<std::string> clipboardTargetNames() {
+    std::vector<std::string> names;
+    for (const auto& line : HelperProcess(clipboardTool, {"targets"}).waitForOutput().split('\n')) {
+        if (!line.isEmpty() && line != "SAVE_TARGETS") names.push_back(line.toStdString());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QSize imageSize(const std::string& bytes) {
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())).size();
+}
+
+// A picture put on the clipboard by a toolkit, as screenshot tools do: it is offered in a dozen
+// image types, each made on request. It is saved whole within a second of the main thread,
+// the copy and the paste both go through, and every image type is offered again afterwards.
+TEST_F(CaptureLive, AToolkitPictureOnTheClipboardIsKeptThroughACaptureAndAReplacement) {
+    const QString out = scratch_.path("editor-text");
+    HelperProcess editor(editorWindow, {"--text", "a phrase beside a picture", "--out", out, "--clipboard-image", "1920x1080"});
+    ASSERT_TRUE(editor.waitForLine("ready"));
+    auto imageTypes = clipboardTargetNames();
+    ASSERT_NE(std::find(imageTypes.begin(), imageTypes.end(), "image/xpm"), imageTypes.end());
+    // Handles of the owner's own server pictures are not kept.
+    std::erase_if(imageTypes, [](const std::string& name) { return name == "PIXMAP" || name == "BITMAP"; });
+    const auto pngBefore = testing::parseClipboardTargets(HelperProcess(clipboardTool, {"dump", "image/png"}).waitForOutput());
+    ASSERT_EQ(imageSize(pngBefore.at("image/png")), QSize(1920, 1080));
+    const auto application = frontmostEditor(editor);
+
+    const auto pictureIsBack = [&] {
+        EXPECT_EQ(clipboardTargetNames(), imageTypes);
+        const auto served = testing::parseClipboardTargets(
+            HelperProcess(clipboardTool, {"dump", "image/png", "application/x-qt-image", "image/bmp"}).waitForOutput());
+        EXPECT_EQ(served.count("image/png"), 1u);
+        EXPECT_TRUE(served.count("image/png") && served.at("image/png") == pngBefore.at("image/png"));
+        for (const char* converted : {"application/x-qt-image", "image/bmp"}) {
+            EXPECT_TRUE(served.count(converted) && imageSize(served.at(converted)) == QSize(1920, 1080)) << converted;
+        }
+    };
+
+    {
+        const MainThreadHeartbeat heartbeat;
+        auto capture = backend_->captureClipboardSelection(application);
+        const auto selection = QCoro::waitFor(capture);
+        ASSERT_TRUE(selection);
+        EXPECT_EQ(selection->selectedText, Text("a phrase beside a picture"));
+        EXPECT_LT(heartbeat.longestGap(), std::chrono::seconds(1));
+    }
+    pictureIsBack();
+
+    auto replacement = backend_->replaceSelection("a better phrase", application);
+    EXPECT_EQ(QCoro::waitFor(replacement), std::nullopt);
+    EXPECT_TRUE(testing::runEventsUntil([&] { return testing::readWholeFile(out) == "a better phrase"; }));
+    pictureIsBack();
 }
 
 // An owner that turns one of its targets down cannot be saved in full: neither the copy nor the

@@ -206,7 +206,7 @@ TEST_F(ClipboardLive, CopyOfAMisbehavingOwnerIsIncompleteAndReadsTheTextFirst) {
          {"--piece-delay", "100", image("image/png", 300 * 1024), textTarget, htmlTarget},
          {.snapshotTimeout = milliseconds(300)}, false, textTypes},
         {"targets within the size cap that the copy cannot hold together",
-         {textTarget, image("image/png", 150 * 1024), image("image/bmp", 150 * 1024)},
+         {textTarget, image("image/png", 150 * 1024), image("application/pdf", 150 * 1024)},
          {.snapshotMaximumBytes = 200 * 1024}, false, {std::string(pasteboard_type::plainText), "image/png"}},
     };
     for (const auto& testCase : cases) {
@@ -226,7 +226,7 @@ TEST_F(ClipboardLive, CopyOfAMisbehavingOwnerIsIncompleteAndReadsTheTextFirst) {
 
     // Slow targets, each well inside its own transfer time: the copy as a whole still ends.
     HelperProcess owner(clipboardTool, {"own", "--piece-delay", "60", textTarget, image("image/png", 200 * 1024),
-                                        image("image/bmp", 200 * 1024), image("image/gif", 200 * 1024)});
+                                        image("application/pdf", 200 * 1024), image("application/zip", 200 * 1024)});
     ASSERT_TRUE(owner.waitForLine("owned"));
     const auto contents = X11Pasteboard(ClipboardLimits{.snapshotTimeout = milliseconds(500)}).copyContents();
     EXPECT_FALSE(contents.complete);

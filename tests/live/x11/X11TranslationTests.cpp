@@ -1,7 +1,11 @@
 #include "platform/Pasteboard.h"
+#include "platform/linux/x11/ClipboardImageConversion.h"
 #include "platform/linux/x11/ClipboardTypeNames.h"
 #include "platform/linux/x11/DesktopEntries.h"
 #include "platform/linux/x11/TerminalWindowClass.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +138,31 @@ TEST_F(DesktopEntriesTest, IdsFromWindowsNeverLeaveTheApplicationsFolders) {
     write("home/secret.desktop", "[Desktop Entry]\nName=Outside\n");
     for (const char* id : {"../secret", "/etc/passwd", ".hidden", ""})
         EXPECT_EQ(desktop_entries::entry(id), std::nullopt) << id;
+}
+
+// Beside a PNG, every other image type of a copied picture is a conversion of it, made again
+// from the PNG on request; without a PNG they are read as they are.
+TEST(ClipboardImages, OtherImageTypesBesideAPngAreMadeFromIt) {
+    const std::vector<std::string> picture{"application/x-qt-image", "image/png", "image/bmp", "PIXMAP", "text/html"};
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"application/x-qt-image", true}, {"image/bmp", true}, {"image/png", false}, {"PIXMAP", false}, {"text/html", false}};
+    for (const auto& [target, converted] : cases) EXPECT_EQ(clipboard_image::isConversionOfPng(picture, target), converted) << target;
+    EXPECT_FALSE(clipboard_image::isConversionOfPng({"image/bmp", "image/jpeg"}, "image/bmp"));
+    EXPECT_TRUE(clipboard_image::isOwnerPixmap("PIXMAP"));
+
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const std::string pngData = png.toStdString();
+    EXPECT_EQ(clipboard_image::convertPng(pngData, "application/x-qt-image"), pngData);
+    const auto bmp = clipboard_image::convertPng(pngData, "image/bmp");
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(*bmp), "BMP").pixel(2, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(clipboard_image::convertPng(pngData, "image/x-unknown-kind"), std::nullopt);
+    EXPECT_EQ(clipboard_image::convertPng("not a picture", "image/bmp"), std::nullopt);
 }
 
 }  // namespace

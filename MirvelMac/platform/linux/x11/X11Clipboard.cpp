@@ -96,9 +96,10 @@ std::optional<std::vector<std::string>> X11Clipboard::targetNames(Clock::time_po
 
 std::optional<X11Property> X11Clipboard::read(const std::string& targetName, ReadBounds bounds) {
     if (ownsSelection()) {
-        const Target* target = ownedTarget(targetName);
-        if (!target || target->value->bytes.size() > bounds.maximumBytes) return std::nullopt;
-        return *target->value;
+        Target* target = ownedTarget(targetName);
+        const auto value = target ? valueOf(*target) : nullptr;
+        if (!value || value->bytes.size() > bounds.maximumBytes) return std::nullopt;
+        return *value;
     }
     if (XGetSelectionOwner(connection_.display(), clipboard_) == None) return std::nullopt;
     return convertFromOwner(connection_.atom(targetName.c_str()), bounds);
@@ -131,8 +132,11 @@ void X11Clipboard::handOverToClipboardManager() {
     const Atom manager = connection_.atom("CLIPBOARD_MANAGER");
     if (XGetSelectionOwner(display, manager) == None) return;
 
+    // Targets made on request are left out: making them all would hold up the exit.
     std::vector<unsigned long> saved;
-    for (const auto& target : content_) saved.push_back(connection_.atom(target.name.c_str()));
+    for (const auto& target : content_) {
+        if (target.value) saved.push_back(connection_.atom(target.name.c_str()));
+    }
     const Atom property = connection_.atom("MIRVEL_SAVE_TARGETS");
     X11Property::fromItems32(XA_ATOM, saved).write(display, window_, property);
 
@@ -251,17 +255,18 @@ bool X11Clipboard::convert(Window requestor, Atom target, Atom property) {
     }
     if (name == "MULTIPLE") return convertMultiple(requestor, property);
 
-    const Target* owned = ownedTarget(name);
-    if (!owned) return false;
-    if (owned->value->bytes.size() <= chunkSize()) {
-        owned->value->write(display, requestor, property);
+    Target* owned = ownedTarget(name);
+    const auto value = owned ? valueOf(*owned) : nullptr;
+    if (!value) return false;
+    if (value->bytes.size() <= chunkSize()) {
+        value->write(display, requestor, property);
         deliveries_.push_back({name, requestor});
         return true;
     }
     XSelectInput(display, requestor, PropertyChangeMask | StructureNotifyMask);
-    transfers_[{requestor, property}] = OutgoingTransfer{name, owned->value, 0, Clock::now()};
+    transfers_[{requestor, property}] = OutgoingTransfer{name, value, 0, Clock::now()};
     if (!transferSweep_.isActive()) transferSweep_.start();
-    X11Property::fromItems32(connection_.atom("INCR"), {owned->value->bytes.size()})
+    X11Property::fromItems32(connection_.atom("INCR"), {value->bytes.size()})
         .write(display, requestor, property);
     return true;
 }
@@ -365,6 +370,20 @@ std::optional<X11Property> X11Clipboard::readIncrementally(Atom property, ReadBo
         if (result.bytes.size() + chunk->bytes.size() > maximumBytes) return std::nullopt;
         result.bytes += chunk->bytes;
     }
+}
+
+X11Clipboard::Target* X11Clipboard::ownedTarget(const std::string& name) {
+    const auto found = std::find_if(content_.begin(), content_.end(),
+                                    [&](const Target& target) { return target.name == name; });
+    return found == content_.end() ? nullptr : &*found;
+}
+
+std::shared_ptr<const X11Property> X11Clipboard::valueOf(Target& target) {
+    if (!target.value && target.make) {
+        if (auto made = target.make()) target.value = std::make_shared<const X11Property>(std::move(*made));
+        target.make = nullptr;
+    }
+    return target.value;
 }
 
 const X11Clipboard::Target* X11Clipboard::ownedTarget(const std::string& name) const {

@@ -29,10 +29,12 @@ class X11Clipboard : public QObject {
 
 public:
     // A target Mirvel serves. Its bytes are shared with the transfers that serve them, so a
-    // large value exists once however many requestors read it at a time.
+    // large value exists once however many requestors read it at a time. A target without a
+    // value is made by `make` when it is first asked for (nothing: refused), and kept.
     struct Target {
         std::string name;
         std::shared_ptr<const X11Property> value;
+        std::function<std::optional<X11Property>()> make = {};
     };
 
     using Clock = std::chrono::steady_clock;
@@ -104,7 +106,10 @@ private:
     void dropStalledTransfers();
     std::optional<X11Property> convertFromOwner(Atom target, ReadBounds bounds);
     std::optional<X11Property> readIncrementally(Atom property, ReadBounds bounds);
+    Target* ownedTarget(const std::string& name);
     const Target* ownedTarget(const std::string& name) const;
+    // The target's value, made now if it is made on request; nothing when it cannot be.
+    std::shared_ptr<const X11Property> valueOf(Target& target);
     X11Property ownedTargetList() const;
     std::size_t chunkSize() const;
 

@@ -1,5 +1,6 @@
 #include "platform/linux/x11/X11Pasteboard.h"
 
+#include "platform/linux/x11/ClipboardImageConversion.h"
 #include "platform/linux/x11/ClipboardTypeNames.h"
 #include "platform/linux/x11/X11Clipboard.h"
 
@@ -36,7 +37,11 @@ PasteboardContents X11Pasteboard::copyContents() const {
     std::vector<std::optional<std::string>> read(names->size());
     std::size_t bytesLeft = limits.snapshotMaximumBytes;
     bool complete = true;
+    const auto isKeptUnread = [&](const std::string& name) {
+        return clipboard_image::isConversionOfPng(*names, name) || clipboard_image::isOwnerPixmap(name);
+    };
     for (const std::size_t index : textTargetsFirst(*names)) {
+        if (isKeptUnread((*names)[index])) continue;
         read[index] = readTarget((*names)[index], deadline, bytesLeft);
         if (!read[index]) {
             complete = false;
@@ -47,6 +52,8 @@ PasteboardContents X11Pasteboard::copyContents() const {
     PasteboardItem item;
     for (std::size_t index = 0; index < names->size(); ++index) {
         if (read[index]) item.entries.push_back({types[index], std::move(*read[index])});
+        if (complete && clipboard_image::isConversionOfPng(*names, (*names)[index]))
+            item.entries.push_back({types[index], {}, std::string(clipboard_image::png)});
     }
     if (item.entries.empty()) return {{}, complete};
     return {{std::move(item)}, complete};
@@ -109,6 +116,26 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
             value = {remembered->second.type, remembered->second.format, bytes};
         targets.push_back({name, std::make_shared<const X11Property>(std::move(value))});
     };
+    const auto sourceOf = [&](const PasteboardEntry& converted) -> const PasteboardEntry* {
+        for (const auto& item : items) {
+            for (const auto& entry : item.entries) {
+                if (entry.type == converted.convertedFrom && entry.convertedFrom.empty()) return &entry;
+            }
+        }
+        return nullptr;
+    };
+    // A conversion is made again from its source when it is first asked for.
+    const auto serveConverted = [&](const PasteboardEntry& converted) {
+        const PasteboardEntry* source = sourceOf(converted);
+        if (!source) return;
+        const Atom type = clipboard_->atom(converted.type);
+        targets.push_back({converted.type, nullptr,
+                           [data = source->data, name = converted.type, type]() -> std::optional<X11Property> {
+                               auto bytes = clipboard_image::convertPng(data, name);
+                               if (!bytes) return std::nullopt;
+                               return X11Property{type, 8, std::move(*bytes)};
+                           }});
+    };
     // The selection holds one item: the first entry of a type wins.
     std::vector<const PasteboardEntry*> entries;
     for (const auto& item : items) {
@@ -116,11 +143,17 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     }
     for (const auto* entry : entries) {
         const auto name = targetsForPasteboardType(entry->type).front();
-        if (!isServed(name)) serve(name, entry->data);
+        if (isServed(name)) continue;
+        if (entry->convertedFrom.empty()) {
+            serve(name, entry->data);
+        } else {
+            serveConverted(*entry);
+        }
     }
     // Requestors that ask for another name of a type get the same bytes, unless an entry of
     // its own was written under that name.
     for (const auto* entry : entries) {
+        if (!entry->convertedFrom.empty()) continue;
         for (const auto& alias : targetsForPasteboardType(entry->type)) {
             if (!isServed(alias)) serve(alias, entry->data);
         }

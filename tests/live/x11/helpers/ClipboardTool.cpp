@@ -5,7 +5,9 @@
 //       64 KiB); --silent never answers; --piece-delay waits before each INCR piece; --refuse
 //       turns down that target and --no-targets the list of targets; --report prints
 //       "asked NAME" for each request. Prints "owned" when ready.
-//   clipboard-tool dump  prints each target the owner offers as NAME<TAB>HEX, one a line.
+//   clipboard-tool dump [NAME...]  prints each target the owner offers (or each named one) as
+//       NAME<TAB>HEX, one a line.
+//   clipboard-tool targets  prints the names of the targets the owner offers, one a line.
 //   clipboard-tool multiple NAME...  asks for the targets in one MULTIPLE conversion and prints
 //       each like dump, or NAME<TAB>- for one the owner refused.
 //   clipboard-tool manager  owns CLIPBOARD_MANAGER, prints "managing", and on the first
@@ -277,7 +279,7 @@ int multiple(int argc, char** argv) {
     return 0;
 }
 
-int dump() {
+int dump(bool namesOnly, const std::vector<std::string>& only) {
     Atom type = None;
     int format = 0;
     std::string list;
@@ -289,6 +291,11 @@ int dump() {
         XFree(name);
         std::string bytes;
         if (targetName == "TARGETS" || targetName == "TIMESTAMP" || targetName == "MULTIPLE") continue;
+        if (!only.empty() && std::find(only.begin(), only.end(), targetName) == only.end()) continue;
+        if (namesOnly) {
+            std::printf("%s\n", targetName.c_str());
+            continue;
+        }
         if (convert(atoms[index], type, format, bytes)) std::fputs(targetLine(atoms[index], bytes).c_str(), stdout);
     }
     return 0;
@@ -324,7 +331,8 @@ int main(int argc, char** argv) {
     window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(display, window, PropertyChangeMask);
     if (std::strcmp(argv[1], "own") == 0) return own(argc, argv);
-    if (std::strcmp(argv[1], "dump") == 0) return dump();
+    if (std::strcmp(argv[1], "dump") == 0) return dump(false, std::vector<std::string>(argv + 2, argv + argc));
+    if (std::strcmp(argv[1], "targets") == 0) return dump(true, {});
     if (std::strcmp(argv[1], "manager") == 0) return manage();
     if (std::strcmp(argv[1], "multiple") == 0) return multiple(argc, argv);
     if (std::strcmp(argv[1], "stall") == 0 && argc == 4) return stall(argv[2], std::atoi(argv[3]));

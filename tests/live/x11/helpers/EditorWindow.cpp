@@ -3,9 +3,13 @@
 // change; --keys FILE receives one line per key press with its modifiers ("Ctrl+Shift+C");
 // --plain-copy copies plain text only, as many chat applications do; --second-window TEXT opens
 // a second editor window of the same process (its text to --second-out FILE), and the line
-// "focus second" on standard input gives that window the focus, answered with "focused second".
+// "focus second" on standard input gives that window the focus, answered with "focused second";
+// --clipboard-image WIDTHxHEIGHT puts an image of that size on the clipboard through the
+// toolkit before "ready", as screenshot tools and image viewers do.
 // Qt's own -name argument sets the window class instance.
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QKeyEvent>
@@ -77,8 +81,19 @@ int main(int argc, char** argv) {
     const QCommandLineOption plainCopy("plain-copy", "Copy plain text only.");
     const QCommandLineOption secondWindow("second-window", "A second window with this text.", "text");
     const QCommandLineOption secondOut("second-out", "File that receives the second window's text.", "file");
-    parser.addOptions({text, out, keys, plainCopy, secondWindow, secondOut});
+    const QCommandLineOption clipboardImage("clipboard-image", "An image of this size on the clipboard.", "size");
+    parser.addOptions({text, out, keys, plainCopy, secondWindow, secondOut, clipboardImage});
     parser.process(application);
+
+    if (parser.isSet(clipboardImage)) {
+        const auto size = parser.value(clipboardImage).split('x');
+        QImage image(size.value(0).toInt(), size.value(1).toInt(), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x % 256, y % 256, (x * y) % 256);
+        }
+        QGuiApplication::clipboard()->setImage(image);
+    }
 
     Editor editor;
     editor.copiesPlainTextOnly = parser.isSet(plainCopy);
