@@ -502,7 +502,8 @@ LiveEditor::LiveEditor(const QProcessEnvironment& environment, const QString& te
     process_.setProcessEnvironment(editorEnvironment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(MIRVEL_EDITOR_WINDOW),
-                   {QStringLiteral("--text"), text, QStringLiteral("--out"), folder_.filePath(QStringLiteral("text"))});
+                   {QStringLiteral("--text"), text, QStringLiteral("--out"), folder_.filePath(QStringLiteral("text")),
+                    QStringLiteral("--keys"), folder_.filePath(QStringLiteral("keys"))});
     QByteArray output;
     ready_ = runEventsUntil([&] {
         output += process_.readAllStandardOutput();
@@ -528,6 +529,12 @@ bool LiveEditor::selectAll() {
     if (!selectNothing()) return false;
     testing::FakeInput().tap({"Control_L", "a"});
     return true;
+}
+
+QStringList LiveEditor::keyPresses() const {
+    QFile file(folder_.filePath(QStringLiteral("keys")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QString LiveEditor::text() const {

@@ -143,6 +143,8 @@ public:
     bool selectAll();
     // The text as the editor last wrote it.
     QString text() const;
+    // The keys it received, one a line with their modifiers ("Ctrl+C").
+    QStringList keyPresses() const;
 
 private:
     QTemporaryDir folder_;

@@ -343,5 +343,23 @@ TEST_F(ShortcutFocus, TheLibrarysQuickAssistBringsThePanelWithTheKeyboard) {
     EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
 }
 
+// Three presses in a row, each overtaking the one before while its keys are still being let go:
+// only the newest copies from the editor, and only it answers.
+TEST_F(WholeRoad, OfRapidPressesOnlyTheNewestCopiesTheSelection) {
+    MirvelProcess& mirvel = startMirvelAndWaitForTheLibrary();
+    // Off the accessibility bus: each press would read the selection through a copy.
+    LiveEditor editor(desktop_->environment(), QStringLiteral("Please review the attached report."), false);
+    ASSERT_TRUE(editor.isReady());
+    ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor));
+
+    for (int press = 0; press < 3; ++press) pressShortcut();
+    ASSERT_TRUE(runEventsUntil([&] { return mirvel.count("Shortcut handler invoked.") == 3; }));
+    ASSERT_TRUE(mirvel.waitForMessage("Shortcut flow completed in "));
+    runEventsFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(editor.keyPresses(), QStringList{QStringLiteral("Ctrl+C")});
+    EXPECT_EQ(mirvel.count("Shortcut flow completed in "), 1u);
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
 }  // namespace
 }  // namespace mirvel::live
