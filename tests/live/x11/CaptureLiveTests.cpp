@@ -101,41 +101,31 @@ TEST_F(CaptureLive, ReadsAnEditorsSelectionThroughTheClipboardAndRestoresItExact
               std::vector<std::string>{});
 }
 
+// The editor pastes the rewrite, also when it is stopped as the paste arrives and goes on a
+// second and a half later, as a program busy with a large document does: it never pastes the
+// user's copy, which comes back afterwards.
 TEST_F(CaptureLive, ReplacementPastesIntoTheEditorAndRestoresTheClipboardExactly) {
-    const QString out = scratch_.path("editor-text");
-    HelperProcess editor(editorWindow, {"--text", "a clumsy phrase", "--out", out});
-    ASSERT_TRUE(editor.waitForLine("ready"));
-    const auto application = frontmostEditor(editor);
+    for (const auto busyFor : {std::chrono::milliseconds(0), std::chrono::milliseconds(1500)}) {
+        SCOPED_TRACE(busyFor.count());
+        const QString out = scratch_.path("editor-text-" + QString::number(busyFor.count()));
+        HelperProcess editor(editorWindow, {"--text", "a clumsy phrase", "--out", out});
+        ASSERT_TRUE(editor.waitForLine("ready"));
+        const auto application = frontmostEditor(editor);
+        const auto pid = static_cast<pid_t>(editor.processId());
+        if (busyFor.count() > 0) {
+            ::kill(pid, SIGSTOP);
+            QTimer::singleShot(busyFor, [pid] { ::kill(pid, SIGCONT); });
+        }
 
-    auto replacement = backend_->replaceSelection("a better phrase", application);
-    EXPECT_EQ(QCoro::waitFor(replacement), std::nullopt);
+        auto replacement = backend_->replaceSelection("a better phrase", application);
+        EXPECT_EQ(QCoro::waitFor(replacement), std::nullopt);
 
-    // The editor took the paste while the replacement waited; it writes its text down on its own time.
-    EXPECT_TRUE(testing::runEventsUntil([&] { return testing::readWholeFile(out) == "a better phrase"; }))
-        << testing::readWholeFile(out).toStdString();
-    EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
-              std::vector<std::string>{});
-}
-
-// The editor is stopped when the paste arrives and goes on a second and a half later, as a
-// program busy with a large document does: it still pastes the rewrite, not the user's copy,
-// and the user's copy comes back afterwards.
-TEST_F(CaptureLive, ATargetBusyWhenThePasteArrivesStillPastesTheRewrite) {
-    const QString out = scratch_.path("editor-text");
-    HelperProcess editor(editorWindow, {"--text", "a clumsy phrase", "--out", out});
-    ASSERT_TRUE(editor.waitForLine("ready"));
-    const auto application = frontmostEditor(editor);
-    const auto pid = static_cast<pid_t>(editor.processId());
-
-    ::kill(pid, SIGSTOP);
-    QTimer::singleShot(1500, [pid] { ::kill(pid, SIGCONT); });
-    auto replacement = backend_->replaceSelection("a better phrase", application);
-    EXPECT_EQ(QCoro::waitFor(replacement), std::nullopt);
-
-    EXPECT_TRUE(testing::runEventsUntil([&] { return testing::readWholeFile(out) == "a better phrase"; }))
-        << testing::readWholeFile(out).toStdString();
-    EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
-              std::vector<std::string>{});
+        // The editor took the paste while the replacement waited; it writes its text down on its own time.
+        EXPECT_TRUE(testing::runEventsUntil([&] { return testing::readWholeFile(out) == "a better phrase"; }))
+            << testing::readWholeFile(out).toStdString();
+        EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
+                  std::vector<std::string>{});
+    }
 }
 
 // The editor is stopped when the copy is asked for, so the capture gives up; it goes on a moment
