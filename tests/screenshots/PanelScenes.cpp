@@ -1,6 +1,7 @@
 // The assist panel in every state it shows: the welcome, the prompt to configure a model, an
 // answer streaming in (writing and reading) and finished (writing saved and unsaved, reading
-// with and without a translation), and the failures of a request and of a capture.
+// with and without a translation), a rewrite that could not be pasted, and the failures of a
+// request and of a capture.
 #include "ScreenshotScene.h"
 
 #include "panel/views/AssistPanelView.h"
@@ -82,6 +83,13 @@ const SceneRegistration readingTranslated{"panel-reading-translated", [] {
 const SceneRegistration reading{"panel-reading", [] {
     auto inputs = liveInputs(AssistPanelViewState::loaded(panelSamples::readingOutcome(false, false)));
     inputs.canReplaceSelection = false;
+    return panel(inputs);
+}};
+
+const SceneRegistration rewriteNotPasted{"panel-rewrite-not-pasted", [] {
+    auto inputs = liveInputs(AssistPanelViewState::loaded(panelSamples::writingOutcome()));
+    inputs.lastReplacementFailureMessage =
+        "The selection changed in the original app, so Mirvel did not paste the rewrite there.";
     return panel(inputs);
 }};
 

@@ -287,6 +287,30 @@ TEST_F(AssistPanelViewTest, IdleShowsTheWelcomeAloneAndLaterStatesQuoteTheSelect
     EXPECT_EQ(view.selectionSummary()->sourceText().paragraphs(), QStringList{"No live selection was captured."});
 }
 
+// Why a rewrite was not pasted stands between the quoted selection and the answer, which stays
+// to choose from again; it goes once the reason is gone.
+TEST_F(AssistPanelViewTest, ARewriteThatWasNotPastedSaysWhyAboveTheAnswer) {
+    auto inputs = AssistPanelContentInputs{.state = AssistPanelViewState::loaded(panelSamples::writingOutcome()),
+                                           .hasLiveCapturedContext = true,
+                                           .lastReplacementFailureMessage = "The selection changed.",
+                                           .canReplaceSelection = true,
+                                           .selectedProvider = LLMProviderKind::openAI};
+    view.apply(AssistPanelContentPlan::make(inputs));
+    settle();
+    auto* notice = view.replacementNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->title().text(), "The rewrite was not pasted");
+    EXPECT_EQ(notice->message().paragraphs(), QStringList{"The selection changed."});
+    const auto* column = view.selectionSummary()->parentWidget()->layout();
+    EXPECT_EQ(column->indexOf(notice), column->indexOf(view.selectionSummary()) + 1);
+    EXPECT_EQ(column->indexOf(view.body()), column->indexOf(notice) + 1);
+
+    inputs.lastReplacementFailureMessage.reset();
+    view.apply(AssistPanelContentPlan::make(inputs));
+    settle();
+    EXPECT_FALSE(view.replacementNotice());
+}
+
 TEST_F(AssistPanelViewTest, TheConfigurationPromptOpensTheSettings) {
     view.apply(plan(AssistPanelViewState::streaming(panelSamples::progress(InteractionMode::writing, "")),
                     LLMProviderKind::preview));
