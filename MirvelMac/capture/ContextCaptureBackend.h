@@ -16,8 +16,9 @@
 namespace mirvel {
 
 // The platform steps of a capture or a replacement, one operation each. None throws: a step
-// that fails reports nothing or false, and the service decides what follows. The asynchronous
-// ones run on the main thread and suspend only in their timed pauses.
+// that fails reports nothing, false or why, and the service decides what follows. The asynchronous
+// ones run on the main thread and suspend only in their timed pauses and while a copied rich
+// text is imported elsewhere.
 class ContextCaptureBackend {
 public:
     virtual ~ContextCaptureBackend() = default;

@@ -14,7 +14,8 @@
 namespace mirvel {
 
 // The only door to the text the user has selected in another application. Every operation
-// runs on the main thread; the asynchronous ones suspend only in timed pauses.
+// runs on the main thread; the asynchronous ones suspend only in timed pauses and while a
+// copied rich text is imported elsewhere.
 class ContextCaptureService {
 public:
     virtual ~ContextCaptureService() = default;
