@@ -1,5 +1,6 @@
 #include "shell/LibraryScene.h"
 
+#include "library/MacLibraryBrowserModel.h"
 #include "library/MacWorkspaceRootView.h"
 #include "panel/kit/WindowStacking.h"
 
@@ -19,6 +20,10 @@ void LibraryScene::open() {
         window_ = root;
     }
     bringToFront(*window_);
+}
+
+QCoro::Task<void> LibraryScene::saveUnsavedNotes() {
+    if (auto* root = qobject_cast<MacWorkspaceRootView*>(window_.data())) co_await root->model().saveUnsavedNotes();
 }
 
 }  // namespace mirvel

@@ -2,6 +2,7 @@
 
 #include "environment/MacAppEnvironment.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,6 +24,10 @@ public:
 
     void open();
     QWidget* window() const { return window_; }
+    // Stores the notes still being written in the open window as they stand. A termination
+    // asked by the system (a logout, a newer copy) leaves nobody to answer the close question,
+    // and what was typed is worth more than what was stored before.
+    QCoro::Task<void> saveUnsavedNotes();
 
 private:
     MacAppEnvironment environment_;

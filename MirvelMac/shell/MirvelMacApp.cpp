@@ -2,6 +2,7 @@
 
 #include "platform/BundleIdentity.h"
 #include "platform/linux/JournalLog.h"
+#include "runtime/MainTask.h"
 #include "runtime/QtScheduler.h"
 #include "shell/EnvironmentChoice.h"
 #include "shell/LiveWindows.h"
@@ -39,8 +40,14 @@ MirvelMacApp::MirvelMacApp(QApplication& application) : instanceBus_(std::make_s
     });
     MirvelAppDelegate* appDelegate = appDelegate_.get();
 
-    QObject::connect(&terminationSignals_, &TerminationSignalNotifier::terminationRequested, &application,
-                     [] { QCoreApplication::quit(); });
+    // Not the quit of the tray menu, which closes the windows first and lets the Library ask
+    // about unsaved notes: the signal's sender does not wait for an answer.
+    QObject::connect(&terminationSignals_, &TerminationSignalNotifier::terminationRequested, &application, [this] {
+        MainTask::start([libraryScene = libraryScene_.get()](CancellationFlag) -> QCoro::Task<void> {
+            co_await libraryScene->saveUnsavedNotes();
+            QCoreApplication::exit(0);
+        });
+    });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, appDelegate,
                      [appDelegate] { appDelegate->applicationWillTerminate(); });
 

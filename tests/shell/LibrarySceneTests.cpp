@@ -1,8 +1,11 @@
 #include "environment/LibraryWindowIdentifier.h"
 #include "environment/SimulatedDesktopServices.h"
+#include "library/MacLibraryBrowserModel.h"
+#include "library/MacWorkspaceRootView.h"
 #include "shell/LibraryScene.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -39,6 +42,29 @@ TEST(LibraryScene, OpensOneLibraryWindowAndBuildsItAgainOnlyOnceItWasClosed) {
     ASSERT_NE(scene.window(), nullptr);
     EXPECT_TRUE(scene.window()->isVisible());
     EXPECT_EQ(assistPresses, 0);
+}
+
+TEST(LibraryScene, SavesTheNotesBeingWrittenWithoutAskingAndWithoutAnOpenWindow) {
+    const MacAppEnvironment environment = previewEnvironment();
+    ScenarioCard card;
+    card.id = Uuid::random();
+    card.headlinePhrase = "circle back";
+    environment.repository->save(card);
+    LibraryScene scene(environment, [] {});
+    QCoro::waitFor(scene.saveUnsavedNotes());
+
+    scene.open();
+    auto& model = qobject_cast<MacWorkspaceRootView*>(scene.window())->model();
+    QCoro::waitFor(model.reload());
+    model.openNoteDraft(card.id);
+    model.setNoteDraft(card.id, "Say it at the end of a meeting.");
+    QCoro::waitFor(scene.saveUnsavedNotes());
+
+    const auto stored = environment.repository->card(card.id);
+    ASSERT_TRUE(stored && stored->userNote);
+    EXPECT_EQ(*stored->userNote, "Say it at the end of a meeting.");
+    EXPECT_TRUE(model.cardsWithUnsavedNotes().empty());
+    EXPECT_TRUE(scene.window()->isVisible()) << "nothing was asked, and the window stays until the application ends";
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "core/Json.h"
 #include "engine/PreviewLLMClient.h"
 #include "settings/MirvelSettingsStore.h"
+#include "store/MirvelPersistenceStack.h"
+#include "store/PersistentScenarioCardRepository.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +343,34 @@ TEST_F(ShortcutFocus, TheLibrarysQuickAssistBringsThePanelWithTheKeyboard) {
     EXPECT_TRUE(runEventsUntil([&] { return visibleWindowsTitled(process, "Mirvel") == 0; }))
         << "the panel did not get the keyboard";
     EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+// Ended by the system (a logout, a newer copy) while a note is being written in the Library:
+// nobody is there to answer a question, so the note is stored as typed and Mirvel ends at once.
+TEST_F(WholeRoad, ASigtermWhileANoteIsBeingWrittenStoresTheNoteAndEnds) {
+    const std::filesystem::path storeFile =
+        desktop_->environment().value(QStringLiteral("XDG_DATA_HOME")).toStdString() + "/mirvel/MirvelAlphaV3.sqlite";
+    std::filesystem::create_directories(storeFile.parent_path());
+    ScenarioCard card;
+    card.id = Uuid::random();
+    card.headlinePhrase = "circle back";
+    card.sourceType = SourceType::reading;
+    PersistentScenarioCardRepository(ModelContext(MirvelPersistenceStack::makeContainer(storeFile))).save(card);
+
+    MirvelProcess& mirvel = startMirvelAndWaitForTheLibrary();
+    ASSERT_TRUE(clickAccessibleElement(mirvel.processId(), "Add notes"));
+    FakeInput input;
+    for (const char* key : {"n", "o", "t", "e"}) input.tap({key});
+    ASSERT_TRUE(runEventsUntil([&] {
+        const auto texts = accessibleTexts(mirvel.processId(), "Library");
+        return std::find(texts.begin(), texts.end(), "note") != texts.end();
+    }));
+
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0) << "Mirvel waited for an answer nobody gives";
+    const auto stored =
+        PersistentScenarioCardRepository(ModelContext(MirvelPersistenceStack::makeContainer(storeFile))).card(card.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->userNote, Text("note"));
 }
 
 // Three presses in a row, each overtaking the one before while its keys are still being let go:
