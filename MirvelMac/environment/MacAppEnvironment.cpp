@@ -44,7 +44,7 @@ MacAppEnvironment::LiveSources MacAppEnvironment::liveSources(DesktopServices de
     return {
         .desktop = std::move(desktop),
         .settingsBackend = SettingsBackend::live(),
-        .processEnvironment = processEnvironment(),
+        .processEnvironment = takeProcessEnvironment(),
         .storeFile = MirvelPersistenceStack::defaultStoreFile(),
         .startupLaunchService = std::make_shared<XdgAutostartLaunchService>(XdgAutostartLaunchService::forThisProgram()),
     };

@@ -4,6 +4,8 @@
 #include "settings/ProviderHosts.h"
 #include "settings/URLComponents.h"
 
+#include <QtGlobal>
+
 #include <array>
 #include <optional>
 
@@ -12,13 +14,19 @@ extern char** environ;
 namespace mirvel {
 namespace {
 
+constexpr const char* endpointVariable = "MIRVEL_ENDPOINT";
+constexpr const char* keyVariable = "MIRVEL_API_KEY";
+constexpr const char* modelVariable = "MIRVEL_MODEL";
+constexpr const char* organizationVariable = "MIRVEL_ORGANIZATION";
+constexpr std::array seedingVariables{endpointVariable, keyVariable, modelVariable, organizationVariable};
+
 bool isLoopbackHost(const std::string& host) {
     return host == "localhost" || host == "127.0.0.1" || host == "[::1]";
 }
 
 }  // namespace
 
-EnvironmentVariables processEnvironment() {
+EnvironmentVariables takeProcessEnvironment() {
     EnvironmentVariables variables;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const std::string_view text(*entry);
@@ -26,6 +34,8 @@ EnvironmentVariables processEnvironment() {
         if (separator == std::string_view::npos) continue;
         variables.emplace(text.substr(0, separator), text.substr(separator + 1));
     }
+    // Qt's own variant, which other threads' reads through Qt wait for.
+    for (const char* name : seedingVariables) qunsetenv(name);
     return variables;
 }
 
@@ -38,10 +48,10 @@ MirvelLLMSettings seededLLMSettings(const EnvironmentVariables& environment) {
         if (found == environment.end()) return std::nullopt;
         return unicode::trimmedOrNil(found->second);
     };
-    const auto endpoint = variable("MIRVEL_ENDPOINT");
-    const Text key = variable("MIRVEL_API_KEY").value_or(std::string());
-    const auto model = variable("MIRVEL_MODEL");
-    const Text organization = variable("MIRVEL_ORGANIZATION").value_or(std::string());
+    const auto endpoint = variable(endpointVariable);
+    const Text key = variable(keyVariable).value_or(std::string());
+    const auto model = variable(modelVariable);
+    const Text organization = variable(organizationVariable).value_or(std::string());
 
     const auto seedOpenAI = [&] {
         settings.selectProvider(LLMProviderKind::openAI);

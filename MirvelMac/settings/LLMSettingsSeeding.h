@@ -9,8 +9,10 @@ namespace mirvel {
 
 using EnvironmentVariables = std::map<std::string, std::string>;
 
-// The variables of this process.
-EnvironmentVariables processEnvironment();
+// The variables of this process. The seeding variables are taken out of its environment on the
+// way, so that a key handed over in MIRVEL_API_KEY reaches no program that Mirvel starts (the
+// desktop's settings, a file manager): whichever reader comes first gets them.
+EnvironmentVariables takeProcessEnvironment();
 
 // Settings built from MIRVEL_ENDPOINT, MIRVEL_API_KEY, MIRVEL_MODEL and MIRVEL_ORGANIZATION, so
 // that a provider can be configured before the settings window is ever opened. The endpoint's

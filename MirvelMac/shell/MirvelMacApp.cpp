@@ -34,7 +34,7 @@ MirvelMacApp::MirvelMacApp(QApplication& application) : instanceBus_(std::make_s
         .environment = std::move(choice.environment),
         .instanceController = MirvelAppInstanceController::live(instanceBus_, scheduler, log),
         .instanceBus = instanceBus_,
-        .processEnvironment = processEnvironment(),
+        .processEnvironment = takeProcessEnvironment(),
         .windows = liveWindowFactories(),
         .quitApplication = [] { QCoreApplication::quit(); },
     });

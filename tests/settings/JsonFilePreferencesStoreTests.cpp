@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -53,6 +56,30 @@ TEST_F(JsonFilePreferencesStoreTest, TypedValuesSurviveReopeningAndTellMissingFr
 
     EXPECT_EQ(QDir(directory.filePath(QStringLiteral("mirvel"))).entryList(QDir::Files),
               QStringList{QStringLiteral("preferences.json")});
+}
+
+// Under the usual umask a new file and folder would be readable by every user of the machine.
+TEST_F(JsonFilePreferencesStoreTest, TheFileAndTheFoldersMadeForItAreTheUsersOnly) {
+    const mode_t previousMask = ::umask(022);
+    const QString nested = directory.filePath(QStringLiteral("config/mirvel/preferences.json"));
+    JsonFilePreferencesStore store(nested.toStdString());
+    store.setValue("mirvel.flag", true);
+    ::umask(previousMask);
+
+    const auto mode = [](const QString& path) {
+        // The owner, group and other bits, without those Qt adds for the user running the test.
+        return QFileInfo(path).permissions() & 0x7077;
+    };
+    constexpr auto userOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+    EXPECT_EQ(mode(nested), userOnlyFile);
+    EXPECT_EQ(mode(directory.filePath(QStringLiteral("config/mirvel"))), userOnlyFile | QFile::ExeOwner);
+    EXPECT_EQ(mode(directory.filePath(QStringLiteral("config"))), userOnlyFile | QFile::ExeOwner);
+
+    // A file an earlier version left readable by others is narrowed at the next write.
+    writeFile(R"({"mirvel.flag":true})");
+    QFile::setPermissions(QString::fromStdString(path()), userOnlyFile | QFile::ReadGroup | QFile::ReadOther);
+    JsonFilePreferencesStore(path()).setValue("mirvel.flag", false);
+    EXPECT_EQ(mode(QString::fromStdString(path())), userOnlyFile);
 }
 
 TEST_F(JsonFilePreferencesStoreTest, AnUnreadableFileIsKeptAsideAndNotOverwritten) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace mirvel {
 namespace {
 
@@ -100,6 +102,26 @@ TEST(SeededLLMSettings, TheEndpointHostDecidesTheProvider) {
     for (const auto& testCase : cases) {
         EXPECT_EQ(seededLLMSettings(testCase.environment), testCase.expected) << testCase.name;
     }
+}
+
+// A key handed over in the environment goes to the keyring; programs Mirvel starts later (the
+// desktop's settings, a file manager) must not inherit it.
+TEST(SeedingVariables, AreTakenOutOfTheProcessEnvironmentOnceRead) {
+    const EnvironmentVariables seeding{{"MIRVEL_ENDPOINT", "https://llm.example.org/v1"},
+                                       {"MIRVEL_API_KEY", "sk-env"},
+                                       {"MIRVEL_MODEL", "m"},
+                                       {"MIRVEL_ORGANIZATION", "org-1"}};
+    for (const auto& [name, value] : seeding) setenv(name.c_str(), value.c_str(), 1);
+    setenv("MIRVEL_TEST_UNRELATED", "kept", 1);
+
+    const EnvironmentVariables taken = takeProcessEnvironment();
+    for (const auto& [name, value] : seeding) {
+        EXPECT_EQ(taken.at(name), value) << name;
+        EXPECT_EQ(std::getenv(name.c_str()), nullptr) << name << " is still in the environment";
+    }
+    EXPECT_STREQ(std::getenv("MIRVEL_TEST_UNRELATED"), "kept");
+    EXPECT_EQ(takeProcessEnvironment().count("MIRVEL_API_KEY"), 0u);
+    unsetenv("MIRVEL_TEST_UNRELATED");
 }
 
 TEST(NormalizedLLMSettings, TurnsALocalSelectionIntoTheSameEndpointAsApi) {

@@ -21,6 +21,21 @@ namespace {
 
 constexpr std::string_view dataMember = "data";
 
+// The preferences may hold what the user would not show others (an endpoint, an organization,
+// a key still waiting for the keyring): the file and the folders made for it are the user's only.
+constexpr QFile::Permissions userOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions userOnlyFolder = userOnlyFile | QFile::ExeOwner;
+
+// Makes the folder and any missing folders above it, each readable by the user only.
+bool makeFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.isDir()) return true;
+    if (info.exists()) return false;
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !makeFolder(parent)) return false;
+    return QDir().mkdir(info.absoluteFilePath(), userOnlyFolder) || QFileInfo(folder).isDir();
+}
+
 json::Json encodeValue(const PreferenceValue& value) {
     if (const auto* flag = std::get_if<bool>(&value)) return *flag;
     if (const auto* text = std::get_if<std::string>(&value)) return *text;
@@ -80,7 +95,7 @@ std::optional<PreferenceValue> JsonFilePreferencesStore::value(std::string_view 
 void JsonFilePreferencesStore::setValue(std::string_view key, PreferenceValue value) {
     std::lock_guard lock(mutex_);
     const QString folder = QFileInfo(QString::fromStdString(path_)).absolutePath();
-    if (QDir().mkpath(folder)) {
+    if (makeFolder(folder)) {
         const FolderLock folderLock(folder);
         readFile();
         const std::string keyText(key);
@@ -130,6 +145,8 @@ void JsonFilePreferencesStore::writeFile() const {
     };
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
+    // Also narrows a file that an earlier version left readable by others.
+    if (!file.setPermissions(userOnlyFile)) fail(file.errorString());
     if (file.write(contents.data(), static_cast<qint64>(contents.size())) != static_cast<qint64>(contents.size())) {
         fail(file.errorString());
     }
