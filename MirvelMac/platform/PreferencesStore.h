@@ -32,6 +32,12 @@ public:
     // description, when it could not be made durable; the value still holds for this process.
     virtual void setValue(std::string_view key, PreferenceValue value) = 0;
 
+    // Keeps the contents (what is stored under the key, in a form this version could not read)
+    // apart from the preferences, where no later write reaches it, in place of what was kept
+    // for the key before; the value under the key itself stays. Returns where it was kept, for
+    // the log. Throws PlatformError when it could not be kept.
+    virtual std::string keepAside(std::string_view key, std::string_view contents) = 0;
+
     std::optional<bool> boolean(std::string_view key) const { return typed<bool>(key); }
     std::optional<std::string> text(std::string_view key) const { return typed<std::string>(key); }
     std::optional<PreferenceData> data(std::string_view key) const { return typed<PreferenceData>(key); }

@@ -1,10 +1,38 @@
 #include "settings/LLMSettingsStorage.h"
 
 #include "core/Error.h"
+#include "settings/LLMSettingsReading.h"
 
 #include <algorithm>
 
 namespace mirvel {
+namespace {
+
+// The stored text of a preference value that is to be kept as it was.
+std::string storedText(const PreferenceValue& value) {
+    if (const auto* data = std::get_if<PreferenceData>(&value)) return data->bytes;
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    return std::get<bool>(value) ? "true" : "false";
+}
+
+// The document with every key its records carry in the clear blanked: those keys are on their
+// way to the credential store, and a copy kept aside must not hold them beyond that.
+std::string withoutKeys(json::Json document) {
+    for (auto& [member, record] : document.items()) {
+        if (!record.is_object()) continue;
+        const auto key = record.find("apiKey");
+        if (key != record.end() && key->is_string()) *key = "";
+    }
+    return json::dump(document);
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string result;
+    for (const auto& text : texts) result += (result.empty() ? "" : ", ") + text;
+    return result;
+}
+
+}  // namespace
 std::optional<MirvelLLMSettings> readStoredLLMSettingsJson(const PreferencesStore& preferences) {
     const auto data = preferences.data(preferenceKeys::llmSettings);
     if (!data) return std::nullopt;
@@ -37,14 +65,37 @@ LLMSettingsPersistence::LLMSettingsPersistence(std::shared_ptr<PreferencesStore>
                                                std::function<void(const KeyStored&)> keyStored)
     : preferences_(std::move(preferences)), credentials_(std::move(credentials)), keyStored_(std::move(keyStored)) {}
 
-std::optional<MirvelLLMSettings> LLMSettingsPersistence::load() {
-    auto settings = readStoredLLMSettingsJson(*preferences_);
-    if (!settings) return std::nullopt;
-    for (const ProviderSlot slot : allProviderSlots) {
-        const Text& carried = settings->apiKey(slot);
-        if (!carried.empty()) keysInJson_[slotIndex(slot)] = carried;
+LLMSettingsPersistence::Stored LLMSettingsPersistence::load() {
+    const auto stored = preferences_->value(preferenceKeys::llmSettings);
+    if (!stored) return {};
+    std::string contents = storedText(*stored);
+    std::optional<json::Json> document;
+    std::optional<LLMSettingsReading> reading;
+    if (std::holds_alternative<PreferenceData>(*stored)) document = json::parse(contents);
+    if (document) reading = readLLMSettings(*document);
+
+    Stored result;
+    if (reading) {
+        for (const ProviderSlot slot : allProviderSlots) {
+            const Text& carried = reading->settings.apiKey(slot);
+            if (!carried.empty()) keysInJson_[slotIndex(slot)] = carried;
+        }
+        result.settings = std::move(reading->settings);
+        if (reading->unreadableMembers.empty()) return result;
+        contents = withoutKeys(std::move(*document));
     }
-    return settings;
+    const std::string what =
+        reading ? "The stored language-model settings held values this version cannot read (" +
+                      joined(reading->unreadableMembers) + "); each of them took its default."
+                : "The stored language-model settings could not be read; Mirvel started from new ones.";
+    try {
+        const std::string where = preferences_->keepAside(preferenceKeys::llmSettings, contents);
+        result.unreadable = what + " The stored settings were kept in " + where + ".";
+    } catch (const PlatformError& error) {
+        result.unreadable = what + " " + error.message() + " They are not written over at start.";
+        result.mayBeWrittenOver = false;
+    }
+    return result;
 }
 
 void LLMSettingsPersistence::readStoredKeys(std::function<void()> arrived) {

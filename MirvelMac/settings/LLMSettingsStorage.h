@@ -58,9 +58,23 @@ public:
     LLMSettingsPersistence(std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<CredentialStore> credentials,
                            std::function<void(const KeyStored&)> keyStored);
 
-    // The stored JSON's settings, with the keys it still carries in the clear; nothing when no
-    // readable settings are stored. The credential store is not read here.
-    std::optional<MirvelLLMSettings> load();
+    // The stored JSON as the start finds it. The credential store is not read here.
+    struct Stored {
+        // The settings, with the keys the JSON still carries in the clear; nothing when none are
+        // stored or they could not be read at all.
+        std::optional<MirvelLLMSettings> settings;
+        // For the log: what could not be read and where the stored value was kept; nothing
+        // when everything was read.
+        std::optional<std::string> unreadable;
+        // False when a value that could not be read could not be kept aside either: the start
+        // then does not write over it.
+        bool mayBeWrittenOver = true;
+    };
+
+    // Reads the stored JSON. A value that is not read in full (a kind written by a newer
+    // version, a hand edit) is kept aside first, without the keys it may carry in the clear,
+    // so that no later write loses it.
+    Stored load();
 
     // Reads every slot's entry off this thread; `arrived` runs on this thread once they are known.
     void readStoredKeys(std::function<void()> arrived);

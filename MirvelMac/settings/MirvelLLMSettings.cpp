@@ -1,20 +1,8 @@
 #include "settings/MirvelLLMSettings.h"
 
+#include "settings/LLMSettingsReading.h"
+
 namespace mirvel {
-namespace {
-
-// A member that is absent or null keeps `target` as it is; any other value must decode.
-template <typename T>
-bool readMember(const json::ObjectReader& reader, std::string_view key, T& target) {
-    const json::Json* value = reader.find(key);
-    if (value == nullptr || value->is_null()) return true;
-    auto decoded = json::decode<T>(*value);
-    if (!decoded) return false;
-    target = std::move(*decoded);
-    return true;
-}
-
-}  // namespace
 
 void MirvelLLMSettings::selectProvider(LLMProviderKind kind) {
     selectedProvider = kind;
@@ -41,35 +29,23 @@ const Text& MirvelLLMSettings::apiKey(ProviderSlot slot) const {
 }
 
 json::Json MirvelLLMSettings::toJson() const {
-    return json::ObjectWriter()
-        .set("selectedProvider", selectedProvider)
-        .set("lastLocalModelProvider", lastLocalModelProvider)
-        .set("lastCustomAPIProvider", lastCustomAPIProvider)
-        .set("openAI", openAI)
-        .set("gemini", gemini)
-        .set("local", local)
-        .set("api", api)
-        .set("anthropic", anthropic)
-        .take();
+    json::Json object = json::ObjectWriter()
+                            .set("selectedProvider", selectedProvider)
+                            .set("lastLocalModelProvider", lastLocalModelProvider)
+                            .set("lastCustomAPIProvider", lastCustomAPIProvider)
+                            .take();
+    object["openAI"] = openAI.toJson();
+    object["gemini"] = gemini.toJson();
+    object["local"] = local.toJson();
+    object["api"] = api.toJson();
+    object["anthropic"] = anthropic.toJson();
+    return object;
 }
 
 std::optional<MirvelLLMSettings> MirvelLLMSettings::fromJson(const json::Json& value) {
-    if (!value.is_object()) return std::nullopt;
-    const json::ObjectReader reader(value);
-    MirvelLLMSettings settings;
-    const bool complete = readMember(reader, "selectedProvider", settings.selectedProvider) &&
-                          readMember(reader, "lastLocalModelProvider", settings.lastLocalModelProvider) &&
-                          readMember(reader, "lastCustomAPIProvider", settings.lastCustomAPIProvider) &&
-                          readMember(reader, "openAI", settings.openAI) &&
-                          readMember(reader, "gemini", settings.gemini) && readMember(reader, "local", settings.local) &&
-                          readMember(reader, "api", settings.api) && readMember(reader, "anthropic", settings.anthropic);
-    if (!complete) return std::nullopt;
-    if (!isManagedLocal(settings.lastLocalModelProvider)) {
-        settings.lastLocalModelProvider = LLMProviderKind::gemma4E4BLocal;
-    }
-    if (!isCustomEndpoint(settings.lastCustomAPIProvider)) settings.lastCustomAPIProvider = LLMProviderKind::api;
-    settings.selectProvider(settings.selectedProvider);
-    return settings;
+    auto reading = readLLMSettings(value);
+    if (!reading) return std::nullopt;
+    return std::move(reading->settings);
 }
 
 }  // namespace mirvel

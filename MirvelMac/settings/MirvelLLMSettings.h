@@ -37,8 +37,7 @@ struct MirvelLLMSettings {
     // All eight members, every record in full; apiKey fields as they are in this value.
     json::Json toJson() const;
 
-    // Absent or null members take their defaults; a kind that names no case, or a record
-    // missing a member, fails the whole read. Keys come back as the JSON carries them.
+    // readLLMSettings()'s settings.
     static std::optional<MirvelLLMSettings> fromJson(const json::Json& value);
 };
 

@@ -22,7 +22,9 @@ MirvelSettingsStore::MirvelSettingsStore(std::shared_ptr<PreferencesStore> userD
 
     // Settings that were missing or unreadable say nothing about the keys, which live on in the
     // credential store: until they are read, a slot's key is unknown and never written back empty.
-    const auto storedLLM = llmPersistence_.load();
+    const auto stored = llmPersistence_.load();
+    if (stored.unreadable) logger_.error(*stored.unreadable);
+    const auto& storedLLM = stored.settings;
     MirvelLLMSettings startingLLM =
         storedLLM ? *storedLLM : (seedFromEnvironment ? seededLLMSettings(environment) : MirvelLLMSettings{});
     llm_ = normalizedLLMSettings(startingLLM);
@@ -37,7 +39,10 @@ MirvelSettingsStore::MirvelSettingsStore(std::shared_ptr<PreferencesStore> userD
         userDefaults_->boolean(preferenceKeys::keepsAssistOpenAfterFocusLoss).value_or(false);
 
     if (!storedShortcut) persistShortcut();
-    if (!storedLLM || llm_ != *storedLLM || llmPersistence_.storedJsonCarriesKeys()) persistLLMSettings();
+    if (stored.mayBeWrittenOver &&
+        (!storedLLM || llm_ != *storedLLM || llmPersistence_.storedJsonCarriesKeys())) {
+        persistLLMSettings();
+    }
     llmPersistence_.readStoredKeys([this] { takeStoredKeys(); });
 }
 

@@ -35,11 +35,13 @@ class MirvelSettingsStore final : public QObject {
     Q_OBJECT
 
 public:
-    // At start a missing or unreadable shortcut is written at once; missing or unreadable
-    // language-model settings are seeded from the environment (when asked to) or take the
-    // defaults, and are written at once; stored settings are written back only when
-    // normalisation changed them or their JSON still carried a key. An ordinary start writes
-    // nothing. Failures to write are logged and never stop the start.
+    // At start a missing or unreadable shortcut is written at once; missing language-model
+    // settings, or settings that cannot be read at all, are seeded from the environment (when
+    // asked to) or take the defaults, and are written at once; stored settings are written
+    // back only when normalisation changed them or their JSON still carried a key. A value of
+    // the stored settings that this version cannot read takes its default alone. Whatever could
+    // not be read is kept aside before anything is written over it, and logged. An ordinary
+    // start writes nothing. Failures to write are logged and never stop the start.
     MirvelSettingsStore(std::shared_ptr<PreferencesStore> userDefaults, std::shared_ptr<CredentialStore> credentials,
                         const EnvironmentVariables& environment, bool seedFromEnvironment, Log& log,
                         QObject* parent = nullptr);

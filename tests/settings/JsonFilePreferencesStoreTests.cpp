@@ -117,6 +117,24 @@ TEST_F(JsonFilePreferencesStoreTest, EntriesOfAnUnknownShapeAreWrittenBackAsThey
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, *json::parse(R"({"a":1.5,"b":{"data":"!!"},"c":[1,{"x":null}],"d":null,"e":true,"f":false,"g":"new"})"));
     EXPECT_FALSE(store.value("a"));
+    // The entry a value was written over is kept beside the file.
+    QFile aside(QString::fromStdString(path() + ".f.unreadable"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(json::parse(aside.readAll().toStdString()), json::parse(R"({"data":"aGk=","more":1})"));
+}
+
+TEST_F(JsonFilePreferencesStoreTest, KeepsAValueAsideBesideTheFileForTheUserOnly) {
+    JsonFilePreferencesStore store(path());
+    store.setValue("mirvel.record", PreferenceData{"{\"kind\":\"newer\"}"});
+    const std::string where = store.keepAside("mirvel.record", "first");
+    EXPECT_EQ(where, path() + ".mirvel.record.unreadable");
+    EXPECT_EQ(store.keepAside("mirvel.record", R"({"kind":"newer"})"), where);
+
+    QFile aside(QString::fromStdString(where));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray(R"({"kind":"newer"})"));
+    EXPECT_EQ(aside.permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(JsonFilePreferencesStore(path()).data("mirvel.record"), PreferenceData{R"({"kind":"newer"})"});
 }
 
 // Two running copies of Mirvel write the same file: neither may undo the other's changes.

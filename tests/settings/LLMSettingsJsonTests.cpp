@@ -1,5 +1,5 @@
 #include "SettingsTestSupport.h"
-#include "settings/MirvelLLMSettings.h"
+#include "settings/LLMSettingsReading.h"
 #include "settings/ReadingTranslationTargetLanguage.h"
 
 #include <gtest/gtest.h>
@@ -7,17 +7,17 @@
 namespace mirvel {
 namespace {
 
-std::optional<MirvelLLMSettings> read(std::string_view text) {
+std::optional<LLMSettingsReading> read(std::string_view text) {
     const auto document = json::parse(text);
     if (!document) return std::nullopt;
-    return MirvelLLMSettings::fromJson(*document);
+    return readLLMSettings(*document);
 }
 
 TEST(MirvelLLMSettingsJson, ReadsByTheStoredFormatRules) {
     struct Case {
         const char* name;
         const char* json;
-        std::optional<MirvelLLMSettings> expected;
+        MirvelLLMSettings expected;
     };
     const std::vector<Case> cases{
         {"empty object", "{}", MirvelLLMSettings{}},
@@ -40,18 +40,71 @@ TEST(MirvelLLMSettingsJson, ReadsByTheStoredFormatRules) {
         {"unknown members are ignored",
          R"({"future":1,"gemini":{"apiKey":"","model":"gemini-9","extra":true}})",
          defaultsWith([](auto& s) { s.gemini.model = "gemini-9"; })},
-        {"a kind that names no case", R"({"selectedProvider":"mistral"})", std::nullopt},
-        {"a kind in the wrong case", R"({"selectedProvider":"Preview"})", std::nullopt},
-        {"a kind that is not text", R"({"lastLocalModelProvider":3})", std::nullopt},
-        {"a record missing a member", R"({"openAI":{"apiKey":"","model":"gpt-6-luna"}})", std::nullopt},
-        {"a record member that is null", R"({"gemini":{"apiKey":null,"model":"m"}})", std::nullopt},
-        {"a record member that is not text", R"({"local":{"endpoint":1,"model":"","apiKey":"","organization":""}})",
-         std::nullopt},
-        {"a record that is not an object", R"({"api":"https://example.com"})", std::nullopt},
-        {"a top level that is not an object", R"(["preview"])", std::nullopt},
+        {"a record member that is absent or null takes its default",
+         R"({"openAI":{"apiKey":"","model":"gpt-6-sol"},"gemini":{"apiKey":null,"model":"m"}})",
+         defaultsWith([](auto& s) {
+             s.openAI.model = "gpt-6-sol";
+             s.gemini.model = "m";
+         })},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(read(testCase.json), testCase.expected) << testCase.name;
+        const auto reading = read(testCase.json);
+        ASSERT_TRUE(reading) << testCase.name;
+        EXPECT_EQ(reading->settings, testCase.expected) << testCase.name;
+        EXPECT_TRUE(reading->unreadableMembers.empty()) << testCase.name;
+    }
+    EXPECT_FALSE(read(R"(["preview"])")) << "a top level that is not an object";
+}
+
+// A newer version may store a kind this one does not know, and a person may mistype a value:
+// that value alone takes its default, and everything else the user set stays.
+TEST(MirvelLLMSettingsJson, AValueThisVersionCannotReadCostsThatValueAlone) {
+    const std::string custom = R"("api":{"endpoint":"https://llm.example.org/v1","model":"m","apiKey":"","organization":"o"})";
+    struct Case {
+        const char* name;
+        std::string json;
+        MirvelLLMSettings expected;
+        std::vector<std::string> unreadable;
+    };
+    const auto customKept = [](MirvelLLMSettings& s) {
+        s.api = {.endpoint = "https://llm.example.org/v1", .model = "m", .apiKey = "", .organization = "o"};
+    };
+    const std::vector<Case> cases{
+        {"a kind that names no case", R"({"selectedProvider":"mistralCloud",)" + custom + "}",
+         defaultsWith(customKept), {"selectedProvider"}},
+        {"a kind in the wrong case", R"({"selectedProvider":"Preview","lastCustomAPIProvider":"anthropicCompatible",)" + custom + "}",
+         defaultsWith([&](auto& s) {
+             customKept(s);
+             s.lastCustomAPIProvider = LLMProviderKind::anthropicCompatible;
+         }),
+         {"selectedProvider"}},
+        {"a kind that is not text", R"({"selectedProvider":"api","lastLocalModelProvider":3,)" + custom + "}",
+         defaultsWith([&](auto& s) {
+             customKept(s);
+             s.selectProvider(LLMProviderKind::api);
+         }),
+         {"lastLocalModelProvider"}},
+        {"record members that are not text",
+         R"({"selectedProvider":"openAI","openAI":{"apiKey":"","model":7,"organization":"org"},)"
+         R"("local":{"endpoint":1,"model":"llama9","apiKey":"","organization":["o"]}})",
+         defaultsWith([](auto& s) {
+             s.selectProvider(LLMProviderKind::openAI);
+             s.openAI.organization = "org";
+             s.local.model = "llama9";
+         }),
+         {"openAI.model", "local.endpoint", "local.organization"}},
+        {"a record that is not an object", R"({"selectedProvider":"api","api":"https://example.com","gemini":{"apiKey":"","model":"g"}})",
+         defaultsWith([](auto& s) {
+             s.selectProvider(LLMProviderKind::api);
+             s.gemini.model = "g";
+         }),
+         {"api"}},
+    };
+    for (const auto& testCase : cases) {
+        const auto reading = read(testCase.json);
+        ASSERT_TRUE(reading) << testCase.name;
+        EXPECT_EQ(reading->settings, testCase.expected) << testCase.name;
+        EXPECT_EQ(reading->unreadableMembers, testCase.unreadable) << testCase.name;
     }
 }
 

@@ -144,16 +144,6 @@ TEST(MirvelSettingsStoreStart, LoadsFallsBackAndWritesOnlyWhatNeedsWriting) {
              EXPECT_EQ(store.llm().api, OpenAICompatibleEndpointSettings::localDefault());
              EXPECT_EQ(readStoredLLMSettingsJson(preferences), store.llm());
          }},
-        {"unreadable settings are seeded and written", [ordinary](InMemoryPreferencesStore& stored) {
-             ordinary(stored);
-             stored.setValue(keys::llmSettings, jsonData(R"({"selectedProvider":"Preview"})"));
-         }, {{"MIRVEL_ENDPOINT", "http://localhost:1234/v1"}, {"MIRVEL_MODEL", "qwen"}}, true,
-         {"mirvel.llmSettings"},
-         [](const MirvelSettingsStore& store, const PreferencesStore& preferences) {
-             EXPECT_EQ(store.llm().selectedProvider, LLMProviderKind::api);
-             EXPECT_EQ(store.llm().api.model, Text("qwen"));
-             EXPECT_EQ(readStoredLLMSettingsJson(preferences), store.llm());
-         }},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -166,6 +156,73 @@ TEST(MirvelSettingsStoreStart, LoadsFallsBackAndWritesOnlyWhatNeedsWriting) {
         testCase.check(*store, *harness.preferences);
         EXPECT_TRUE(harness.log.entries().empty());
     }
+}
+
+// What a start cannot read is kept aside before anything is written over it, and logged; a
+// value read in part keeps everything but the values this version does not know.
+TEST(MirvelSettingsStoreStart, KeepsWhatItCannotReadAsideBeforeWritingOverIt) {
+    const std::string partlyReadable =
+        R"({"selectedProvider":"mistralCloud","api":{"endpoint":"https://llm.example.org/v1","model":"m",)"
+        R"("apiKey":"","organization":""},"openAI":{"apiKey":"sk-clear","model":7,"organization":"org"}})";
+    struct Case {
+        const char* name;
+        PreferenceValue stored;
+        // What is kept aside: the stored value, without a key it carries in the clear.
+        std::string keptAside;
+        // Seeded and written at once, or kept as read without a write at start.
+        bool seededAndWritten;
+        std::string logged;
+    };
+    const std::vector<Case> cases{
+        {"not JSON", jsonData("{not json"), "{not json", true, "could not be read"},
+        {"JSON of another shape", jsonData("[1]"), "[1]", true, "could not be read"},
+        {"a text where data belongs", std::string(R"({"selectedProvider":"api"})"), R"({"selectedProvider":"api"})", true,
+         "could not be read"},
+        {"values this version does not know", jsonData(partlyReadable),
+         R"({"api":{"apiKey":"","endpoint":"https://llm.example.org/v1","model":"m","organization":""},)"
+         R"("openAI":{"apiKey":"","model":7,"organization":"org"},"selectedProvider":"mistralCloud"})",
+         false, "(selectedProvider, openAI.model)"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Harness harness;
+        harness.preferences->values.setValue(keys::shortcut, jsonData(json::dump(hotKey().toJson())));
+        harness.preferences->values.setValue(keys::llmSettings, testCase.stored);
+        const auto store = harness.start({{"MIRVEL_API_KEY", "sk-seeded"}});
+
+        EXPECT_EQ(harness.preferences->values.keptAside(keys::llmSettings), testCase.keptAside);
+        ASSERT_EQ(harness.log.entries().size(), 1u);
+        EXPECT_EQ(harness.log.entries()[0].level, LogLevel::error);
+        EXPECT_NE(harness.log.entries()[0].message.find(testCase.logged), std::string::npos)
+            << harness.log.entries()[0].message;
+        EXPECT_NE(harness.log.entries()[0].message.find("mirvel.llmSettings.unreadable"), std::string::npos);
+        EXPECT_EQ(harness.log.entries()[0].message.find("sk-"), std::string::npos) << "a key reached the log";
+        if (testCase.seededAndWritten) {
+            EXPECT_EQ(store->llm().selectedProvider, LLMProviderKind::openAI);
+            EXPECT_EQ(loadStoredLLMSettings(*harness.preferences, *harness.credentials), store->llm());
+            continue;
+        }
+        EXPECT_EQ(store->llm().selectedProvider, LLMProviderKind::preview);
+        EXPECT_EQ(store->llm().api.endpoint, Text("https://llm.example.org/v1"));
+        EXPECT_EQ(store->llm().openAI.model, OpenAIProviderSettings().model);
+        EXPECT_EQ(store->llm().openAI.organization, Text("org"));
+        EXPECT_EQ(store->llm().openAI.apiKey, Text("sk-clear"));
+        EXPECT_EQ(harness.credentials->entries.read("openAI"), "sk-clear");
+        // Written once the key was in the keyring, without it: the copy aside stays as it was.
+        EXPECT_EQ(readStoredLLMSettingsJson(*harness.preferences)->openAI.apiKey, Text(""));
+        EXPECT_EQ(harness.preferences->values.keptAside(keys::llmSettings), testCase.keptAside);
+    }
+}
+
+// Nothing is written over a value that could not be kept aside either, until the user changes a
+// setting.
+TEST(MirvelSettingsStoreStart, DoesNotWriteOverAValueItCouldNotKeepAside) {
+    auto preferences = std::make_shared<FailingPreferencesStore>();
+    preferences->values.setValue(keys::llmSettings, jsonData("{not json"));
+    RecordingLog log;
+    MirvelSettingsStore store(preferences, std::make_shared<InMemoryCredentialStore>(), {}, false, log);
+    EXPECT_EQ(preferences->values.data(keys::llmSettings), jsonData("{not json"));
+    EXPECT_NE(log.entries().at(0).message.find("not written over"), std::string::npos) << log.entries().at(0).message;
 }
 
 TEST(MirvelSettingsStore, AssignmentWritesThroughAndNotifiesOnlyOnRealChange) {

@@ -167,6 +167,9 @@ public:
         values.setValue(key, std::move(value));
         throw PlatformError("Mirvel could not save its settings: No space left on device");
     }
+    std::string keepAside(std::string_view, std::string_view) override {
+        throw PlatformError("Mirvel could not keep a value aside: No space left on device");
+    }
 
     InMemoryPreferencesStore values;
 };
@@ -178,6 +181,9 @@ public:
     void setValue(std::string_view key, PreferenceValue value) override {
         ++writes[std::string(key)];
         values.setValue(key, std::move(value));
+    }
+    std::string keepAside(std::string_view key, std::string_view contents) override {
+        return values.keepAside(key, contents);
     }
 
     int writeCount(std::string_view key) const {

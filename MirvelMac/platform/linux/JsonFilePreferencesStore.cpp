@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace mirvel {
 namespace {
@@ -55,6 +56,23 @@ std::optional<PreferenceValue> decodeValue(const json::Json& value) {
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return std::nullopt;
     return PreferenceData{decoded.decoded.toStdString()};
+}
+
+// Replaces the file at the path by one with the contents, atomically and readable by the user
+// only (which also narrows a file that an earlier version left readable by others). The
+// platform's reason when that failed.
+std::optional<QString> saveUserOnlyFile(const QString& path, std::string_view contents) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(userOnlyFile)) return file.errorString();
+    if (file.write(contents.data(), static_cast<qint64>(contents.size())) != static_cast<qint64>(contents.size())) {
+        return file.errorString();
+    }
+    if (!file.commit()) return file.errorString();
+    return std::nullopt;
+}
+
+QString asidePath(const std::string& path) {
+    return QString::fromStdString(path) + QStringLiteral(".unreadable");
 }
 
 // Held while the file is read again and replaced, so two running copies change it one after
@@ -99,13 +117,32 @@ void JsonFilePreferencesStore::setValue(std::string_view key, PreferenceValue va
         const FolderLock folderLock(folder);
         readFile();
         const std::string keyText(key);
-        otherEntries_.erase(keyText);
+        const auto other = otherEntries_.find(keyText);
         values_.insert_or_assign(keyText, std::move(value));
+        if (other != otherEntries_.end()) {
+            // A later version, or a person editing the file, wrote what this version cannot read.
+            keepEntryAside(keyText, json::dump(other->second));
+            otherEntries_.erase(other);
+        }
         writeFile();
         return;
     }
     values_.insert_or_assign(std::string(key), std::move(value));
     throw PlatformError("Mirvel could not save its settings to " + path_ + ": the folder could not be created.");
+}
+
+std::string JsonFilePreferencesStore::keepAside(std::string_view key, std::string_view contents) {
+    std::lock_guard lock(mutex_);
+    return keepEntryAside(std::string(key), contents);
+}
+
+std::string JsonFilePreferencesStore::keepEntryAside(const std::string& key, std::string_view contents) const {
+    const std::string where = asidePath(path_ + "." + key).toStdString();
+    if (const auto failure = saveUserOnlyFile(QString::fromStdString(where), contents)) {
+        throw PlatformError("Mirvel could not keep the unreadable value of " + key + " in " + where + ": " +
+                            failure->toStdString());
+    }
+    return where;
 }
 
 void JsonFilePreferencesStore::readFile() {
@@ -117,9 +154,9 @@ void JsonFilePreferencesStore::readFile() {
     const auto document = json::parse(std::string_view(contents.constData(), static_cast<std::size_t>(contents.size())));
     if (!document || !document->is_object()) {
         // Keep what could not be read for the user to recover rather than writing over it.
-        const QString asidePath = filePath + QStringLiteral(".unreadable");
-        QFile::remove(asidePath);
-        QFile::rename(filePath, asidePath);
+        const QString aside = asidePath(path_);
+        QFile::remove(aside);
+        if (QFile::rename(filePath, aside)) QFile::setPermissions(aside, userOnlyFile);
         return;
     }
     values_.clear();
@@ -139,18 +176,9 @@ void JsonFilePreferencesStore::writeFile() const {
     for (const auto& [key, value] : values_) document[key] = encodeValue(value);
     const std::string contents = json::dump(document);
 
-    const QString filePath = QString::fromStdString(path_);
-    const auto fail = [&](const QString& reason) {
-        throw PlatformError("Mirvel could not save its settings to " + path_ + ": " + reason.toStdString());
-    };
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
-    // Also narrows a file that an earlier version left readable by others.
-    if (!file.setPermissions(userOnlyFile)) fail(file.errorString());
-    if (file.write(contents.data(), static_cast<qint64>(contents.size())) != static_cast<qint64>(contents.size())) {
-        fail(file.errorString());
+    if (const auto failure = saveUserOnlyFile(QString::fromStdString(path_), contents)) {
+        throw PlatformError("Mirvel could not save its settings to " + path_ + ": " + failure->toStdString());
     }
-    if (!file.commit()) fail(file.errorString());
 }
 
 }  // namespace mirvel

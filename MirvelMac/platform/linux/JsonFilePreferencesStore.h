@@ -13,8 +13,12 @@ namespace mirvel {
 // atomically on every change, so that a crash in the middle of a write leaves either the old or
 // the new file and never a torn one. Booleans and texts are stored as JSON values, data as an
 // object {"data": base64}. Entries of any other shape read as missing but are written back as
-// they were. Two running copies share the file: each change locks its folder, reads the file
-// again and changes only its own key, so neither copy undoes the other's changes.
+// they were; one that a value is written over is first kept aside. Two running copies share the
+// file: each change locks its folder, reads the file again and changes only its own key, so
+// neither copy undoes the other's changes.
+//
+// What is kept aside goes beside the file: the whole file to "<path>.unreadable", one entry to
+// "<path>.<key>.unreadable", each readable by the user only.
 class JsonFilePreferencesStore final : public PreferencesStore {
 public:
     // Opens the file at the path. A file that is not a JSON object is moved aside to
@@ -28,12 +32,14 @@ public:
 
     std::optional<PreferenceValue> value(std::string_view key) const override;
     void setValue(std::string_view key, PreferenceValue value) override;
+    std::string keepAside(std::string_view key, std::string_view contents) override;
 
 private:
     // Takes what the file holds now. Nothing changes when there is no file; a file that is not
     // a JSON object is moved aside.
     void readFile();
     void writeFile() const;
+    std::string keepEntryAside(const std::string& key, std::string_view contents) const;
 
     const std::string path_;
     mutable std::mutex mutex_;
