@@ -60,10 +60,13 @@ LLMSettingsLoader storedLLMSettingsLoader(std::shared_ptr<const PreferencesStore
     };
 }
 
-LLMSettingsPersistence::LLMSettingsPersistence(std::shared_ptr<PreferencesStore> preferences,
+LLMSettingsPersistence::LLMSettingsPersistence(std::shared_ptr<PreferencesStore> preferences, PreferenceWriter& writer,
                                                std::shared_ptr<CredentialStore> credentials,
                                                std::function<void(const KeyStored&)> keyStored)
-    : preferences_(std::move(preferences)), credentials_(std::move(credentials)), keyStored_(std::move(keyStored)) {}
+    : preferences_(std::move(preferences)),
+      writer_(writer),
+      credentials_(std::move(credentials)),
+      keyStored_(std::move(keyStored)) {}
 
 LLMSettingsPersistence::Stored LLMSettingsPersistence::load() {
     const auto stored = preferences_->value(preferenceKeys::llmSettings);
@@ -99,18 +102,18 @@ LLMSettingsPersistence::Stored LLMSettingsPersistence::load() {
 }
 
 void LLMSettingsPersistence::readStoredKeys(std::function<void()> arrived) {
-    credentials_.call<StoredAPIKeys>([](CredentialStore& store) { return StoredAPIKeys::read(store); },
-                                     [this, arrived = std::move(arrived)](StoredAPIKeys keys) {
-                                         storedKeys_ = std::move(keys);
-                                         arrived();
-                                     });
+    credentialCalls_.call<StoredAPIKeys>([store = credentials_] { return StoredAPIKeys::read(*store); },
+                                         [this, arrived = std::move(arrived)](StoredAPIKeys keys) {
+                                             storedKeys_ = std::move(keys);
+                                             arrived();
+                                         });
 }
 
 bool LLMSettingsPersistence::storedJsonCarriesKeys() const {
     return std::ranges::any_of(keysInJson_, [](const std::optional<Text>& key) { return key.has_value(); });
 }
 
-std::optional<std::string> LLMSettingsPersistence::persist(const MirvelLLMSettings& settings) {
+void LLMSettingsPersistence::persist(const MirvelLLMSettings& settings) {
     MirvelLLMSettings stored = settings;
     for (const ProviderSlot slot : allProviderSlots) {
         const Text& key = settings.apiKey(slot);
@@ -119,21 +122,38 @@ std::optional<std::string> LLMSettingsPersistence::persist(const MirvelLLMSettin
         const std::optional<Text>& expected = requested ? requested : storedKeys_.key(slot);
         if (expected ? *expected != key : !key.empty()) {
             requested = key;
-            credentials_.write(std::string(enumName(slot)), key.empty() ? std::nullopt : std::optional(key.str()),
-                               [this, slot, key](const std::optional<std::string>& failure) {
-                                   keyWritten(slot, key, failure);
-                               });
+            writeKey(slot, key);
         } else if (expected && !requested) {
             keysInJson_[slotIndex(slot)].reset();
         }
         stored.apiKey(slot) = keysInJson_[slotIndex(slot)].value_or(Text());
     }
-    try {
-        preferences_->setValue(preferenceKeys::llmSettings, PreferenceData{json::dump(stored.toJson())});
-    } catch (const PlatformError& error) {
-        return error.message();
+    writer_.write(std::string(preferenceKeys::llmSettings), PreferenceData{json::dump(stored.toJson())});
+}
+
+void LLMSettingsPersistence::writeKey(ProviderSlot slot, const Text& key) {
+    const std::string name(enumName(slot));
+    credentialCalls_.submitReplacing(name, [this, store = credentials_, name, slot, key]() -> SerialWorkQueue::Delivery {
+        std::optional<std::string> failure;
+        try {
+            if (key.empty()) {
+                store->remove(name);
+            } else {
+                store->write(name, key.str());
+            }
+        } catch (const PlatformError& error) {
+            failure = error.message();
+        }
+        return [this, slot, key, failure = std::move(failure)] { keyWritten(slot, key, failure); };
+    });
+}
+
+std::vector<ProviderSlot> LLMSettingsPersistence::slotsAwaitingTheCredentialStore() const {
+    std::vector<ProviderSlot> awaiting;
+    for (const ProviderSlot slot : allProviderSlots) {
+        if (requestedKeys_[slotIndex(slot)]) awaiting.push_back(slot);
     }
-    return std::nullopt;
+    return awaiting;
 }
 
 void LLMSettingsPersistence::keyWritten(ProviderSlot slot, const Text& key, const std::optional<std::string>& failure) {
@@ -147,10 +167,6 @@ void LLMSettingsPersistence::keyWritten(ProviderSlot slot, const Text& key, cons
     const bool carried = keysInJson_[slotIndex(slot)].has_value();
     keysInJson_[slotIndex(slot)].reset();
     keyStored_({std::nullopt, carried});
-}
-
-bool LLMSettingsPersistence::finishCredentialCalls(std::chrono::milliseconds limit) {
-    return credentials_.finish(limit);
 }
 
 }  // namespace mirvel

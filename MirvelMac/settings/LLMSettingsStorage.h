@@ -2,7 +2,8 @@
 
 #include "platform/CredentialStore.h"
 #include "platform/PreferencesStore.h"
-#include "settings/CredentialStoreQueue.h"
+#include "settings/PreferenceWriter.h"
+#include "settings/SerialWorkQueue.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/MirvelLLMSettings.h"
 #include "settings/StoredAPIKeys.h"
@@ -37,7 +38,8 @@ LLMSettingsLoader storedLLMSettingsLoader(std::shared_ptr<const PreferencesStore
 
 // The settings store's side of the stored settings: the JSON in the preferences and the keys in
 // the credential store, kept so that no key is ever lost on the way:
-// - the credential store is only ever called on a thread of its own (CredentialStoreQueue);
+// - the credential store and the preferences are only ever called on threads of their own
+//   (SerialWorkQueue, PreferenceWriter);
 // - a key is blanked in the JSON only once the credential store has accepted it;
 // - a slot whose entry could not be read is never written back empty;
 // - entries are written only when their key changed, so a value that fell back to the
@@ -55,8 +57,9 @@ public:
     };
 
     // `keyStored` runs on the owner's thread after each key the credential store took or refused.
-    LLMSettingsPersistence(std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<CredentialStore> credentials,
-                           std::function<void(const KeyStored&)> keyStored);
+    // The JSON is written through `writer`, which outlives this object.
+    LLMSettingsPersistence(std::shared_ptr<PreferencesStore> preferences, PreferenceWriter& writer,
+                           std::shared_ptr<CredentialStore> credentials, std::function<void(const KeyStored&)> keyStored);
 
     // The stored JSON as the start finds it. The credential store is not read here.
     struct Stored {
@@ -86,25 +89,31 @@ public:
     void fillKeys(MirvelLLMSettings& settings) const { storedKeys_.fillEmptyKeys(settings); }
 
     // Hands the keys that changed to the credential store, then writes the JSON with blank keys
-    // (but those the credential store has not yet taken). Returns the description of a failed
-    // JSON write, which holds no key.
-    std::optional<std::string> persist(const MirvelLLMSettings& settings);
+    // (but those the credential store has not yet taken).
+    void persist(const MirvelLLMSettings& settings);
 
     // Waits, at most the limit, until the credential store has answered every call asked of it
-    // so far and the answers were taken in. For an orderly end and for tests.
-    bool finishCredentialCalls(std::chrono::milliseconds limit);
+    // so far and the answers were taken in.
+    bool finishCredentialCalls(std::chrono::milliseconds limit) { return credentialCalls_.finish(limit); }
+
+    // The slots whose key was handed to the credential store and has not been answered yet.
+    std::vector<ProviderSlot> slotsAwaitingTheCredentialStore() const;
 
 private:
+    void writeKey(ProviderSlot slot, const Text& key);
     void keyWritten(ProviderSlot slot, const Text& key, const std::optional<std::string>& failure);
 
     std::shared_ptr<PreferencesStore> preferences_;
-    CredentialStoreQueue credentials_;
+    PreferenceWriter& writer_;
+    std::shared_ptr<CredentialStore> credentials_;
     std::function<void(const KeyStored&)> keyStored_;
     StoredAPIKeys storedKeys_;
     // The key last handed to the credential store for each slot, until it answers.
     std::array<std::optional<Text>, allProviderSlots.size()> requestedKeys_;
     // Keys the stored JSON still carries because the credential store has not taken them yet.
     std::array<std::optional<Text>, allProviderSlots.size()> keysInJson_;
+    // Last, so that it goes first: the deliveries of its calls use the members above.
+    SerialWorkQueue credentialCalls_;
 };
 
 }  // namespace mirvel

@@ -13,10 +13,12 @@ MirvelSettingsStore::MirvelSettingsStore(std::shared_ptr<PreferencesStore> userD
     : QObject(parent),
       userDefaults_(std::move(userDefaults)),
       logger_(log, "AppLifecycle"),
-      llmPersistence_(userDefaults_, std::move(credentials), [this](const LLMSettingsPersistence::KeyStored& outcome) {
-          if (outcome.failure) logger_.error(*outcome.failure);
-          if (outcome.jsonToRewrite) persistLLMSettings();
-      }) {
+      preferenceWriter_(userDefaults_, [this](const std::string& failure) { logger_.error(failure); }),
+      llmPersistence_(userDefaults_, preferenceWriter_, std::move(credentials),
+                      [this](const LLMSettingsPersistence::KeyStored& outcome) {
+                          if (outcome.failure) logger_.error(*outcome.failure);
+                          if (outcome.jsonToRewrite) persistLLMSettings();
+                      }) {
     const auto storedShortcut = loadStoredShortcut(*userDefaults_);
     shortcut_ = storedShortcut.value_or(ShortcutDescriptor::defaultShortcut());
 
@@ -71,8 +73,27 @@ void MirvelSettingsStore::stopAwaitingChangedKeys(const MirvelLLMSettings& befor
     }
 }
 
-bool MirvelSettingsStore::finishCredentialStoreCalls(std::chrono::milliseconds limit) {
-    return llmPersistence_.finishCredentialCalls(limit);
+MirvelSettingsStore::~MirvelSettingsStore() {
+    finishForExit();
+}
+
+bool MirvelSettingsStore::finishPendingWrites(std::chrono::milliseconds limit) {
+    // The keyring's answers may write the preferences again: they come first.
+    const bool answered = llmPersistence_.finishCredentialCalls(limit);
+    return preferenceWriter_.finish(limit) && answered;
+}
+
+void MirvelSettingsStore::finishForExit(std::chrono::milliseconds keyringLimit) {
+    using namespace std::chrono_literals;
+    if (!llmPersistence_.finishCredentialCalls(keyringLimit)) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(keyringLimit).count();
+        for (const ProviderSlot slot : llmPersistence_.slotsAwaitingTheCredentialStore()) {
+            logger_.error("The API key of the " + std::string(enumName(slot)) +
+                          " provider was not stored: the keyring did not answer within " + std::to_string(seconds) +
+                          " s before Mirvel quit.");
+        }
+    }
+    if (!preferenceWriter_.finish(30s)) logger_.error("Mirvel quit before its settings were written to the preferences.");
 }
 
 std::optional<ShortcutDescriptor> MirvelSettingsStore::loadStoredShortcut(const PreferencesStore& preferences) {
@@ -140,15 +161,11 @@ void MirvelSettingsStore::persistShortcut() {
 }
 
 void MirvelSettingsStore::persistLLMSettings() {
-    if (const auto failure = llmPersistence_.persist(llm_)) logger_.error(*failure);
+    llmPersistence_.persist(llm_);
 }
 
 void MirvelSettingsStore::writePreference(std::string_view key, PreferenceValue value) {
-    try {
-        userDefaults_->setValue(key, std::move(value));
-    } catch (const PlatformError& error) {
-        logger_.error(error.message());
-    }
+    preferenceWriter_.write(std::string(key), std::move(value));
 }
 
 }  // namespace mirvel

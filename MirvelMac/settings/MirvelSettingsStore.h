@@ -25,12 +25,14 @@ namespace mirvel {
 // fires only when its value really changed, except for an in-place change of the
 // language-model settings, which always notifies. The preferences are not observed afterwards:
 // readers on other threads read them directly (promptOptionsFromPreferences,
-// storedLLMSettingsLoader), which is why every change is written at once.
+// storedLLMSettingsLoader), which is why every change is written as soon as it can be.
 //
-// The credential store is never called on the main thread: a keyring may hold a call for as
-// long as it asks the user something. The keys it holds arrive after the store is made (the
-// language-model settings change then, with their signal); a key typed meanwhile is kept.
-// Keys are written in the background in the order they were set, the newest one last.
+// Neither the credential store nor the preferences file is called on the main thread: a keyring
+// may hold a call for as long as it asks the user something, a file system for as long as it is
+// busy. The keys it holds arrive after the store is made (the language-model settings change
+// then, with their signal); a key typed meanwhile is kept. Keys and preferences are written in
+// the background in the order they were set, the newest one last; the end of the store waits
+// for them (finishForExit).
 class MirvelSettingsStore final : public QObject {
     Q_OBJECT
 
@@ -45,6 +47,7 @@ public:
     MirvelSettingsStore(std::shared_ptr<PreferencesStore> userDefaults, std::shared_ptr<CredentialStore> credentials,
                         const EnvironmentVariables& environment, bool seedFromEnvironment, Log& log,
                         QObject* parent = nullptr);
+    ~MirvelSettingsStore() override;
 
     const std::shared_ptr<PreferencesStore>& userDefaults() const { return userDefaults_; }
 
@@ -75,10 +78,19 @@ public:
     // not decode.
     static std::optional<ShortcutDescriptor> loadStoredShortcut(const PreferencesStore& preferences);
 
-    // Waits, at most the limit, until the credential store has answered every call asked of it
-    // so far and the answers were taken in (the keys read at start among them). For an orderly
-    // end and for tests.
-    bool finishCredentialStoreCalls(std::chrono::milliseconds limit);
+    // Waits, at most the limit for each, until the credential store has answered every call
+    // asked of it so far (the keys read at start among them) and the answers were taken in, and
+    // until every write of the preferences asked for so far has run.
+    bool finishPendingWrites(std::chrono::milliseconds limit);
+
+    // How long the end waits for the keyring to answer: longer than a person takes to unlock
+    // it at a prompt.
+    static constexpr std::chrono::milliseconds keyringAnswerLimitAtExit = std::chrono::minutes(2);
+
+    // The end of the settings, also run when the store goes: waits, at most `keyringLimit`, for
+    // the keyring to answer every key handed to it, and for the preferences to be written; each
+    // key not stored is logged at error level.
+    void finishForExit(std::chrono::milliseconds keyringLimit = keyringAnswerLimitAtExit);
 
 signals:
     void shortcutChanged();
@@ -102,6 +114,7 @@ private:
 
     std::shared_ptr<PreferencesStore> userDefaults_;
     Logger logger_;
+    PreferenceWriter preferenceWriter_;
     LLMSettingsPersistence llmPersistence_;
     // The settings the start began from, before normalisation, until the stored keys arrive.
     std::optional<MirvelLLMSettings> startingLLM_;

@@ -21,7 +21,9 @@ using testing::OnboardingFixture;
 class OnboardingWindowController : public ::testing::Test, protected OnboardingFixture {
 protected:
     MacOnboardingView& view() const { return *controller->window()->findChild<MacOnboardingView*>(); }
+    // Once the settings' writes, made in the background, have landed.
     std::optional<bool> storedCompletion() const {
+        EXPECT_TRUE(settings().finishPendingWrites(std::chrono::seconds(5)));
         return settings().userDefaults()->boolean(preferenceKeys::onboardingCompleted);
     }
     // The window closes by deleting itself once the event loop turns.

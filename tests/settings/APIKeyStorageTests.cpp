@@ -13,7 +13,7 @@ namespace keys = preferenceKeys;
 using namespace std::chrono_literals;
 
 // Lets the credential store answer every call asked of it so far, the keys read at start too.
-void settle(MirvelSettingsStore& store) { ASSERT_TRUE(store.finishCredentialStoreCalls(5s)); }
+void settle(MirvelSettingsStore& store) { ASSERT_TRUE(store.finishPendingWrites(5s)); }
 
 struct Keyring {
     std::shared_ptr<InMemoryPreferencesStore> preferences = std::make_shared<InMemoryPreferencesStore>();
@@ -286,6 +286,41 @@ TEST(SlowKeyring, AKeyLeftInOldSettingsStaysInTheJsonUntilTheKeyringHasIt) {
     EXPECT_EQ(keyring.credentials->entries.read("openAI"), "sk-one");
     EXPECT_EQ(storedKey(), "");
     EXPECT_EQ(store->llm().openAI.apiKey, Text("sk-one"));
+}
+
+// A key typed just before quitting, while the keyring asks the user to unlock it: the end waits
+// for the answer, and what is not stored by then is said in the log, never dropped silently.
+TEST(SlowKeyring, TheEndWaitsForTheKeyringAndLogsAKeyItDidNotStore) {
+    SlowKeyring keyring;
+    auto store = keyring.start();
+    settle(*store);
+    keyring.credentials->close();
+    keyring.type(*store, "sk-typed");
+    keyring.credentials->waitForHeldCalls(1);
+
+    store->finishForExit(50ms);
+    ASSERT_EQ(keyring.log.entries().size(), 1u);
+    EXPECT_EQ(keyring.log.entries()[0].level, LogLevel::error);
+    EXPECT_NE(keyring.log.entries()[0].message.find("openAI"), std::string::npos) << keyring.log.entries()[0].message;
+    EXPECT_EQ(keyring.log.entries()[0].message.find("sk-typed"), std::string::npos);
+
+    // Answered after all, before the store went: stored, and nothing more to say.
+    keyring.credentials->open();
+    store.reset();
+    EXPECT_EQ(keyring.credentials->entries.read("openAI"), "sk-typed");
+    EXPECT_EQ(keyring.log.entries().size(), 1u);
+}
+
+TEST(APIKeyStorage, AKeyRefusedAsMirvelQuitsIsLogged) {
+    Keyring keyring;
+    auto store = keyring.start();
+    keyring.credentials->failingWrites = {"openAI"};
+    store->updateLLM([](MirvelLLMSettings& llm) { llm.openAI.apiKey = "sk-new"; });
+    store.reset();
+    ASSERT_EQ(keyring.log.entries().size(), 1u);
+    EXPECT_EQ(keyring.log.entries()[0].level, LogLevel::error);
+    EXPECT_NE(keyring.log.entries()[0].message.find("openAI"), std::string::npos);
+    EXPECT_FALSE(keyring.logMentionsAKey());
 }
 
 }  // namespace

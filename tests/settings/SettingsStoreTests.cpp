@@ -37,10 +37,10 @@ struct Harness {
     RecordingLog log;
 
     std::unique_ptr<MirvelSettingsStore> start(const EnvironmentVariables& environment = {}, bool seed = true) {
-        preferences->writes.clear();
+        preferences->forgetWrites();
         credentials->writeCount = 0;
         auto store = std::make_unique<MirvelSettingsStore>(preferences, credentials, environment, seed, log);
-        EXPECT_TRUE(store->finishCredentialStoreCalls(std::chrono::seconds(5)));
+        EXPECT_TRUE(store->finishPendingWrites(std::chrono::seconds(5)));
         return store;
     }
 };
@@ -150,9 +150,7 @@ TEST(MirvelSettingsStoreStart, LoadsFallsBackAndWritesOnlyWhatNeedsWriting) {
         Harness harness;
         testCase.stored(harness.preferences->values);
         const auto store = harness.start(testCase.environment, testCase.seed);
-        std::set<std::string> written;
-        for (const auto& [key, count] : harness.preferences->writes) written.insert(key);
-        EXPECT_EQ(written, testCase.written);
+        EXPECT_EQ(harness.preferences->writtenKeys(), testCase.written);
         testCase.check(*store, *harness.preferences);
         EXPECT_TRUE(harness.log.entries().empty());
     }
@@ -257,16 +255,21 @@ TEST(MirvelSettingsStore, AssignmentWritesThroughAndNotifiesOnlyOnRealChange) {
         {"keep open", keys::keepsAssistOpenAfterFocusLoss, [&] { store->setKeepsAssistOpenAfterFocusLoss(false); },
          [&] { store->setKeepsAssistOpenAfterFocusLoss(true); }},
     };
+    // The writes are made in the background: each count waits for them.
+    const auto writesOf = [&](std::string_view key) {
+        EXPECT_TRUE(store->finishPendingWrites(std::chrono::seconds(5)));
+        return harness.preferences->writeCount(key);
+    };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         notifications = 0;
-        const int writesBefore = harness.preferences->writeCount(testCase.key);
+        const int writesBefore = writesOf(testCase.key);
         testCase.assignCurrent();
         EXPECT_EQ(notifications, 0);
-        EXPECT_EQ(harness.preferences->writeCount(testCase.key), writesBefore + 1);
+        EXPECT_EQ(writesOf(testCase.key), writesBefore + 1);
         testCase.assignOther();
         EXPECT_EQ(notifications, 1);
-        EXPECT_EQ(harness.preferences->writeCount(testCase.key), writesBefore + 2);
+        EXPECT_EQ(writesOf(testCase.key), writesBefore + 2);
     }
 
     EXPECT_EQ(MirvelSettingsStore::loadStoredShortcut(*harness.preferences), hotKey());
@@ -280,7 +283,7 @@ TEST(MirvelSettingsStore, AssignmentWritesThroughAndNotifiesOnlyOnRealChange) {
     EXPECT_TRUE(restarted->insertsReadingTranslation());
     EXPECT_EQ(restarted->readingTranslationTargetLanguage(), ReadingTranslationTargetLanguage::french);
     EXPECT_TRUE(restarted->keepsAssistOpenAfterFocusLoss());
-    EXPECT_TRUE(harness.preferences->writes.empty());
+    EXPECT_TRUE(harness.preferences->writtenKeys().empty());
 }
 
 TEST(MirvelSettingsStore, AnInPlaceChangeAlwaysNotifiesAndWrites) {
@@ -292,11 +295,13 @@ TEST(MirvelSettingsStore, AnInPlaceChangeAlwaysNotifiesAndWrites) {
 
     store->updateLLM([](MirvelLLMSettings& settings) { settings.selectProvider(LLMProviderKind::preview); });
     EXPECT_EQ(notifications, 1);
+    EXPECT_TRUE(store->finishPendingWrites(std::chrono::seconds(5)));
     EXPECT_EQ(harness.preferences->writeCount(keys::llmSettings), writesBefore + 1);
 
     store->updateLLM([](MirvelLLMSettings& settings) { settings.selectProvider(LLMProviderKind::local); });
     EXPECT_EQ(notifications, 2);
     EXPECT_EQ(store->llm().lastCustomAPIProvider, LLMProviderKind::local);
+    EXPECT_TRUE(store->finishPendingWrites(std::chrono::seconds(5)));
     EXPECT_EQ(readStoredLLMSettingsJson(*harness.preferences), store->llm());
 }
 
@@ -304,6 +309,7 @@ TEST(MirvelSettingsStore, WriteFailuresAreLoggedAndTheValuesStillHold) {
     auto preferences = std::make_shared<FailingPreferencesStore>();
     RecordingLog log;
     MirvelSettingsStore store(preferences, std::make_shared<InMemoryCredentialStore>(), {}, false, log);
+    EXPECT_TRUE(store.finishPendingWrites(std::chrono::seconds(5)));
     EXPECT_EQ(log.entries().size(), 2u);
     for (const auto& entry : log.entries()) {
         EXPECT_EQ(entry.level, LogLevel::error);
@@ -312,6 +318,7 @@ TEST(MirvelSettingsStore, WriteFailuresAreLoggedAndTheValuesStillHold) {
     }
     store.setInsertsReadingTranslation(true);
     EXPECT_TRUE(store.insertsReadingTranslation());
+    EXPECT_TRUE(store.finishPendingWrites(std::chrono::seconds(5)));
     EXPECT_EQ(log.entries().size(), 3u);
 }
 

@@ -179,7 +179,10 @@ class CountingPreferencesStore final : public PreferencesStore {
 public:
     std::optional<PreferenceValue> value(std::string_view key) const override { return values.value(key); }
     void setValue(std::string_view key, PreferenceValue value) override {
-        ++writes[std::string(key)];
+        {
+            const std::lock_guard lock(mutex_);
+            ++writes_[std::string(key)];
+        }
         values.setValue(key, std::move(value));
     }
     std::string keepAside(std::string_view key, std::string_view contents) override {
@@ -187,12 +190,26 @@ public:
     }
 
     int writeCount(std::string_view key) const {
-        const auto found = writes.find(std::string(key));
-        return found == writes.end() ? 0 : found->second;
+        const std::lock_guard lock(mutex_);
+        const auto found = writes_.find(std::string(key));
+        return found == writes_.end() ? 0 : found->second;
+    }
+    std::set<std::string> writtenKeys() const {
+        const std::lock_guard lock(mutex_);
+        std::set<std::string> keys;
+        for (const auto& [key, count] : writes_) keys.insert(key);
+        return keys;
+    }
+    void forgetWrites() {
+        const std::lock_guard lock(mutex_);
+        writes_.clear();
     }
 
     InMemoryPreferencesStore values;
-    std::map<std::string, int> writes;
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, int> writes_;
 };
 
 }  // namespace mirvel

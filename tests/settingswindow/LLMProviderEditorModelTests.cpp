@@ -295,7 +295,7 @@ TEST(ProviderEditorKeys, TypedKeysReachASlowKeyringInOrderAndTheLastTypedWins) {
     fixture.environment.settings = settings;
     const auto model = fixture.makeModel();
     settings->updateLLM([](MirvelLLMSettings& llm) { llm.selectProvider(LLMProviderKind::openAI); });
-    ASSERT_TRUE(settings->finishCredentialStoreCalls(5s));
+    ASSERT_TRUE(settings->finishPendingWrites(5s));
 
     credentials->close();
     LLMProviderEditorModel& editor = model->providerEditor();
@@ -304,7 +304,7 @@ TEST(ProviderEditorKeys, TypedKeysReachASlowKeyringInOrderAndTheLastTypedWins) {
     for (const char* typed : {"sk", "sk-", "sk-ne", "sk-new"}) editor.setAPIKey(typed);
     EXPECT_EQ(settings->llm().openAI.apiKey, Text("sk-new")) << "the field's value is the settings' at once";
     credentials->open();
-    ASSERT_TRUE(settings->finishCredentialStoreCalls(5s));
+    ASSERT_TRUE(settings->finishPendingWrites(5s));
     EXPECT_EQ(credentials->entries.read("openAI"), "sk-new");
     EXPECT_EQ(credentials->writes(), (std::vector<std::optional<std::string>>{"s", "sk-new"}));
     EXPECT_EQ(credentials->callsOnMainThread(), 0);

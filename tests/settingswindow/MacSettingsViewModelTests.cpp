@@ -151,12 +151,12 @@ TEST_F(SettingsViewModel, ARecordedShortcutIsStoredAndArmedAndKeepsTheRecorderUn
 TEST_F(SettingsViewModel, TheTranslationSwitchEnablesTheLanguageAndBothAreStored) {
     QSignalSpy languageChanges(&settings(), &MirvelSettingsStore::readingTranslationTargetLanguageChanged);
     model->setInsertsTranslation(true);
-    EXPECT_EQ(settings().userDefaults()->boolean(preferenceKeys::insertsReadingTranslation), true);
+    EXPECT_EQ(writtenPreferences().boolean(preferenceKeys::insertsReadingTranslation), true);
     EXPECT_TRUE(plan().translation.insertsTranslation);
     EXPECT_TRUE(plan().translation.languageMenu.isEnabled);
 
     model->selectTargetLanguage(ReadingTranslationTargetLanguage::japanese);
-    EXPECT_EQ(settings().userDefaults()->text(preferenceKeys::readingTranslationTargetLanguage), "japanese");
+    EXPECT_EQ(writtenPreferences().text(preferenceKeys::readingTranslationTargetLanguage), "japanese");
     model->selectTargetLanguage(ReadingTranslationTargetLanguage::japanese);
     EXPECT_EQ(languageChanges.count(), 1);
 
@@ -232,7 +232,7 @@ TEST_F(SettingsViewModel, SystemAccessPromptsOpensTheSettingsAndReadsThePermissi
 
 TEST_F(SettingsViewModel, KeepAssistOpenIsWrittenThrough) {
     model->setKeepsAssistOpen(true);
-    EXPECT_EQ(settings().userDefaults()->boolean(preferenceKeys::keepsAssistOpenAfterFocusLoss), true);
+    EXPECT_EQ(writtenPreferences().boolean(preferenceKeys::keepsAssistOpenAfterFocusLoss), true);
     EXPECT_TRUE(plan().system.keepsAssistOpen);
 }
 

@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,9 +129,14 @@ struct SettingsWindowFixture {
     std::unique_ptr<MacSettingsViewModel> makeModel() { return std::make_unique<MacSettingsViewModel>(environment, services()); }
 
     MirvelSettingsStore& settings() const { return *environment.settings; }
+    // The preferences once the settings' writes, made in the background, have landed.
+    const PreferencesStore& writtenPreferences() const {
+        EXPECT_TRUE(settings().finishPendingWrites(std::chrono::seconds(5)));
+        return *settings().userDefaults();
+    }
     // What is stored under a preference key holding data (a record's JSON), as text.
     std::optional<std::string> storedData(std::string_view key) const {
-        const auto data = settings().userDefaults()->data(key);
+        const auto data = writtenPreferences().data(key);
         return data ? std::optional(data->bytes) : std::nullopt;
     }
 };

@@ -96,7 +96,9 @@ private:
 
 }  // namespace
 
-JsonFilePreferencesStore::JsonFilePreferencesStore(std::string path) : path_(std::move(path)) { readFile(); }
+JsonFilePreferencesStore::JsonFilePreferencesStore(std::string path) : path_(std::move(path)) {
+    if (const auto document = readDocument()) take(*document);
+}
 
 std::string JsonFilePreferencesStore::standardPath() {
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -104,35 +106,48 @@ std::string JsonFilePreferencesStore::standardPath() {
 }
 
 std::optional<PreferenceValue> JsonFilePreferencesStore::value(std::string_view key) const {
-    std::lock_guard lock(mutex_);
+    const std::lock_guard lock(mutex_);
     const auto found = values_.find(key);
     if (found == values_.end()) return std::nullopt;
     return found->second;
 }
 
 void JsonFilePreferencesStore::setValue(std::string_view key, PreferenceValue value) {
-    std::lock_guard lock(mutex_);
+    // The file is read and written without holding the values, so that readers never wait for
+    // the disk; writers of this process go one at a time.
+    const std::lock_guard writing(writeMutex_);
+    const std::string keyText(key);
     const QString folder = QFileInfo(QString::fromStdString(path_)).absolutePath();
-    if (makeFolder(folder)) {
-        const FolderLock folderLock(folder);
-        readFile();
-        const std::string keyText(key);
-        const auto other = otherEntries_.find(keyText);
+    if (!makeFolder(folder)) {
+        const std::lock_guard lock(mutex_);
         values_.insert_or_assign(keyText, std::move(value));
-        if (other != otherEntries_.end()) {
-            // A later version, or a person editing the file, wrote what this version cannot read.
-            keepEntryAside(keyText, json::dump(other->second));
-            otherEntries_.erase(other);
-        }
-        writeFile();
-        return;
+        throw PlatformError("Mirvel could not save its settings to " + path_ + ": the folder could not be created.");
     }
-    values_.insert_or_assign(std::string(key), std::move(value));
-    throw PlatformError("Mirvel could not save its settings to " + path_ + ": the folder could not be created.");
+    const FolderLock folderLock(folder);
+    const auto document = readDocument();
+    std::optional<std::string> unknownShape;
+    {
+        const std::lock_guard lock(mutex_);
+        if (document) take(*document);
+        values_.insert_or_assign(keyText, std::move(value));
+        if (const auto other = otherEntries_.find(keyText); other != otherEntries_.end()) {
+            unknownShape = json::dump(other->second);
+        }
+    }
+    // A later version, or a person editing the file, wrote what this version cannot read.
+    if (unknownShape) keepEntryAside(keyText, *unknownShape);
+    std::string contents;
+    {
+        const std::lock_guard lock(mutex_);
+        otherEntries_.erase(keyText);
+        contents = fileContents();
+    }
+    if (const auto failure = saveUserOnlyFile(QString::fromStdString(path_), contents)) {
+        throw PlatformError("Mirvel could not save its settings to " + path_ + ": " + failure->toStdString());
+    }
 }
 
 std::string JsonFilePreferencesStore::keepAside(std::string_view key, std::string_view contents) {
-    std::lock_guard lock(mutex_);
     return keepEntryAside(std::string(key), contents);
 }
 
@@ -145,23 +160,27 @@ std::string JsonFilePreferencesStore::keepEntryAside(const std::string& key, std
     return where;
 }
 
-void JsonFilePreferencesStore::readFile() {
+std::optional<json::Json> JsonFilePreferencesStore::readDocument() const {
     const QString filePath = QString::fromStdString(path_);
     QFile file(filePath);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return;
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray contents = file.readAll();
     file.close();
-    const auto document = json::parse(std::string_view(contents.constData(), static_cast<std::size_t>(contents.size())));
+    auto document = json::parse(std::string_view(contents.constData(), static_cast<std::size_t>(contents.size())));
     if (!document || !document->is_object()) {
         // Keep what could not be read for the user to recover rather than writing over it.
         const QString aside = asidePath(path_);
         QFile::remove(aside);
         if (QFile::rename(filePath, aside)) QFile::setPermissions(aside, userOnlyFile);
-        return;
+        return std::nullopt;
     }
+    return document;
+}
+
+void JsonFilePreferencesStore::take(const json::Json& document) {
     values_.clear();
     otherEntries_.clear();
-    for (const auto& [key, stored] : document->items()) {
+    for (const auto& [key, stored] : document.items()) {
         if (auto decoded = decodeValue(stored)) {
             values_.emplace(key, std::move(*decoded));
         } else {
@@ -170,15 +189,11 @@ void JsonFilePreferencesStore::readFile() {
     }
 }
 
-void JsonFilePreferencesStore::writeFile() const {
+std::string JsonFilePreferencesStore::fileContents() const {
     json::Json document = json::Json::object();
     for (const auto& [key, stored] : otherEntries_) document[key] = stored;
     for (const auto& [key, value] : values_) document[key] = encodeValue(value);
-    const std::string contents = json::dump(document);
-
-    if (const auto failure = saveUserOnlyFile(QString::fromStdString(path_), contents)) {
-        throw PlatformError("Mirvel could not save its settings to " + path_ + ": " + failure->toStdString());
-    }
+    return json::dump(document);
 }
 
 }  // namespace mirvel

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace mirvel {
@@ -35,13 +36,19 @@ public:
     std::string keepAside(std::string_view key, std::string_view contents) override;
 
 private:
-    // Takes what the file holds now. Nothing changes when there is no file; a file that is not
-    // a JSON object is moved aside.
-    void readFile();
-    void writeFile() const;
+    // What the file holds now, when it is a JSON object; nothing when there is no file. A file
+    // that is not a JSON object is moved aside. Touches no member.
+    std::optional<json::Json> readDocument() const;
+    // Takes the document's entries in place of those held. The values' lock is held.
+    void take(const json::Json& document);
+    // The file's text for the entries held. The values' lock is held.
+    std::string fileContents() const;
     std::string keepEntryAside(const std::string& key, std::string_view contents) const;
 
     const std::string path_;
+    // One write of this process at a time; held while the file is read and written.
+    std::mutex writeMutex_;
+    // Guards the entries below, never held while the disk is used.
     mutable std::mutex mutex_;
     std::map<std::string, PreferenceValue, std::less<>> values_;
     // Entries that are none of the three kinds, exactly as they were read.

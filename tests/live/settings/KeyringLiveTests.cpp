@@ -147,7 +147,7 @@ TEST_F(KeyringLiveTest, TheSettingsKeepTheKeyInTheKeyringAndInNoFile) {
 
     const auto reopened = std::make_shared<JsonFilePreferencesStore>(JsonFilePreferencesStore::standardPath());
     MirvelSettingsStore restarted(reopened, credentials, {}, false, log);
-    ASSERT_TRUE(restarted.finishCredentialStoreCalls(std::chrono::seconds(10)));
+    ASSERT_TRUE(restarted.finishPendingWrites(std::chrono::seconds(10)));
     EXPECT_EQ(restarted.llm().selectedProvider, LLMProviderKind::openAI);
     EXPECT_TRUE(restarted.llm().openAI.apiKey == liveKey) << "the key did not come back after a restart";
     const auto loaded = storedLLMSettingsLoader(reopened, credentials)();

@@ -1,49 +1,32 @@
-#include "settings/CredentialStoreQueue.h"
-
-#include "core/Error.h"
+#include "settings/SerialWorkQueue.h"
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 
 namespace mirvel {
-namespace {
 
-using namespace std::chrono_literals;
-
-// How long a queue being destroyed lets its thread finish the writes asked for.
-constexpr auto finishingTime = 2s;
-
-}  // namespace
-
-struct CredentialStoreQueue::State {
-    struct PendingWrite {
-        std::optional<std::string> secret;
-        WriteDone done;
-    };
-
-    explicit State(std::shared_ptr<CredentialStore> credentials) : store(std::move(credentials)) {}
-
+struct SerialWorkQueue::State {
     void run();
     bool idle() const { return jobs.empty() && !busy; }
 
-    const std::shared_ptr<CredentialStore> store;
     std::mutex mutex;
     std::condition_variable workArrived;
     std::condition_variable outcomeReady;
     std::deque<Job> jobs;
-    // The newest value of each entry whose write has not started; its job takes it on starting.
-    std::map<std::string, PendingWrite, std::less<>> pendingWrites;
+    // The newest work of each key whose job has not started; the job takes it on starting.
+    std::map<std::string, Job, std::less<>> replaceable;
     std::deque<Delivery> finished;
     // Whom to tell that outcomes are ready; cleared before the queue goes away.
     QObject* receiver = nullptr;
-    CredentialStoreQueue* owner = nullptr;
+    SerialWorkQueue* owner = nullptr;
     bool busy = false;
     bool stopping = false;
 };
 
-void CredentialStoreQueue::State::run() {
+void SerialWorkQueue::State::run() {
     std::unique_lock lock(mutex);
     for (;;) {
         workArrived.wait(lock, [&] { return stopping || !jobs.empty(); });
@@ -54,9 +37,9 @@ void CredentialStoreQueue::State::run() {
         lock.unlock();
         Delivery delivery;
         try {
-            delivery = job(*store);
+            delivery = job();
         } catch (const std::exception&) {
-            // A call that fails in a way its job did not expect still ends, with nothing to hand back.
+            // A job that fails in a way it did not expect still ends, with nothing to hand back.
             delivery = [] {};
         }
         lock.lock();
@@ -69,24 +52,22 @@ void CredentialStoreQueue::State::run() {
     }
 }
 
-CredentialStoreQueue::CredentialStoreQueue(std::shared_ptr<CredentialStore> store)
-    : state_(std::make_shared<State>(std::move(store))), receiver_(std::make_unique<QObject>()) {
+SerialWorkQueue::SerialWorkQueue() : state_(std::make_shared<State>()), receiver_(std::make_unique<QObject>()) {
     state_->receiver = receiver_.get();
     state_->owner = this;
     thread_ = std::thread([state = state_] { state->run(); });
 }
 
-CredentialStoreQueue::~CredentialStoreQueue() {
+SerialWorkQueue::~SerialWorkQueue() {
     bool idle = false;
     {
-        std::unique_lock lock(state_->mutex);
-        idle = state_->outcomeReady.wait_for(lock, finishingTime, [&] { return state_->idle(); });
+        const std::lock_guard lock(state_->mutex);
+        idle = state_->idle();
         state_->receiver = nullptr;
         state_->owner = nullptr;
         state_->stopping = true;
     }
     state_->workArrived.notify_all();
-    // A call still waiting on the user keeps the thread; it ends by itself once answered.
     if (idle) {
         thread_.join();
     } else {
@@ -94,7 +75,7 @@ CredentialStoreQueue::~CredentialStoreQueue() {
     }
 }
 
-void CredentialStoreQueue::enqueue(Job job) {
+void SerialWorkQueue::enqueue(Job job) {
     ++outstanding_;
     {
         const std::lock_guard lock(state_->mutex);
@@ -103,35 +84,27 @@ void CredentialStoreQueue::enqueue(Job job) {
     state_->workArrived.notify_one();
 }
 
-void CredentialStoreQueue::write(std::string name, std::optional<std::string> secret, WriteDone done) {
+void SerialWorkQueue::submit(Job job) {
+    enqueue(std::move(job));
+}
+
+void SerialWorkQueue::submitReplacing(std::string key, Job job) {
     {
         const std::lock_guard lock(state_->mutex);
-        const auto [pending, added] =
-            state_->pendingWrites.insert_or_assign(name, State::PendingWrite{std::move(secret), std::move(done)});
-        // A write of the entry that has not started takes the newer value instead.
+        const auto [waiting, added] = state_->replaceable.insert_or_assign(key, std::move(job));
         if (!added) return;
     }
-    enqueue([state = state_.get(), name](CredentialStore& store) -> Delivery {
-        State::PendingWrite write;
+    enqueue([state = state_.get(), key = std::move(key)]() -> Delivery {
+        Job newest;
         {
             const std::lock_guard lock(state->mutex);
-            write = std::move(state->pendingWrites.extract(name).mapped());
+            newest = std::move(state->replaceable.extract(key).mapped());
         }
-        std::optional<std::string> failure;
-        try {
-            if (write.secret) {
-                store.write(name, *write.secret);
-            } else {
-                store.remove(name);
-            }
-        } catch (const PlatformError& error) {
-            failure = error.message();
-        }
-        return [done = std::move(write.done), failure = std::move(failure)] { done(failure); };
+        return newest();
     });
 }
 
-void CredentialStoreQueue::deliver() {
+void SerialWorkQueue::deliver() {
     std::deque<Delivery> ready;
     {
         const std::lock_guard lock(state_->mutex);
@@ -143,7 +116,7 @@ void CredentialStoreQueue::deliver() {
     }
 }
 
-bool CredentialStoreQueue::finish(std::chrono::milliseconds limit) {
+bool SerialWorkQueue::finish(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (outstanding_ > 0) {
         {
