@@ -59,7 +59,8 @@ MacAppEnvironment MacAppEnvironment::live(LiveSources sources) {
     auto repository = std::make_shared<PersistentScenarioCardRepository>(ModelContext(modelContainer));
 
     auto client = std::make_shared<DynamicConfiguredLLMClient>(
-        storedLLMSettingsLoader(sources.settingsBackend.preferences, sources.settingsBackend.credentials));
+        storedLLMSettingsLoader(sources.settingsBackend.preferences, sources.settingsBackend.credentials,
+                                settings->refusedAPIKeys()));
     auto engine = makeEngine(promptOptionsProvider(sources.settingsBackend.preferences), std::move(client));
 
     auto shortcutService = SystemGlobalShortcutService::create(

@@ -9,6 +9,7 @@
 #include "settings/ConfiguredLLMClientError.h"
 #include "settings/ManagedLocalKinds.h"
 #include "settings/ProviderHosts.h"
+#include "settings/ProviderSlot.h"
 
 #include <algorithm>
 #include <array>
@@ -52,12 +53,12 @@ SharedLLMClient openAICompatibleEndpointClient(const OpenAICompatibleEndpointSet
 }
 
 SharedLLMClient anthropicCompatibleClient(const AnthropicCompatibleEndpointSettings& settings) {
-    constexpr std::string_view providerName = "Anthropic Compatible";
-    const QUrl endpoint = configuredEndpoint::validated(settings.endpoint.str(), providerName);
+    constexpr std::string_view name = providerName(ProviderSlot::anthropic);
+    const QUrl endpoint = configuredEndpoint::validated(settings.endpoint.str(), name);
     return std::make_shared<AnthropicCompatibleLLMClient>(AnthropicCompatibleConfiguration{
         .endpoint = urlText(configuredEndpoint::appendingMessagesPath(endpoint)),
         .apiKey = unicode::trimmed(settings.apiKey.str()),
-        .model = required(settings.model, Kind::missingModel, providerName),
+        .model = required(settings.model, Kind::missingModel, name),
         .version = "2023-06-01",
         .maxTokens = 1500,
     });
@@ -105,19 +106,19 @@ SharedLLMClient DynamicConfiguredLLMClient::makeClient(const MirvelLLMSettings& 
     case LLMProviderKind::qwen35_2BLocal:
     case LLMProviderKind::qwen36_27BLocal:
     case LLMProviderKind::qwen38_27BLocal: return managedLocalClient(*managedLocalModel(settings.selectedProvider));
-    case LLMProviderKind::local: return openAICompatibleEndpointClient(settings.local, "Local LLM");
-    case LLMProviderKind::api: return openAICompatibleEndpointClient(settings.api, "OpenAI Compatible");
+    case LLMProviderKind::local: return openAICompatibleEndpointClient(settings.local, providerName(ProviderSlot::local));
+    case LLMProviderKind::api: return openAICompatibleEndpointClient(settings.api, providerName(ProviderSlot::api));
     case LLMProviderKind::anthropicCompatible: return anthropicCompatibleClient(settings.anthropic);
     }
     throw std::invalid_argument("The selected provider kind is not one of the known kinds.");
 }
 
 OpenAICompatibleConfiguration DynamicConfiguredLLMClient::openAIConfiguration(const OpenAIProviderSettings& settings) {
-    constexpr std::string_view providerName = "OpenAI";
+    constexpr std::string_view name = providerName(ProviderSlot::openAI);
     OpenAICompatibleConfiguration configuration{
         .endpoint = std::string(providerHosts::openAIChatCompletionsURL),
-        .apiKey = required(settings.apiKey, Kind::missingAPIKey, providerName),
-        .model = required(settings.model, Kind::missingModel, providerName),
+        .apiKey = required(settings.apiKey, Kind::missingAPIKey, name),
+        .model = required(settings.model, Kind::missingModel, name),
         .organization = unicode::trimmedOrNil(settings.organization.str()),
     };
     const std::string_view model = configuration.model;
@@ -130,11 +131,11 @@ OpenAICompatibleConfiguration DynamicConfiguredLLMClient::openAIConfiguration(co
 }
 
 OpenAICompatibleConfiguration DynamicConfiguredLLMClient::geminiConfiguration(const GeminiProviderSettings& settings) {
-    constexpr std::string_view providerName = "Gemini";
+    constexpr std::string_view name = providerName(ProviderSlot::gemini);
     OpenAICompatibleConfiguration configuration{
         .endpoint = std::string(providerHosts::geminiChatCompletionsURL),
-        .apiKey = required(settings.apiKey, Kind::missingAPIKey, providerName),
-        .model = required(settings.model, Kind::missingModel, providerName),
+        .apiKey = required(settings.apiKey, Kind::missingAPIKey, name),
+        .model = required(settings.model, Kind::missingModel, name),
     };
     const std::string_view model = configuration.model;
     if (!model.starts_with("gemini-3") && !model.starts_with("gemini-4")) configuration.temperature = defaultTemperature;

@@ -4,6 +4,8 @@
 #include "core/Json.h"
 #include "settings/PreferenceKeys.h"
 
+#include <algorithm>
+
 namespace mirvel {
 
 MirvelSettingsStore::MirvelSettingsStore(std::shared_ptr<PreferencesStore> userDefaults,
@@ -15,10 +17,12 @@ MirvelSettingsStore::MirvelSettingsStore(std::shared_ptr<PreferencesStore> userD
       logger_(log, "AppLifecycle"),
       preferenceWriter_(userDefaults_, [this](const std::string& failure) { logger_.error(failure); }),
       llmPersistence_(userDefaults_, preferenceWriter_, std::move(credentials),
-                      [this](const LLMSettingsPersistence::KeyStored& outcome) {
-                          if (outcome.failure) logger_.error(*outcome.failure);
-                          if (outcome.jsonToRewrite) persistLLMSettings();
-                      }) {
+                      {.keyStored =
+                           [this](const LLMSettingsPersistence::KeyStored& outcome) {
+                               if (outcome.refusal) logger_.error(outcome.refusal->message());
+                               if (outcome.jsonToRewrite) persistLLMSettings();
+                           },
+                       .keyProblemsChanged = [this] { emit apiKeyProblemsChanged(); }}) {
     const auto storedShortcut = loadStoredShortcut(*userDefaults_);
     shortcut_ = storedShortcut.value_or(ShortcutDescriptor::defaultShortcut());
 
@@ -32,6 +36,7 @@ MirvelSettingsStore::MirvelSettingsStore(std::shared_ptr<PreferencesStore> userD
     llm_ = normalizedLLMSettings(startingLLM);
     for (const ProviderSlot slot : allProviderSlots) awaitsStoredKey_[slotIndex(slot)] = llm_.apiKey(slot).empty();
     startingLLM_ = std::move(startingLLM);
+    llmPersistence_.watchCredentialStore([this] { credentialStoreAppeared(); });
 
     hasCompletedOnboarding_ = userDefaults_->boolean(preferenceKeys::onboardingCompleted).value_or(false);
     insertsReadingTranslation_ = userDefaults_->boolean(preferenceKeys::insertsReadingTranslation).value_or(false);
@@ -51,20 +56,29 @@ MirvelSettingsStore::MirvelSettingsStore(std::shared_ptr<PreferencesStore> userD
 void MirvelSettingsStore::takeStoredKeys() {
     // The start's value as it would have been with the keys: normalisation may move a key to
     // another slot.
-    MirvelLLMSettings withKeys = *startingLLM_;
-    startingLLM_.reset();
+    MirvelLLMSettings withKeys = startingLLM_;
     llmPersistence_.fillKeys(withKeys);
     withKeys = normalizedLLMSettings(std::move(withKeys));
     bool changed = false;
     for (const ProviderSlot slot : allProviderSlots) {
-        if (!awaitsStoredKey_[slotIndex(slot)] || llm_.apiKey(slot) == withKeys.apiKey(slot)) continue;
+        // A slot whose entry could not be read waits for the credential store to come up.
+        auto& awaits = awaitsStoredKey_[slotIndex(slot)];
+        if (!awaits || !llmPersistence_.knowsStoredKey(slot)) continue;
+        awaits = false;
+        if (llm_.apiKey(slot) == withKeys.apiKey(slot)) continue;
         llm_.apiKey(slot) = withKeys.apiKey(slot);
         changed = true;
     }
-    awaitsStoredKey_.fill(false);
     if (!changed) return;
     persistLLMSettings();
     emit llmChanged();
+}
+
+void MirvelSettingsStore::credentialStoreAppeared() {
+    llmPersistence_.retryRefusedKeys(llm_);
+    const bool unknownKeys = std::ranges::any_of(
+        allProviderSlots, [this](ProviderSlot slot) { return !llmPersistence_.knowsStoredKey(slot); });
+    if (unknownKeys) llmPersistence_.readStoredKeys([this] { takeStoredKeys(); });
 }
 
 void MirvelSettingsStore::stopAwaitingChangedKeys(const MirvelLLMSettings& before) {
@@ -88,8 +102,8 @@ void MirvelSettingsStore::finishForExit(std::chrono::milliseconds keyringLimit) 
     if (!llmPersistence_.finishCredentialCalls(keyringLimit)) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(keyringLimit).count();
         for (const ProviderSlot slot : llmPersistence_.slotsAwaitingTheCredentialStore()) {
-            logger_.error("The API key of the " + std::string(enumName(slot)) +
-                          " provider was not stored: the keyring did not answer within " + std::to_string(seconds) +
+            logger_.error("The " + std::string(providerName(slot)) +
+                          " API key was not stored: the keyring did not answer within " + std::to_string(seconds) +
                           " s before Mirvel quit.");
         }
     }

@@ -3,6 +3,8 @@
 #include "platform/CredentialStore.h"
 #include "platform/Log.h"
 #include "platform/PreferencesStore.h"
+#include "settings/APIKeyStorageError.h"
+#include "settings/LLMSettingsPersistence.h"
 #include "settings/LLMSettingsSeeding.h"
 #include "settings/LLMSettingsStorage.h"
 #include "settings/MirvelLLMSettings.h"
@@ -60,6 +62,15 @@ public:
     // even when nothing changed.
     void updateLLM(const std::function<void(MirvelLLMSettings&)>& change);
 
+    // Why the slot's key of llm() is not in the credential store: refused (it then lives in
+    // this process only, is written again at the next change and when a keyring comes up on the
+    // session) or unreadable. Nothing when it is there.
+    const std::optional<APIKeyStorageError>& apiKeyProblem(ProviderSlot slot) const {
+        return llmPersistence_.keyProblem(slot);
+    }
+    // The refusals, for the request loader (storedLLMSettingsLoader) on other threads.
+    std::shared_ptr<const RefusedAPIKeys> refusedAPIKeys() const { return llmPersistence_.refusedKeys(); }
+
     bool hasCompletedOnboarding() const { return hasCompletedOnboarding_; }
     void setHasCompletedOnboarding(bool completed);
 
@@ -99,6 +110,7 @@ signals:
     void insertsReadingTranslationChanged();
     void readingTranslationTargetLanguageChanged();
     void keepsAssistOpenAfterFocusLossChanged();
+    void apiKeyProblemsChanged();
 
 private:
     template <typename T>
@@ -109,6 +121,8 @@ private:
     void writePreference(std::string_view key, PreferenceValue value);
     // Gives the slots still waiting for them the keys the credential store holds.
     void takeStoredKeys();
+    // Writes the refused keys again and reads the entries that could not be read.
+    void credentialStoreAppeared();
     // A slot whose key was set since the start no longer waits for the stored one.
     void stopAwaitingChangedKeys(const MirvelLLMSettings& before);
 
@@ -116,8 +130,8 @@ private:
     Logger logger_;
     PreferenceWriter preferenceWriter_;
     LLMSettingsPersistence llmPersistence_;
-    // The settings the start began from, before normalisation, until the stored keys arrive.
-    std::optional<MirvelLLMSettings> startingLLM_;
+    // The settings the start began from, before normalisation, for the stored keys to arrive in.
+    MirvelLLMSettings startingLLM_;
     std::array<bool, allProviderSlots.size()> awaitsStoredKey_{};
 
     ShortcutDescriptor shortcut_;

@@ -29,6 +29,18 @@ struct EnumNames<ProviderSlot> {
 inline constexpr std::array<ProviderSlot, 5> allProviderSlots{
     ProviderSlot::openAI, ProviderSlot::gemini, ProviderSlot::local, ProviderSlot::api, ProviderSlot::anthropic};
 
+// The name of the provider whose key the slot holds, as errors about it name it.
+constexpr std::string_view providerName(ProviderSlot slot) {
+    switch (slot) {
+    case ProviderSlot::openAI: return "OpenAI";
+    case ProviderSlot::gemini: return "Gemini";
+    case ProviderSlot::local: return "Local LLM";
+    case ProviderSlot::api: return "OpenAI Compatible";
+    case ProviderSlot::anthropic: return "Anthropic Compatible";
+    }
+    return {};
+}
+
 // The slot's position in allProviderSlots, for per-slot arrays.
 constexpr std::size_t slotIndex(ProviderSlot slot) { return static_cast<std::size_t>(slot); }
 

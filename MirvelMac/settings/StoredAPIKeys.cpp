@@ -10,7 +10,7 @@ StoredAPIKeys StoredAPIKeys::read(const CredentialStore& credentials) {
         try {
             stored.keys_[slotIndex(slot)] = Text(credentials.read(enumName(slot)).value_or(std::string()));
         } catch (const PlatformError& error) {
-            stored.readFailures_[slotIndex(slot)] = error.message();
+            stored.readFailures_[slotIndex(slot)] = APIKeyStorageError::reasonOf(error);
         }
     }
     return stored;
@@ -28,8 +28,13 @@ void StoredAPIKeys::fillEmptyKeys(MirvelLLMSettings& settings) const {
     }
 }
 
+std::optional<APIKeyStorageError> StoredAPIKeys::readFailure(ProviderSlot slot) const {
+    if (key(slot)) return std::nullopt;
+    return APIKeyStorageError(APIKeyStorageError::Kind::notRead, slot, readFailures_[slotIndex(slot)]);
+}
+
 void StoredAPIKeys::throwIfUnreadable(ProviderSlot slot) const {
-    if (!key(slot)) throw PlatformError(readFailures_[slotIndex(slot)]);
+    if (auto failure = readFailure(slot)) throw *failure;
 }
 
 }  // namespace mirvel

@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "platform/CredentialStore.h"
+#include "settings/APIKeyStorageError.h"
 #include "settings/MirvelLLMSettings.h"
 #include "settings/ProviderSlot.h"
 
@@ -27,11 +28,15 @@ public:
     // Gives every empty key of the settings its slot's stored key, where that is known.
     void fillEmptyKeys(MirvelLLMSettings& settings) const;
 
-    // Throws the PlatformError of the slot's failed read; does nothing for a known slot.
+    // Why the slot's entry could not be read; nothing for a known slot.
+    std::optional<APIKeyStorageError> readFailure(ProviderSlot slot) const;
+
+    // Throws readFailure() of the slot, when there is one.
     void throwIfUnreadable(ProviderSlot slot) const;
 
 private:
     std::array<std::optional<Text>, allProviderSlots.size()> keys_;
+    // The credential store's reasons.
     std::array<std::string, allProviderSlots.size()> readFailures_;
 };
 

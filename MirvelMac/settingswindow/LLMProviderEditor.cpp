@@ -46,6 +46,20 @@ QLabel* captionLabel(QWidget* parent) {
     return caption;
 }
 
+// Under a key field: why the key it shows is not stored, in the warning colour.
+QLabel* keyNoteLabel(QWidget* parent) {
+    auto* note = captionLabel(parent);
+    note->setObjectName(QStringLiteral("apiKeyNote"));
+    note->setAlignment(Qt::AlignRight);
+    panelColors::setTextColor(*note, panelColors::orange(note->palette()));
+    return note;
+}
+
+void showNote(QLabel* label, const std::optional<std::string>& note) {
+    label->setVisible(note.has_value());
+    label->setText(qString(note.value_or(std::string())));
+}
+
 // A row of buttons without a title, at the trailing edge of the control column.
 QWidget* controlsRow(const std::vector<QPushButton*>& buttons, QWidget* parent) {
     auto* row = settingsStrip(0, parent);
@@ -115,6 +129,7 @@ SettingsSection* LLMProviderEditor::buildHostedSection() {
     hostedKey_ = settingsTextField({}, true, section);
     writeThrough(hostedKey_, model_, &LLMProviderEditorModel::setAPIKey);
     section->addRow(new SettingsRow(QStringLiteral("API key"), hostedKey_));
+    section->addRow(hostedKeyNote_ = keyNoteLabel(section));
 
     hostedOrganization_ = settingsTextField(QStringLiteral("Optional organization ID"), false, section);
     writeThrough(hostedOrganization_, model_, &LLMProviderEditorModel::setOrganization);
@@ -211,6 +226,7 @@ SettingsSection* LLMProviderEditor::buildCustomSection() {
     customKey_ = settingsTextField(QStringLiteral("Optional API key"), true, section);
     writeThrough(customKey_, model_, &LLMProviderEditorModel::setAPIKey);
     section->addRow(new SettingsRow(QStringLiteral("API key"), customKey_));
+    section->addRow(customKeyNote_ = keyNoteLabel(section));
     customOrganization_ = settingsTextField(QStringLiteral("Optional organization ID"), false, section);
     writeThrough(customOrganization_, model_, &LLMProviderEditorModel::setOrganization);
     section->addRow(customOrganizationRow_ = new SettingsRow(QStringLiteral("Organization"), customOrganization_));
@@ -252,6 +268,7 @@ void LLMProviderEditor::apply() {
 void LLMProviderEditor::applyHosted(const HostedSectionPlan& plan) {
     hostedKey_->setPlaceholderText(qString(plan.apiKeyPlaceholder));
     showText(hostedKey_, plan.apiKey);
+    showNote(hostedKeyNote_, plan.apiKeyNote);
     hostedOrganizationRow_->setVisible(plan.organization.has_value());
     if (plan.organization) showText(hostedOrganization_, *plan.organization);
     hostedModelMenu_->apply(plan.modelMenu);
@@ -266,8 +283,7 @@ void LLMProviderEditor::applyLocal(const LocalModelSectionPlan& plan) {
     localModelMenu_->apply(plan.modelMenu);
     engine_->setValue(qString(plan.engine));
     status_->setValue(qString(plan.status));
-    failureReason_->setVisible(plan.failureReason.has_value());
-    failureReason_->setText(qString(plan.failureReason.value_or(std::string())));
+    showNote(failureReason_, plan.failureReason);
     progressRow_->setVisible(plan.progress.has_value());
     if (plan.progress) {
         const auto& fraction = plan.progress->fraction;
@@ -282,8 +298,7 @@ void LLMProviderEditor::applyLocal(const LocalModelSectionPlan& plan) {
         button->setVisible(shown != plan.buttons.end());
         if (shown != plan.buttons.end()) button->setEnabled(shown->isEnabled);
     }
-    updateMessage_->setVisible(plan.updateMessage.has_value());
-    updateMessage_->setText(qString(plan.updateMessage.value_or(std::string())));
+    showNote(updateMessage_, plan.updateMessage);
 }
 
 void LLMProviderEditor::applyCustom(const CustomAPISectionPlan& plan) {
@@ -291,6 +306,7 @@ void LLMProviderEditor::applyCustom(const CustomAPISectionPlan& plan) {
     endpoint_->setPlaceholderText(qString(plan.endpointPlaceholder));
     showText(endpoint_, plan.endpoint);
     showText(customKey_, plan.apiKey);
+    showNote(customKeyNote_, plan.apiKeyNote);
     customOrganizationRow_->setVisible(plan.organization.has_value());
     if (plan.organization) showText(customOrganization_, *plan.organization);
     showText(customModel_, plan.model);

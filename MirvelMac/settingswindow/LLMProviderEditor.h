@@ -24,7 +24,8 @@ class SettingsValueLabel;
 
 // The provider's own sections of the settings form, under "AI provider": "Model Details" of a
 // hosted provider or of a managed local model, or "Custom API", and a warning line whenever
-// the settings cannot build a working client. Fields write through at every keystroke; a field
+// the settings cannot build a working client. A key the keyring did not take says so under its
+// field and on the warning line. Fields write through at every keystroke; a field
 // the user is typing in is never rewritten under the cursor.
 class LLMProviderEditor final : public QWidget {
     Q_OBJECT
@@ -51,6 +52,7 @@ private:
 
     SettingsSection* hosted_ = nullptr;
     QLineEdit* hostedKey_ = nullptr;
+    QLabel* hostedKeyNote_ = nullptr;
     SettingsRow* hostedOrganizationRow_ = nullptr;
     QLineEdit* hostedOrganization_ = nullptr;
     SettingsMenu* hostedModelMenu_ = nullptr;
@@ -75,6 +77,7 @@ private:
     SettingsSegmentedControl* format_ = nullptr;
     QLineEdit* endpoint_ = nullptr;
     QLineEdit* customKey_ = nullptr;
+    QLabel* customKeyNote_ = nullptr;
     SettingsRow* customOrganizationRow_ = nullptr;
     QLineEdit* customOrganization_ = nullptr;
     QLineEdit* customModel_ = nullptr;

@@ -71,9 +71,21 @@ std::vector<SettingsMenuOption<std::string>> modelMenuOptions(const std::string&
     return options;
 }
 
-std::optional<std::string> configurationProblem(const MirvelLLMSettings& llm) {
+// The key of the selected provider that the credential store did not take or could not read.
+std::optional<APIKeyStorageError> selectedKeyProblem(const MirvelSettingsStore& settings) {
+    const auto slot = slotOf(settings.llm().selectedProvider);
+    return slot ? settings.apiKeyProblem(*slot) : std::nullopt;
+}
+
+std::optional<std::string> keyNote(const MirvelSettingsStore& settings) {
+    const auto problem = selectedKeyProblem(settings);
+    return problem ? std::optional(problem->fieldNote()) : std::nullopt;
+}
+
+std::optional<std::string> configurationProblem(const MirvelSettingsStore& settings) {
+    if (const auto problem = selectedKeyProblem(settings)) return problem->message();
     try {
-        DynamicConfiguredLLMClient::makeClient(llm);
+        DynamicConfiguredLLMClient::makeClient(settings.llm());
         return std::nullopt;
     } catch (const std::exception& error) {
         return std::string(error.what());
@@ -95,6 +107,7 @@ LLMProviderEditorModel::LLMProviderEditorModel(std::shared_ptr<MirvelSettingsSto
         followCatalogRequest();
         emit changed();
     });
+    connect(settings_.get(), &MirvelSettingsStore::apiKeyProblemsChanged, this, &LLMProviderEditorModel::changed);
     connect(&localModels_, &LocalModelController::changed, this, &LLMProviderEditorModel::changed);
     followCatalogRequest();
 }
@@ -106,7 +119,7 @@ LLMProviderEditorModel::~LLMProviderEditorModel() {
 
 ProviderEditorPlan LLMProviderEditorModel::plan() const {
     const MirvelLLMSettings& llm = settings_->llm();
-    ProviderEditorPlan plan{.configurationProblem = configurationProblem(llm)};
+    ProviderEditorPlan plan{.configurationProblem = configurationProblem(*settings_)};
     switch (llm.selectedProvider) {
     case LLMProviderKind::preview: break;
     case LLMProviderKind::openAI: plan.section = hostedSection(HostedLLMProvider::openAI); break;
@@ -141,6 +154,7 @@ HostedSectionPlan LLMProviderEditorModel::hostedSection(HostedLLMProvider provid
         .provider = provider,
         .apiKey = isOpenAI ? llm.openAI.apiKey.str() : llm.gemini.apiKey.str(),
         .apiKeyPlaceholder = isOpenAI ? "sk-..." : "AIza...",
+        .apiKeyNote = keyNote(*settings_),
         .organization = isOpenAI ? std::optional(llm.openAI.organization.str()) : std::nullopt,
         .modelMenu = SettingsMenuPlan<std::string>::make(
             settingsMenuWidth, modelMenuOptions(model, ownList ? discoveredModels_ : suggestedModelIDs(provider)), model),
@@ -163,6 +177,7 @@ CustomAPISectionPlan LLMProviderEditorModel::customSection() const {
         .endpointPlaceholder = openAICompatible ? OpenAICompatibleEndpointSettings::apiDefault().endpoint.str()
                                                 : AnthropicCompatibleEndpointSettings().endpoint.str(),
         .apiKey = fields.apiKey->str(),
+        .apiKeyNote = keyNote(*settings_),
         .organization = openAICompatible ? std::optional(fields.organization->str()) : std::nullopt,
         .model = fields.model->str(),
     };

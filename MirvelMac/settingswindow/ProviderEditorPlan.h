@@ -20,6 +20,8 @@ struct HostedSectionPlan {
     HostedLLMProvider provider = HostedLLMProvider::openAI;
     std::string apiKey;
     std::string apiKeyPlaceholder;
+    // Why the key is not stored, under its field.
+    std::optional<std::string> apiKeyNote;
     // OpenAI only.
     std::optional<std::string> organization;
     SettingsMenuPlan<std::string> modelMenu;
@@ -38,6 +40,8 @@ struct CustomAPISectionPlan {
     std::string endpoint;
     std::string endpointPlaceholder;
     std::string apiKey;
+    // Why the key is not stored, under its field.
+    std::optional<std::string> apiKeyNote;
     // OpenAI-compatible endpoints only.
     std::optional<std::string> organization;
     std::string model;
@@ -49,7 +53,8 @@ struct ProviderEditorPlan {
     // Nothing for the preview; "Model Details" of a hosted provider or of a managed local model;
     // or the custom endpoint.
     std::variant<std::monostate, HostedSectionPlan, LocalModelSectionPlan, CustomAPISectionPlan> section;
-    // Why these settings cannot build a working client, when they cannot.
+    // Why these settings cannot build a working client, when they cannot: first of all a key
+    // that exists only in this process, since the credential store did not take it.
     std::optional<std::string> configurationProblem;
 
     bool operator==(const ProviderEditorPlan&) const = default;

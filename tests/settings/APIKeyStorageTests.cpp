@@ -1,5 +1,6 @@
 #include "SettingsTestSupport.h"
 #include "platform/simulated/RecordingLog.h"
+#include "settings/LLMSettingsStorage.h"
 #include "settings/MirvelSettingsStore.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/SettingsBackend.h"
@@ -187,12 +188,13 @@ TEST(APIKeyStorage, ARequestReportsAnUnreadableKeyOnlyWhenItsProviderNeedsIt) {
     Keyring keyring;
     keyring.start()->setLLM(openAISelected("sk-one"));
     keyring.credentials->failingReads = {"openAI"};
-    const auto loader = storedLLMSettingsLoader(keyring.preferences, keyring.credentials);
+    const auto loader = storedLLMSettingsLoader(keyring.preferences, keyring.credentials,
+                                                std::make_shared<RefusedAPIKeys>());
     try {
         loader();
         FAIL() << "a locked keyring read as a missing key";
-    } catch (const PlatformError& error) {
-        EXPECT_EQ(error.message(), "The keyring is locked.");
+    } catch (const APIKeyStorageError& error) {
+        EXPECT_EQ(error.message(), "The OpenAI API key could not be read: The keyring is locked.");
     }
 
     keyring.credentials->failingReads = {"gemini"};
@@ -200,6 +202,95 @@ TEST(APIKeyStorage, ARequestReportsAnUnreadableKeyOnlyWhenItsProviderNeedsIt) {
 
     keyring.storeJson("[]");
     EXPECT_EQ(loader(), MirvelLLMSettings{});
+}
+
+// A session without a keyring (a window manager started without one) refuses every key: the
+// key typed is never shown or used as stored, neither by the settings nor by a request, and it
+// is written again at the next change and when a keyring comes up.
+TEST(APIKeyStorage, AKeyTheKeyringRefusesIsNeverTakenForAStoredOne) {
+    Keyring keyring;
+    keyring.credentials->entries.write("openAI", "sk-old");
+    keyring.credentials->failingWrites = {"openAI"};
+    keyring.credentials->refusal = "No keyring is available";
+    auto store = keyring.start();
+    const auto loader =
+        storedLLMSettingsLoader(keyring.preferences, keyring.credentials, store->refusedAPIKeys());
+    int problemChanges = 0;
+    QObject::connect(store.get(), &MirvelSettingsStore::apiKeyProblemsChanged, [&] { ++problemChanges; });
+    const std::string refused = "The OpenAI API key could not be stored: No keyring is available.";
+    const auto expectRefused = [&] {
+        const auto& problem = store->apiKeyProblem(ProviderSlot::openAI);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->message(), refused);
+        EXPECT_EQ(problem->reason(), "No keyring is available");
+        try {
+            loader();
+            ADD_FAILURE() << "a request used the key the keyring still holds";
+        } catch (const APIKeyStorageError& error) {
+            EXPECT_EQ(error.message(), refused);
+        }
+    };
+
+    store->updateLLM([](MirvelLLMSettings& llm) {
+        llm.selectProvider(LLMProviderKind::openAI);
+        llm.openAI.apiKey = "sk-new";
+    });
+    settle(*store);
+    expectRefused();
+    EXPECT_EQ(problemChanges, 1);
+    EXPECT_EQ(store->llm().openAI.apiKey, Text("sk-new")) << "what the user typed is kept";
+    EXPECT_EQ(keyring.entry("openAI"), "sk-old");
+    EXPECT_FALSE(store->apiKeyProblem(ProviderSlot::gemini));
+
+    // Still no keyring: a change of another field tries the key again, and it is refused again.
+    store->updateLLM([](MirvelLLMSettings& llm) { llm.openAI.model = "gpt-6-sol"; });
+    settle(*store);
+    expectRefused();
+
+    // A keyring comes up: the key is written without any change.
+    keyring.credentials->failingWrites.clear();
+    keyring.credentials->appear();
+    settle(*store);
+    EXPECT_EQ(keyring.entry("openAI"), "sk-new");
+    EXPECT_FALSE(store->apiKeyProblem(ProviderSlot::openAI));
+    EXPECT_EQ(loader().openAI.apiKey, Text("sk-new"));
+    EXPECT_EQ(problemChanges, 2);
+
+    // The next change after a refusal stores the key as well.
+    keyring.credentials->failingWrites = {"openAI"};
+    store->updateLLM([](MirvelLLMSettings& llm) { llm.openAI.apiKey = "sk-newer"; });
+    settle(*store);
+    expectRefused();
+    keyring.credentials->failingWrites.clear();
+    store->updateLLM([](MirvelLLMSettings& llm) { llm.openAI.organization = "org"; });
+    settle(*store);
+    EXPECT_EQ(keyring.entry("openAI"), "sk-newer");
+    EXPECT_FALSE(store->apiKeyProblem(ProviderSlot::openAI));
+    EXPECT_FALSE(keyring.logMentionsAKey());
+}
+
+// Started before the keyring: the keys it holds arrive once it comes up, and until then the
+// settings say why they are missing.
+TEST(APIKeyStorage, KeysThatCouldNotBeReadArriveWhenTheKeyringComesUp) {
+    Keyring keyring;
+    keyring.start()->setLLM(openAISelected("sk-one"));
+    keyring.credentials->failingReads = {"openAI", "gemini", "local", "api", "anthropic"};
+
+    const auto store = keyring.start();
+    EXPECT_EQ(store->llm().openAI.apiKey, Text(""));
+    ASSERT_TRUE(store->apiKeyProblem(ProviderSlot::openAI));
+    EXPECT_EQ(store->apiKeyProblem(ProviderSlot::openAI)->message(),
+              "The OpenAI API key could not be read: The keyring is locked.");
+    int notifications = 0;
+    QObject::connect(store.get(), &MirvelSettingsStore::llmChanged, [&] { ++notifications; });
+
+    keyring.credentials->failingReads.clear();
+    keyring.credentials->appear();
+    settle(*store);
+    EXPECT_EQ(store->llm().openAI.apiKey, Text("sk-one"));
+    EXPECT_FALSE(store->apiKeyProblem(ProviderSlot::openAI));
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(keyring.entry("openAI"), "sk-one");
 }
 
 // A keyring that asks the user something holds each call for as long as the question is open:
@@ -301,7 +392,8 @@ TEST(SlowKeyring, TheEndWaitsForTheKeyringAndLogsAKeyItDidNotStore) {
     store->finishForExit(50ms);
     ASSERT_EQ(keyring.log.entries().size(), 1u);
     EXPECT_EQ(keyring.log.entries()[0].level, LogLevel::error);
-    EXPECT_NE(keyring.log.entries()[0].message.find("openAI"), std::string::npos) << keyring.log.entries()[0].message;
+    EXPECT_NE(keyring.log.entries()[0].message.find("The OpenAI API key was not stored"), std::string::npos)
+        << keyring.log.entries()[0].message;
     EXPECT_EQ(keyring.log.entries()[0].message.find("sk-typed"), std::string::npos);
 
     // Answered after all, before the store went: stored, and nothing more to say.
@@ -319,7 +411,7 @@ TEST(APIKeyStorage, AKeyRefusedAsMirvelQuitsIsLogged) {
     store.reset();
     ASSERT_EQ(keyring.log.entries().size(), 1u);
     EXPECT_EQ(keyring.log.entries()[0].level, LogLevel::error);
-    EXPECT_NE(keyring.log.entries()[0].message.find("openAI"), std::string::npos);
+    EXPECT_EQ(keyring.log.entries()[0].message, "The OpenAI API key could not be stored: The keyring refused the entry.");
     EXPECT_FALSE(keyring.logMentionsAKey());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Error.h"
+#include "platform/CredentialStoreError.h"
 #include "platform/InMemoryCredentialStore.h"
 #include "platform/InMemoryPreferencesStore.h"
 #include "settings/MirvelLLMSettings.h"
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <set>
@@ -60,30 +62,61 @@ inline MirvelLLMSettings defaultsWith(const std::function<void(MirvelLLMSettings
 }
 
 // An in-memory credential store whose reads and writes can be made to fail per entry, as a
-// locked or absent keyring does.
+// locked or absent keyring does, and that comes up on the session when told to.
 class ScriptedCredentialStore final : public CredentialStore {
 public:
     std::optional<std::string> read(std::string_view name) const override {
         ++readCount;
-        if (failingReads.contains(std::string(name))) throw PlatformError("The keyring is locked.");
+        if (failingReads.contains(std::string(name))) {
+            throw CredentialStoreError("Mirvel could not read the secure credential store: The keyring is locked.",
+                                       "The keyring is locked");
+        }
         return entries.read(name);
     }
     void write(std::string_view name, std::string_view secret) override {
-        if (failingWrites.contains(std::string(name))) throw PlatformError("The keyring refused the entry.");
+        refuseIfFailing(name);
         ++writeCount;
         entries.write(name, secret);
     }
     void remove(std::string_view name) override {
-        if (failingWrites.contains(std::string(name))) throw PlatformError("The keyring refused the entry.");
+        refuseIfFailing(name);
         ++writeCount;
         entries.remove(name);
+    }
+    std::unique_ptr<AppearanceWatch> watchAppearance(std::function<void()> appeared) override {
+        return std::make_unique<Watch>(*this, std::move(appeared));
+    }
+
+    // The store comes up: every watch kept hears of it.
+    void appear() {
+        const auto watches = watches_;
+        for (const Watch* watch : watches) watch->appeared();
     }
 
     InMemoryCredentialStore entries;
     std::set<std::string> failingReads;
     std::set<std::string> failingWrites;
+    std::string refusal = "The keyring refused the entry";
     mutable int readCount = 0;
     int writeCount = 0;
+
+private:
+    struct Watch final : AppearanceWatch {
+        Watch(ScriptedCredentialStore& store, std::function<void()> appeared) : store(store), appeared(std::move(appeared)) {
+            store.watches_.insert(this);
+        }
+        ~Watch() override { store.watches_.erase(this); }
+        ScriptedCredentialStore& store;
+        std::function<void()> appeared;
+    };
+
+    void refuseIfFailing(std::string_view name) const {
+        if (failingWrites.contains(std::string(name))) {
+            throw CredentialStoreError("Mirvel could not write to the secure credential store: " + refusal + ".", refusal);
+        }
+    }
+
+    std::set<const Watch*> watches_;
 };
 
 // A credential store that answers only while its gate is open, as a keyring does while it asks

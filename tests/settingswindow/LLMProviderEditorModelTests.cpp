@@ -5,6 +5,7 @@
 #include "settings/SettingsTestSupport.h"
 #include "settingswindow/SettingsWindowFixture.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -308,6 +309,56 @@ TEST(ProviderEditorKeys, TypedKeysReachASlowKeyringInOrderAndTheLastTypedWins) {
     EXPECT_EQ(credentials->entries.read("openAI"), "sk-new");
     EXPECT_EQ(credentials->writes(), (std::vector<std::optional<std::string>>{"s", "sk-new"}));
     EXPECT_EQ(credentials->callsOnMainThread(), 0);
+}
+
+// A session without a keyring: the key typed stays in its field, and the field and the warning
+// line say that it is not stored and why, until a keyring comes up and takes it.
+TEST(ProviderEditorKeys, AKeyTheKeyringRefusedIsShownAsNotStored) {
+    testing::SettingsWindowFixture fixture;
+    auto credentials = std::make_shared<ScriptedCredentialStore>();
+    credentials->failingWrites = {"openAI", "anthropic"};
+    credentials->refusal = "No keyring is available";
+    RecordingLog log;
+    auto settings = std::make_shared<MirvelSettingsStore>(std::make_shared<InMemoryPreferencesStore>(), credentials,
+                                                          EnvironmentVariables{}, false, log);
+    fixture.environment.settings = settings;
+    const auto model = fixture.makeModel();
+    LLMProviderEditorModel& editor = model->providerEditor();
+    QSignalSpy changes(&editor, &LLMProviderEditorModel::changed);
+    const auto select = [&](LLMProviderKind kind) {
+        settings->updateLLM([kind](MirvelLLMSettings& llm) { llm.selectProvider(kind); });
+    };
+    const auto settle = [&] { ASSERT_TRUE(settings->finishPendingWrites(5s)); };
+
+    select(LLMProviderKind::openAI);
+    editor.setAPIKey("sk-typed");
+    changes.clear();
+    settle();
+    EXPECT_GE(changes.count(), 1) << "the refusal reaches the view";
+    auto hosted = std::get<HostedSectionPlan>(editor.plan().section);
+    EXPECT_EQ(hosted.apiKey, "sk-typed");
+    EXPECT_EQ(hosted.apiKeyNote, "Not stored: No keyring is available.");
+    EXPECT_EQ(editor.plan().configurationProblem, "The OpenAI API key could not be stored: No keyring is available.");
+
+    // Another provider's slot has its own state; the custom section says the same of its key.
+    select(LLMProviderKind::gemini);
+    EXPECT_EQ(std::get<HostedSectionPlan>(editor.plan().section).apiKeyNote, std::nullopt);
+    select(LLMProviderKind::anthropicCompatible);
+    editor.setAPIKey("anthropic-typed");
+    settle();
+    EXPECT_EQ(std::get<CustomAPISectionPlan>(editor.plan().section).apiKeyNote, "Not stored: No keyring is available.");
+    EXPECT_EQ(editor.plan().configurationProblem,
+              "The Anthropic Compatible API key could not be stored: No keyring is available.");
+
+    credentials->failingWrites.clear();
+    credentials->appear();
+    settle();
+    EXPECT_EQ(std::get<CustomAPISectionPlan>(editor.plan().section).apiKeyNote, std::nullopt);
+    select(LLMProviderKind::openAI);
+    hosted = std::get<HostedSectionPlan>(editor.plan().section);
+    EXPECT_EQ(hosted.apiKeyNote, std::nullopt);
+    EXPECT_EQ(editor.plan().configurationProblem, std::nullopt);
+    EXPECT_EQ(credentials->entries.read("openAI"), "sk-typed");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "settings/SettingsTestSupport.h"
 #include "settingswindow/AppVersionInfo.h"
 #include "settingswindow/MacSettingsView.h"
 #include "settingswindow/MacSettingsWindowController.h"
@@ -219,6 +220,26 @@ TEST_F(SettingsView, TheProvidersOwnSectionsFollowTheSelectedProvider) {
     EXPECT_EQ(rowTitles(custom), (QStringList{"Format", "Endpoint", "API key", "Model ID"}));
     select(LLMProviderKind::api);
     EXPECT_EQ(rowTitles(section(4)), (QStringList{"Format", "Endpoint", "API key", "Organization", "Model ID"}));
+}
+
+TEST_F(SettingsView, AKeyTheKeyringRefusedSaysSoUnderItsFieldAndOnTheWarningLine) {
+    auto credentials = std::make_shared<ScriptedCredentialStore>();
+    credentials->failingWrites = {"openAI"};
+    credentials->refusal = "No keyring is available";
+    environment.settings = std::make_shared<MirvelSettingsStore>(std::make_shared<InMemoryPreferencesStore>(), credentials,
+                                                                 EnvironmentVariables{}, false, *environment.desktop.log);
+    settings().updateLLM([](MirvelLLMSettings& llm) {
+        llm.selectProvider(LLMProviderKind::openAI);
+        llm.openAI.apiKey = "sk-1";
+    });
+    ASSERT_TRUE(settings().finishPendingWrites(std::chrono::seconds(5)));
+
+    SettingsSection& details = section(4);
+    auto* note = named<QLabel>(details, "apiKeyNote");
+    EXPECT_TRUE(note->isVisibleTo(&details));
+    EXPECT_EQ(note->text(), "Not stored: No keyring is available.");
+    EXPECT_EQ(named<QLabel>(section(5), "configurationProblem")->text(),
+              "The OpenAI API key could not be stored: No keyring is available.");
 }
 
 TEST_F(SettingsView, FooterCreditsAndThanksForTheCoffee) {

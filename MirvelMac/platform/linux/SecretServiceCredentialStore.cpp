@@ -1,9 +1,13 @@
 #include "platform/linux/SecretServiceCredentialStore.h"
 
-#include "core/Error.h"
 #include "platform/BundleIdentity.h"
+#include "platform/CredentialStoreError.h"
 
+// GLib's headers first: they name struct members "signals", which Qt defines as a keyword.
 #include <libsecret/secret.h>
+
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 
 #include <memory>
 #include <string>
@@ -12,6 +16,7 @@ namespace mirvel {
 namespace {
 
 constexpr const char* nameAttribute = "name";
+constexpr const char* secretServiceName = "org.freedesktop.secrets";
 
 const SecretSchema& apiKeySchema() {
     static const std::string schemaName = std::string(bundleIdentifier) + ".APIKey";
@@ -36,13 +41,48 @@ struct PasswordDeleter {
 };
 using PasswordHandle = std::unique_ptr<gchar, PasswordDeleter>;
 
-// The platform's own description, never the secret.
+// Why a call failed, in words a person can act on: a session without any Secret Service (a
+// window manager started without a keyring daemon) is told as such; anything else in the
+// platform's own words. Never the secret.
+std::string reason(GError* error) {
+    if (error == nullptr) return "The keyring did not accept the request";
+    if (error->domain == G_DBUS_ERROR) {
+        switch (error->code) {
+        case G_DBUS_ERROR_SERVICE_UNKNOWN:
+        case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+        case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+        case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+        case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+        case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+        case G_DBUS_ERROR_SPAWN_FAILED: return "No keyring is available";
+        default: break;
+        }
+    }
+    // A D-Bus error's text starts with the error's name, which says nothing to a person.
+    g_dbus_error_strip_remote_error(error);
+    return error->message;
+}
+
 [[noreturn]] void fail(std::string_view action, GError* rawError) {
     const ErrorHandle error(rawError);
-    std::string message = "Mirvel could not " + std::string(action) + " the secure credential store";
-    message += error ? ": " + std::string(error->message) : ".";
-    throw PlatformError(message);
+    const std::string why = reason(error.get());
+    throw CredentialStoreError("Mirvel could not " + std::string(action) + " the secure credential store: " + why + ".",
+                               why);
 }
+
+// The watch of the Secret Service's bus name, for as long as it is kept.
+class BusNameWatch final : public CredentialStore::AppearanceWatch {
+public:
+    explicit BusNameWatch(std::function<void()> appeared)
+        : watcher_(QString::fromLatin1(secretServiceName), QDBusConnection::sessionBus(),
+                   QDBusServiceWatcher::WatchForRegistration) {
+        QObject::connect(&watcher_, &QDBusServiceWatcher::serviceRegistered, &watcher_,
+                         [appeared = std::move(appeared)] { appeared(); });
+    }
+
+private:
+    QDBusServiceWatcher watcher_;
+};
 
 }  // namespace
 
@@ -75,6 +115,11 @@ void SecretServiceCredentialStore::remove(std::string_view name) {
     GError* error = nullptr;
     secret_password_clear_sync(&apiKeySchema(), nullptr, &error, nameAttribute, nameText.c_str(), nullptr);
     if (error != nullptr) fail("remove an entry from", error);
+}
+
+std::unique_ptr<CredentialStore::AppearanceWatch> SecretServiceCredentialStore::watchAppearance(
+    std::function<void()> appeared) {
+    return std::make_unique<BusNameWatch>(std::move(appeared));
 }
 
 }  // namespace mirvel

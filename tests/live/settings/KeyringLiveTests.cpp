@@ -1,3 +1,4 @@
+#include "LiveKeyring.h"
 #include "core/Json.h"
 #include "platform/linux/JsonFilePreferencesStore.h"
 #include "platform/linux/SecretServiceCredentialStore.h"
@@ -5,17 +6,10 @@
 #include "settings/MirvelSettingsStore.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace mirvel {
 namespace {
@@ -31,42 +25,15 @@ protected:
     static void SetUpTestSuite() {
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
         root = std::make_unique<QTemporaryDir>();
-        for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = root->filePath(QString::fromLatin1(variable));
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            setenv(variable, folder.toLocal8Bit().constData(), 1);
-        }
+        live::useTemporaryHome(*root);
         static int argc = 1;
         static char name[] = "test_keyring_live";
         static char* argv[] = {name, nullptr};
         application = std::make_unique<QCoreApplication>(argc, argv);
-
-        daemon = std::make_unique<QProcess>();
-        daemon->start(QStringLiteral("gnome-keyring-daemon"),
-                      {QStringLiteral("--foreground"), QStringLiteral("--replace"), QStringLiteral("--unlock"),
-                       QStringLiteral("--components=secrets")});
-        if (!daemon->waitForStarted(10'000)) return;
-        // The password, an empty line, then the end of input.
-        daemon->write("\n");
-        daemon->waitForBytesWritten(10'000);
-        daemon->closeWriteChannel();
-        // The daemon owns the Secret Service name once it is ready; until then a request would
-        // start a locked one through bus activation.
-        auto* bus = QDBusConnection::sessionBus().interface();
-        for (int attempt = 0; attempt < 400 && !bus->isServiceRegistered(secretServiceName()); ++attempt) {
-            QThread::msleep(25);
-        }
+        daemon = std::make_unique<live::KeyringDaemon>();
     }
 
     static void TearDownTestSuite() {
-        if (daemon && daemon->state() != QProcess::NotRunning) {
-            daemon->terminate();
-            if (!daemon->waitForFinished(5'000)) {
-                daemon->kill();
-                daemon->waitForFinished(5'000);
-            }
-        }
         daemon.reset();
         application.reset();
         root.reset();
@@ -74,43 +41,14 @@ protected:
 
     void SetUp() override {
         if (!root) GTEST_SKIP() << "needs the private session bus of the live test run";
-        ASSERT_TRUE(QDBusConnection::sessionBus().interface()->isServiceRegistered(secretServiceName()))
-            << "the keyring daemon did not come up: " << daemon->readAllStandardError().toStdString();
+        ASSERT_EQ(daemon->failure(), "");
     }
 
-    static QString secretServiceName() { return QStringLiteral("org.freedesktop.secrets"); }
     static QString configHome() { return root->filePath(QStringLiteral("XDG_CONFIG_HOME")); }
-
-    static bool anyFileUnderContains(const QString& folder, const std::string& needle) {
-        QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(QByteArray::fromStdString(needle))) return true;
-        }
-        return false;
-    }
-
-    // Every stored preference as the store reads it: data values are stored encoded, so a key
-    // kept in one is found only once decoded.
-    static bool anyPreferenceContains(const JsonFilePreferencesStore& preferences, const std::string& needle) {
-        QFile file(QString::fromStdString(preferences.path()));
-        if (!file.open(QIODevice::ReadOnly)) return false;
-        const auto document = json::parse(file.readAll().toStdString());
-        if (!document || !document->is_object()) return false;
-        for (const auto& [key, entry] : document->items()) {
-            const auto stored = preferences.value(key);
-            const auto* data = stored ? std::get_if<PreferenceData>(&*stored) : nullptr;
-            const auto* text = stored ? std::get_if<std::string>(&*stored) : nullptr;
-            if ((data && data->bytes.find(needle) != std::string::npos)
-                || (text && text->find(needle) != std::string::npos))
-                return true;
-        }
-        return false;
-    }
 
     static inline std::unique_ptr<QTemporaryDir> root;
     static inline std::unique_ptr<QCoreApplication> application;
-    static inline std::unique_ptr<QProcess> daemon;
+    static inline std::unique_ptr<live::KeyringDaemon> daemon;
 };
 
 TEST_F(KeyringLiveTest, StoresReadsReplacesAndRemovesAnEntry) {
@@ -150,12 +88,12 @@ TEST_F(KeyringLiveTest, TheSettingsKeepTheKeyInTheKeyringAndInNoFile) {
     ASSERT_TRUE(restarted.finishPendingWrites(std::chrono::seconds(10)));
     EXPECT_EQ(restarted.llm().selectedProvider, LLMProviderKind::openAI);
     EXPECT_TRUE(restarted.llm().openAI.apiKey == liveKey) << "the key did not come back after a restart";
-    const auto loaded = storedLLMSettingsLoader(reopened, credentials)();
+    const auto loaded = storedLLMSettingsLoader(reopened, credentials, restarted.refusedAPIKeys())();
     EXPECT_TRUE(loaded.openAI.apiKey == liveKey) << "the request loader did not read the key";
 
     EXPECT_TRUE(QFile::exists(QString::fromStdString(reopened->path())));
-    EXPECT_FALSE(anyFileUnderContains(configHome(), liveKey)) << "the key was written to a file in the clear";
-    EXPECT_FALSE(anyPreferenceContains(*reopened, liveKey)) << "the key was written to the preferences";
+    EXPECT_FALSE(live::anyFileUnderContains(configHome(), liveKey)) << "the key was written to a file in the clear";
+    EXPECT_FALSE(live::anyPreferenceContains(*reopened, liveKey)) << "the key was written to the preferences";
 }
 
 }  // namespace
