@@ -99,6 +99,7 @@ bool MirvelSettingsStore::finishPendingWrites(std::chrono::milliseconds limit) {
 
 void MirvelSettingsStore::finishForExit(std::chrono::milliseconds keyringLimit) {
     using namespace std::chrono_literals;
+    persistPendingLLM();
     if (!llmPersistence_.finishCredentialCalls(keyringLimit)) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(keyringLimit).count();
         for (const ProviderSlot slot : llmPersistence_.slotsAwaitingTheCredentialStore()) {
@@ -140,11 +141,25 @@ void MirvelSettingsStore::setLLM(MirvelLLMSettings llm) {
 }
 
 void MirvelSettingsStore::updateLLM(const std::function<void(MirvelLLMSettings&)>& change) {
+    changeLLM(change);
+    persistLLMSettings();
+    emit llmChanged();
+}
+
+void MirvelSettingsStore::editLLM(const std::function<void(MirvelLLMSettings&)>& change) {
+    changeLLM(change);
+    llmWritePending_ = true;
+    emit llmChanged();
+}
+
+void MirvelSettingsStore::changeLLM(const std::function<void(MirvelLLMSettings&)>& change) {
     const MirvelLLMSettings before = llm_;
     change(llm_);
     stopAwaitingChangedKeys(before);
-    persistLLMSettings();
-    emit llmChanged();
+}
+
+void MirvelSettingsStore::persistPendingLLM() {
+    if (llmWritePending_) persistLLMSettings();
 }
 
 void MirvelSettingsStore::setHasCompletedOnboarding(bool completed) {
@@ -175,6 +190,7 @@ void MirvelSettingsStore::persistShortcut() {
 }
 
 void MirvelSettingsStore::persistLLMSettings() {
+    llmWritePending_ = false;
     llmPersistence_.persist(llm_);
 }
 

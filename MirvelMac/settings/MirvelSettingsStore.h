@@ -62,6 +62,15 @@ public:
     // even when nothing changed.
     void updateLLM(const std::function<void(MirvelLLMSettings&)>& change);
 
+    // Changes the settings in place as a keystroke in a text field does: observers are told at
+    // once, but the settings are written only at persistPendingLLM() (when typing pauses or the
+    // field loses focus), at the next change that writes, or at the end. So the keyring is
+    // handed whole keys, not every part of one typed so far, and a burst of keystrokes writes
+    // the preferences once.
+    void editLLM(const std::function<void(MirvelLLMSettings&)>& change);
+    // Writes what editLLM() left unwritten; nothing when nothing is left.
+    void persistPendingLLM();
+
     // Why the slot's key of llm() is not in the credential store: refused (it then lives in
     // this process only, is written again at the next change and when a keyring comes up on the
     // session) or unreadable. Nothing when it is there.
@@ -98,9 +107,9 @@ public:
     // it at a prompt.
     static constexpr std::chrono::milliseconds keyringAnswerLimitAtExit = std::chrono::minutes(2);
 
-    // The end of the settings, also run when the store goes: waits, at most `keyringLimit`, for
-    // the keyring to answer every key handed to it, and for the preferences to be written; each
-    // key not stored is logged at error level.
+    // The end of the settings, also run when the store goes: writes what typing left
+    // unwritten, then waits, at most `keyringLimit`, for the keyring to answer every key handed
+    // to it, and for the preferences to be written; each key not stored is logged at error level.
     void finishForExit(std::chrono::milliseconds keyringLimit = keyringAnswerLimitAtExit);
 
 signals:
@@ -117,6 +126,7 @@ private:
     void assign(T& field, T value, void (MirvelSettingsStore::*changed)(), const std::function<void()>& writeThrough);
 
     void persistShortcut();
+    void changeLLM(const std::function<void(MirvelLLMSettings&)>& change);
     void persistLLMSettings();
     void writePreference(std::string_view key, PreferenceValue value);
     // Gives the slots still waiting for them the keys the credential store holds.
@@ -136,6 +146,8 @@ private:
 
     ShortcutDescriptor shortcut_;
     MirvelLLMSettings llm_;
+    // editLLM() changed llm_ since it was last written.
+    bool llmWritePending_ = false;
     bool hasCompletedOnboarding_ = false;
     bool insertsReadingTranslation_ = false;
     ReadingTranslationTargetLanguage readingTranslationTargetLanguage_ = ReadingTranslationTargetLanguage::chineseSimplified;

@@ -34,8 +34,11 @@ void showText(QLineEdit* field, const std::string& value) {
     if (field->text() != text) field->setText(text);
 }
 
+// Every keystroke reaches the settings; they are written when typing pauses and when the field
+// loses the focus (or Return is pressed in it).
 void writeThrough(QLineEdit* field, LLMProviderEditorModel& model, void (LLMProviderEditorModel::*setter)(const std::string&)) {
     QObject::connect(field, &QLineEdit::textEdited, &model, [&model, setter](const QString& text) { (model.*setter)(text.toStdString()); });
+    QObject::connect(field, &QLineEdit::editingFinished, &model, &LLMProviderEditorModel::finishTyping);
 }
 
 QLabel* captionLabel(QWidget* parent) {
@@ -139,7 +142,7 @@ SettingsSection* LLMProviderEditor::buildHostedSection() {
     hostedModelMenu_->setObjectName(QStringLiteral("hostedModel"));
     connect(hostedModelMenu_, &SettingsMenu::activated, this, [this](int index) {
         if (const auto* hosted = std::get_if<HostedSectionPlan>(&plan_.section)) {
-            if (const auto model = hosted->modelMenu.valueAt(index)) model_.setModel(*model);
+            if (const auto model = hosted->modelMenu.valueAt(index)) model_.pickModel(*model);
         }
     });
     section->addRow(new SettingsRow(QStringLiteral("Model"), hostedModelMenu_));

@@ -25,8 +25,9 @@ class SettingsValueLabel;
 // The provider's own sections of the settings form, under "AI provider": "Model Details" of a
 // hosted provider or of a managed local model, or "Custom API", and a warning line whenever
 // the settings cannot build a working client. A key the keyring did not take says so under its
-// field and on the warning line. Fields write through at every keystroke; a field
-// the user is typing in is never rewritten under the cursor.
+// field and on the warning line. Fields change the settings at every keystroke and write them
+// when typing pauses and when the field loses the focus; a field the user is typing in is never
+// rewritten under the cursor.
 class LLMProviderEditor final : public QWidget {
     Q_OBJECT
 

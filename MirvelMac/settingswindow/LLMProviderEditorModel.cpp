@@ -113,6 +113,7 @@ LLMProviderEditorModel::LLMProviderEditorModel(std::shared_ptr<MirvelSettingsSto
 }
 
 LLMProviderEditorModel::~LLMProviderEditorModel() {
+    finishTyping();
     if (refreshRun_) refreshRun_->cancel();
     refreshStop_.request_stop();
 }
@@ -184,31 +185,42 @@ CustomAPISectionPlan LLMProviderEditorModel::customSection() const {
 }
 
 void LLMProviderEditorModel::setAPIKey(const std::string& key) {
-    edit([&key](MirvelLLMSettings& llm) {
+    type([&key](MirvelLLMSettings& llm) {
         if (Text* field = editedFields(llm).apiKey) *field = key;
     });
 }
 
 void LLMProviderEditorModel::setOrganization(const std::string& organization) {
-    edit([&organization](MirvelLLMSettings& llm) {
+    type([&organization](MirvelLLMSettings& llm) {
         if (Text* field = editedFields(llm).organization) *field = organization;
     });
 }
 
 void LLMProviderEditorModel::setModel(const std::string& model) {
-    edit([&model](MirvelLLMSettings& llm) {
+    type([&model](MirvelLLMSettings& llm) {
         if (Text* field = editedFields(llm).model) *field = model;
     });
 }
 
 void LLMProviderEditorModel::setEndpoint(const std::string& endpoint) {
-    edit([&endpoint](MirvelLLMSettings& llm) {
+    type([&endpoint](MirvelLLMSettings& llm) {
         if (Text* field = editedFields(llm).endpoint) *field = endpoint;
     });
 }
 
+void LLMProviderEditorModel::finishTyping() {
+    if (typingPauseWait_) typingPauseWait_->cancel();
+    settings_->persistPendingLLM();
+}
+
+void LLMProviderEditorModel::pickModel(const std::string& model) {
+    edit([&model](MirvelLLMSettings& llm) {
+        if (Text* field = editedFields(llm).model) *field = model;
+    });
+}
+
 void LLMProviderEditorModel::useRecommendedModel() {
-    if (const auto request = catalogRequest()) setModel(recommendedModelID(request->provider));
+    if (const auto request = catalogRequest()) pickModel(recommendedModelID(request->provider));
 }
 
 void LLMProviderEditorModel::refreshModels() {
@@ -235,6 +247,22 @@ void LLMProviderEditorModel::edit(const std::function<void(MirvelLLMSettings&)>&
     MirvelLLMSettings llm = settings_->llm();
     change(llm);
     settings_->setLLM(std::move(llm));
+}
+
+void LLMProviderEditorModel::type(const std::function<void(MirvelLLMSettings&)>& change) {
+    settings_->editLLM(change);
+    if (typingPauseWait_) typingPauseWait_->cancel();
+    typingPauseWait_ = MainTask::start([this](CancellationFlag cancellation) { return persistWhenTypingPauses(cancellation); });
+}
+
+QCoro::Task<void> LLMProviderEditorModel::persistWhenTypingPauses(CancellationFlag cancellation) {
+    // Each keystroke within the pause cancels this wait: a burst of typing writes once.
+    const QPointer<LLMProviderEditorModel> self(this);
+    const std::shared_ptr<MirvelSettingsStore> settings = settings_;
+    auto pause = scheduler_->sleep(typingPause);
+    co_await pause;
+    if (!self || cancellation.isCancelled()) co_return;
+    settings->persistPendingLLM();
 }
 
 void LLMProviderEditorModel::followCatalogRequest() {

@@ -22,8 +22,8 @@
 namespace mirvel {
 
 // The provider-specific part of the settings form, apart from its widgets: it edits the
-// language-model settings in place (every keystroke and pick is written through at once) and
-// keeps the state of the hosted model-list refresh. The refresh follows its request: a new key,
+// language-model settings in place (every keystroke at once, written when typing pauses; every
+// pick written at once) and keeps the state of the hosted model-list refresh. The refresh follows its request: a new key,
 // organization, provider or press of "Refresh Models" cancels the run under way and, after a
 // pause of 0.6 s without another change, fetches the provider's list off the main thread. An
 // answer to an older request is dropped. Main thread only.
@@ -44,6 +44,7 @@ public:
     };
 
     static constexpr std::chrono::milliseconds catalogDebounce{600};
+    static constexpr std::chrono::milliseconds typingPause{1000};
 
     LLMProviderEditorModel(std::shared_ptr<MirvelSettingsStore> settings, LocalModelController& localModels,
                            std::shared_ptr<Scheduler> scheduler, HostedModelCatalogClient catalog = HostedModelCatalogClient(),
@@ -55,11 +56,17 @@ public:
     bool isRefreshingModels() const { return isRefreshingModels_; }
     LocalModelController& localModels() const { return localModels_; }
 
-    // Edits of the fields the section shows, for the selected provider's record.
+    // Text typed into the fields the section shows, for the selected provider's record: in the
+    // settings at once, written once typing has paused for `typingPause`, at finishTyping() or
+    // when the editor goes, so that neither the keyring nor the disk sees every keystroke.
     void setAPIKey(const std::string& key);
     void setOrganization(const std::string& organization);
     void setModel(const std::string& model);
     void setEndpoint(const std::string& endpoint);
+    // A text field lost the focus, or Return was pressed in it: what was typed is written now.
+    void finishTyping();
+    // Picks that write at once: a model from the menu, the recommended model.
+    void pickModel(const std::string& model);
     void useRecommendedModel();
     // "Refresh Models": a new request for the same key.
     void refreshModels();
@@ -73,6 +80,8 @@ signals:
 
 private:
     void edit(const std::function<void(MirvelLLMSettings&)>& change);
+    void type(const std::function<void(MirvelLLMSettings&)>& change);
+    QCoro::Task<void> persistWhenTypingPauses(CancellationFlag cancellation);
     // Starts a new refresh run when the request differs from the last run's.
     void followCatalogRequest();
     QCoro::Task<void> refreshModelCatalog(std::optional<CatalogRequest> request, CancellationFlag cancellation,
@@ -91,6 +100,7 @@ private:
     bool isRefreshingModels_ = false;
     Uuid catalogRefreshID_ = Uuid::random();
 
+    std::optional<MainTask> typingPauseWait_;
     std::optional<std::optional<CatalogRequest>> followedRequest_;
     std::optional<MainTask> refreshRun_;
     std::stop_source refreshStop_;

@@ -403,6 +403,23 @@ TEST(SlowKeyring, TheEndWaitsForTheKeyringAndLogsAKeyItDidNotStore) {
     EXPECT_EQ(keyring.log.entries().size(), 1u);
 }
 
+// Typing is written when it pauses; what is still unwritten when Mirvel quits is written then.
+TEST(APIKeyStorage, WhatTypingLeftUnwrittenIsWrittenAtTheEnd) {
+    Keyring keyring;
+    auto store = keyring.start();
+    store->editLLM([](MirvelLLMSettings& llm) {
+        llm.selectProvider(LLMProviderKind::openAI);
+        llm.openAI.apiKey = "sk-one";
+    });
+    settle(*store);
+    EXPECT_FALSE(keyring.entry("openAI"));
+    EXPECT_EQ(keyring.storedJson()["selectedProvider"], "preview");
+
+    store.reset();
+    EXPECT_EQ(keyring.entry("openAI"), "sk-one");
+    EXPECT_EQ(keyring.storedJson()["selectedProvider"], "openAI");
+}
+
 TEST(APIKeyStorage, AKeyRefusedAsMirvelQuitsIsLogged) {
     Keyring keyring;
     auto store = keyring.start();

@@ -305,6 +305,22 @@ TEST(MirvelSettingsStore, AnInPlaceChangeAlwaysNotifiesAndWrites) {
     EXPECT_EQ(readStoredLLMSettingsJson(*harness.preferences), store->llm());
 }
 
+TEST(MirvelSettingsStore, AChangeNeverWaitsForTheFileSystem) {
+    auto preferences = std::make_shared<GatedPreferencesStore>();
+    RecordingLog log;
+    MirvelSettingsStore store(preferences, std::make_shared<InMemoryCredentialStore>(), {}, false, log);
+    preferences->gate.close();
+    store.setInsertsReadingTranslation(true);
+    store.updateLLM([](MirvelLLMSettings& settings) { settings.selectProvider(LLMProviderKind::gemini); });
+    EXPECT_TRUE(store.insertsReadingTranslation());
+
+    preferences->gate.open();
+    ASSERT_TRUE(store.finishPendingWrites(std::chrono::seconds(5)));
+    EXPECT_EQ(preferences->values.boolean(keys::insertsReadingTranslation), true);
+    EXPECT_EQ(readStoredLLMSettingsJson(preferences->values)->selectedProvider, LLMProviderKind::gemini);
+    EXPECT_EQ(preferences->gate.callsOnMainThread(), 0);
+}
+
 TEST(MirvelSettingsStore, WriteFailuresAreLoggedAndTheValuesStillHold) {
     auto preferences = std::make_shared<FailingPreferencesStore>();
     RecordingLog log;

@@ -119,29 +119,23 @@ private:
     std::set<const Watch*> watches_;
 };
 
-// A credential store that answers only while its gate is open, as a keyring does while it asks
-// the user something, and that notes the thread of every call. A call from the thread that
-// made it (the test's main thread) is counted and answered at once, so a test of code that
-// calls from the main thread fails instead of hanging.
-class GatedCredentialStore final : public CredentialStore {
+// Holds the calls that pass it while it is closed, as a keyring does while it asks the user
+// something or a file system while it is busy, and notes the thread of every call. A call from
+// the thread that made it (the test's main thread) is counted and let through at once, so a test
+// of code that calls from the main thread fails instead of hanging.
+class CallGate {
 public:
-    std::optional<std::string> read(std::string_view name) const override {
-        pass();
-        return entries.read(name);
+    void pass() const {
+        std::unique_lock lock(mutex_);
+        if (std::this_thread::get_id() == mainThread_) {
+            ++callsOnMainThread_;
+            return;
+        }
+        ++held_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_; });
+        --held_;
     }
-    void write(std::string_view name, std::string_view secret) override {
-        pass();
-        entries.write(name, secret);
-        const std::lock_guard lock(mutex_);
-        writes_.emplace_back(secret);
-    }
-    void remove(std::string_view name) override {
-        pass();
-        entries.remove(name);
-        const std::lock_guard lock(mutex_);
-        writes_.emplace_back(std::nullopt);
-    }
-
     void close() {
         const std::lock_guard lock(mutex_);
         open_ = false;
@@ -162,6 +156,40 @@ public:
         const std::lock_guard lock(mutex_);
         return callsOnMainThread_;
     }
+
+private:
+    const std::thread::id mainThread_ = std::this_thread::get_id();
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    bool open_ = true;
+    mutable int held_ = 0;
+    mutable int callsOnMainThread_ = 0;
+};
+
+// A credential store that answers only while its gate is open.
+class GatedCredentialStore final : public CredentialStore {
+public:
+    std::optional<std::string> read(std::string_view name) const override {
+        gate.pass();
+        return entries.read(name);
+    }
+    void write(std::string_view name, std::string_view secret) override {
+        gate.pass();
+        entries.write(name, secret);
+        const std::lock_guard lock(mutex_);
+        writes_.emplace_back(secret);
+    }
+    void remove(std::string_view name) override {
+        gate.pass();
+        entries.remove(name);
+        const std::lock_guard lock(mutex_);
+        writes_.emplace_back(std::nullopt);
+    }
+
+    void close() { gate.close(); }
+    void open() { gate.open(); }
+    void waitForHeldCalls(int count) const { gate.waitForHeldCalls(count); }
+    int callsOnMainThread() const { return gate.callsOnMainThread(); }
     // The secrets written, in order; nothing for a removed entry.
     std::vector<std::optional<std::string>> writes() const {
         const std::lock_guard lock(mutex_);
@@ -169,27 +197,28 @@ public:
     }
 
     InMemoryCredentialStore entries;
+    CallGate gate;
 
 private:
-    void pass() const {
-        std::unique_lock lock(mutex_);
-        if (std::this_thread::get_id() == mainThread_) {
-            ++callsOnMainThread_;
-            return;
-        }
-        ++held_;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return open_; });
-        --held_;
+    mutable std::mutex mutex_;
+    std::vector<std::optional<std::string>> writes_;
+};
+
+// Preferences whose writes are made only while the gate is open, as a busy disk or a network
+// home folder makes them.
+class GatedPreferencesStore final : public PreferencesStore {
+public:
+    std::optional<PreferenceValue> value(std::string_view key) const override { return values.value(key); }
+    void setValue(std::string_view key, PreferenceValue value) override {
+        gate.pass();
+        values.setValue(key, std::move(value));
+    }
+    std::string keepAside(std::string_view key, std::string_view contents) override {
+        return values.keepAside(key, contents);
     }
 
-    const std::thread::id mainThread_ = std::this_thread::get_id();
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    bool open_ = true;
-    mutable int held_ = 0;
-    mutable int callsOnMainThread_ = 0;
-    std::vector<std::optional<std::string>> writes_;
+    InMemoryPreferencesStore values;
+    CallGate gate;
 };
 
 // Preferences whose writes fail, as a full disk or a read-only folder does.

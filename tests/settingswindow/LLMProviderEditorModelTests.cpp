@@ -2,6 +2,7 @@
 #include "llm/ScriptedServer.h"
 #include "settingswindow/LLMProviderEditorModel.h"
 #include "platform/simulated/RecordingLog.h"
+#include "settings/PreferenceKeys.h"
 #include "settings/SettingsTestSupport.h"
 #include "settingswindow/SettingsWindowFixture.h"
 
@@ -285,30 +286,51 @@ TEST_F(ProviderEditor, TheLocalModelMenuSelectsTheKindAndTheViewLooksItUp) {
     EXPECT_EQ(model->localModels().managedModel(), ManagedLocalModel::qwen3_5_2B) << "another kind leaves the controller alone";
 }
 
-// A keyring that holds every call while it asks the user something: typing in the key field
-// never waits for it, and of a burst of keystrokes the newest key is the one stored last.
-TEST(ProviderEditorKeys, TypedKeysReachASlowKeyringInOrderAndTheLastTypedWins) {
+// Typing in a field hands the keyring whole keys only and writes the settings once per burst:
+// nothing while typing goes on, what was typed once it pauses or the field loses the focus. A
+// keyring that holds every call while it asks the user something never makes typing wait.
+TEST(ProviderEditorKeys, OnlyWholeKeysReachTheKeyringAndTypingNeverWaitsForIt) {
     testing::SettingsWindowFixture fixture;
+    auto preferences = std::make_shared<CountingPreferencesStore>();
     auto credentials = std::make_shared<GatedCredentialStore>();
     RecordingLog log;
-    auto settings = std::make_shared<MirvelSettingsStore>(std::make_shared<InMemoryPreferencesStore>(), credentials,
-                                                          EnvironmentVariables{}, false, log);
+    auto settings = std::make_shared<MirvelSettingsStore>(preferences, credentials, EnvironmentVariables{}, false, log);
     fixture.environment.settings = settings;
-    const auto model = fixture.makeModel();
+    auto model = fixture.makeModel();
     settings->updateLLM([](MirvelLLMSettings& llm) { llm.selectProvider(LLMProviderKind::openAI); });
     ASSERT_TRUE(settings->finishPendingWrites(5s));
+    const int writesBefore = preferences->writeCount(preferenceKeys::llmSettings);
+    const auto typingPause = LLMProviderEditorModel::typingPause;
+    auto& scheduler = fixture.simulated->desktop.scheduler;
 
     credentials->close();
     LLMProviderEditorModel& editor = model->providerEditor();
-    editor.setAPIKey("s");
-    credentials->waitForHeldCalls(1);
-    for (const char* typed : {"sk", "sk-", "sk-ne", "sk-new"}) editor.setAPIKey(typed);
+    for (const char* typed : {"s", "sk", "sk-", "sk-ne", "sk-new"}) {
+        editor.setAPIKey(typed);
+        scheduler.advance(typingPause / 2);
+    }
     EXPECT_EQ(settings->llm().openAI.apiKey, Text("sk-new")) << "the field's value is the settings' at once";
+    ASSERT_TRUE(settings->finishPendingWrites(5s));
+    EXPECT_EQ(preferences->writeCount(preferenceKeys::llmSettings), writesBefore);
+    EXPECT_TRUE(credentials->writes().empty());
+
+    scheduler.advance(typingPause);
+    credentials->waitForHeldCalls(1);
+    // Typed on while the keyring asks its question, and the field left.
+    editor.setAPIKey("sk-newer");
+    editor.finishTyping();
     credentials->open();
     ASSERT_TRUE(settings->finishPendingWrites(5s));
-    EXPECT_EQ(credentials->entries.read("openAI"), "sk-new");
-    EXPECT_EQ(credentials->writes(), (std::vector<std::optional<std::string>>{"s", "sk-new"}));
+    EXPECT_EQ(credentials->entries.read("openAI"), "sk-newer");
+    EXPECT_EQ(credentials->writes(), (std::vector<std::optional<std::string>>{"sk-new", "sk-newer"}));
+    EXPECT_EQ(preferences->writeCount(preferenceKeys::llmSettings), writesBefore + 2);
     EXPECT_EQ(credentials->callsOnMainThread(), 0);
+
+    // Typed, and the settings closed before the pause: written as the editor goes.
+    editor.setOrganization("org-1");
+    model.reset();
+    ASSERT_TRUE(settings->finishPendingWrites(5s));
+    EXPECT_EQ(readStoredLLMSettingsJson(*preferences)->openAI.organization, Text("org-1"));
 }
 
 // A session without a keyring: the key typed stays in its field, and the field and the warning
@@ -332,6 +354,7 @@ TEST(ProviderEditorKeys, AKeyTheKeyringRefusedIsShownAsNotStored) {
 
     select(LLMProviderKind::openAI);
     editor.setAPIKey("sk-typed");
+    editor.finishTyping();
     changes.clear();
     settle();
     EXPECT_GE(changes.count(), 1) << "the refusal reaches the view";
@@ -345,6 +368,7 @@ TEST(ProviderEditorKeys, AKeyTheKeyringRefusedIsShownAsNotStored) {
     EXPECT_EQ(std::get<HostedSectionPlan>(editor.plan().section).apiKeyNote, std::nullopt);
     select(LLMProviderKind::anthropicCompatible);
     editor.setAPIKey("anthropic-typed");
+    editor.finishTyping();
     settle();
     EXPECT_EQ(std::get<CustomAPISectionPlan>(editor.plan().section).apiKeyNote, "Not stored: No keyring is available.");
     EXPECT_EQ(editor.plan().configurationProblem,

@@ -242,6 +242,28 @@ TEST_F(SettingsView, AKeyTheKeyringRefusedSaysSoUnderItsFieldAndOnTheWarningLine
               "The OpenAI API key could not be stored: No keyring is available.");
 }
 
+// The key reaches the keyring whole, when the field is left, not at every keystroke.
+TEST_F(SettingsView, AKeyTypedIsWrittenWhenItsFieldLosesTheFocus) {
+    auto credentials = std::make_shared<ScriptedCredentialStore>();
+    environment.settings = std::make_shared<MirvelSettingsStore>(std::make_shared<InMemoryPreferencesStore>(), credentials,
+                                                                 EnvironmentVariables{}, false, *environment.desktop.log);
+    settings().updateLLM([](MirvelLLMSettings& llm) { llm.selectProvider(LLMProviderKind::openAI); });
+    SettingsSection& details = section(4);
+    const auto fields = details.findChildren<QLineEdit*>();
+    QLineEdit* key = fields.at(0);
+    QLineEdit* organization = fields.at(1);
+    QApplication::setActiveWindow(view.get());
+    key->setFocus();
+    QTest::keyClicks(key, "sk-12");
+    ASSERT_TRUE(settings().finishPendingWrites(std::chrono::seconds(5)));
+    EXPECT_EQ(credentials->writeCount, 0);
+
+    organization->setFocus();
+    ASSERT_TRUE(settings().finishPendingWrites(std::chrono::seconds(5)));
+    EXPECT_EQ(credentials->writeCount, 1);
+    EXPECT_EQ(credentials->entries.read("openAI"), "sk-12");
+}
+
 TEST_F(SettingsView, FooterCreditsAndThanksForTheCoffee) {
     const QWidget& footer = *named<QWidget>(shown(), "footer");
     auto* credit = named<QLabel>(footer, "credit");
