@@ -4,8 +4,10 @@
 #include "environment/MacAppEnvironment.h"
 #include "environment/SimulatedDesktopServices.h"
 #include "core/Error.h"
+#include "platform/InMemoryPreferencesStore.h"
 #include "platform/PreviewStartupLaunchService.h"
 #include "platform/linux/XdgAutostartLaunchService.h"
+#include "settings/SettingsTestSupport.h"
 #include "settingswindow/AppVersionInfo.h"
 #include "settingswindow/LocalModelSectionPlan.h"
 #include "settingswindow/MacSettingsView.h"
@@ -30,6 +32,8 @@ struct SceneState {
     // A running shortcut service whose key combinations another program holds, in place of the
     // preview's, which arms nothing.
     bool combinationsTaken = false;
+    // The keys' store in place of the preview's own.
+    std::shared_ptr<CredentialStore> keyring;
 };
 
 // Runs the event loop until the condition holds (or a few seconds have passed), for states
@@ -59,6 +63,10 @@ std::unique_ptr<MacSettingsView> settingsView(const SceneState& state, const std
     MacAppEnvironment environment = MacAppEnvironment::preview(SimulatedDesktopServices::make(simulated));
     environment.startupConfiguration =
         std::make_shared<StartupConfigurationController>(std::make_shared<PreviewStartupLaunchService>(state.loginItem));
+    if (state.keyring) {
+        environment.settings = std::make_shared<MirvelSettingsStore>(std::make_shared<InMemoryPreferencesStore>(), state.keyring,
+                                                                     EnvironmentVariables{}, false, *environment.desktop.log);
+    }
     if (state.combinationsTaken) {
         auto shortcuts = SystemGlobalShortcutService::create(
             environment.settings->shortcut(), {simulated->hotKeys, simulated->eventMonitors, simulated->desktop.trust,
@@ -103,6 +111,19 @@ const SceneRegistration openAI{"settings-provider-openai", [] {
         model.providerEditor().setAPIKey("sk-example-key");
         model.providerEditor().setOrganization("org-example");
         model.providerEditor().setModel("my-fine-tuned-model");
+    });
+}};
+
+// A session without a keyring: the key typed is kept in its field, and said not to be stored.
+const SceneRegistration keyNotStored{"settings-provider-openai-key-not-stored", [] {
+    auto keyring = std::make_shared<ScriptedCredentialStore>();
+    keyring->failingWrites = {"openAI"};
+    keyring->refusal = "No keyring is available";
+    return settingsView({.accessGranted = true, .keyring = keyring}, [](MacSettingsViewModel& model) {
+        selectProvider(model, LLMProviderKind::openAI);
+        model.providerEditor().setAPIKey("sk-example-key");
+        model.providerEditor().finishTyping();
+        model.environment().settings->finishPendingWrites(std::chrono::seconds(5));
     });
 }};
 
