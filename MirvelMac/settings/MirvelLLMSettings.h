@@ -37,7 +37,7 @@ struct MirvelLLMSettings {
     // All eight members, every record in full; apiKey fields as they are in this value.
     json::Json toJson() const;
 
-    // readLLMSettings()'s settings.
+    // The settings readLLMSettings() reads, without the list of the values it could not read.
     static std::optional<MirvelLLMSettings> fromJson(const json::Json& value);
 };
 

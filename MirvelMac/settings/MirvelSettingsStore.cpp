@@ -7,6 +7,12 @@
 #include <algorithm>
 
 namespace mirvel {
+namespace {
+
+// How long the end waits for the preferences to be written: a network home folder may be slow.
+constexpr auto preferencesWriteLimitAtExit = std::chrono::seconds(30);
+
+}  // namespace
 
 MirvelSettingsStore::MirvelSettingsStore(std::shared_ptr<PreferencesStore> userDefaults,
                                          std::shared_ptr<CredentialStore> credentials,
@@ -98,7 +104,6 @@ bool MirvelSettingsStore::finishPendingWrites(std::chrono::milliseconds limit) {
 }
 
 void MirvelSettingsStore::finishForExit(std::chrono::milliseconds keyringLimit) {
-    using namespace std::chrono_literals;
     persistPendingLLM();
     if (!llmPersistence_.finishCredentialCalls(keyringLimit)) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(keyringLimit).count();
@@ -108,7 +113,9 @@ void MirvelSettingsStore::finishForExit(std::chrono::milliseconds keyringLimit) 
                           " s before Mirvel quit.");
         }
     }
-    if (!preferenceWriter_.finish(30s)) logger_.error("Mirvel quit before its settings were written to the preferences.");
+    if (!preferenceWriter_.finish(preferencesWriteLimitAtExit)) {
+        logger_.error("Mirvel quit before its settings were written to the preferences.");
+    }
 }
 
 std::optional<ShortcutDescriptor> MirvelSettingsStore::loadStoredShortcut(const PreferencesStore& preferences) {

@@ -257,12 +257,14 @@ void LLMProviderEditorModel::type(const std::function<void(MirvelLLMSettings&)>&
 
 QCoro::Task<void> LLMProviderEditorModel::persistWhenTypingPauses(CancellationFlag cancellation) {
     // Each keystroke within the pause cancels this wait: a burst of typing writes once.
+    // Nothing here holds the settings: a wait left suspended at the end must not keep them from
+    // their own end, which writes what is pending.
     const QPointer<LLMProviderEditorModel> self(this);
-    const std::shared_ptr<MirvelSettingsStore> settings = settings_;
-    auto pause = scheduler_->sleep(typingPause);
+    const std::shared_ptr<Scheduler> scheduler = scheduler_;
+    auto pause = scheduler->sleep(typingPause);
     co_await pause;
     if (!self || cancellation.isCancelled()) co_return;
-    settings->persistPendingLLM();
+    self->settings_->persistPendingLLM();
 }
 
 void LLMProviderEditorModel::followCatalogRequest() {

@@ -297,7 +297,8 @@ TEST(ProviderEditorKeys, OnlyWholeKeysReachTheKeyringAndTypingNeverWaitsForIt) {
     auto settings = std::make_shared<MirvelSettingsStore>(preferences, credentials, EnvironmentVariables{}, false, log);
     fixture.environment.settings = settings;
     auto model = fixture.makeModel();
-    settings->updateLLM([](MirvelLLMSettings& llm) { llm.selectProvider(LLMProviderKind::openAI); });
+    // A custom endpoint: no model list is fetched for its key.
+    settings->updateLLM([](MirvelLLMSettings& llm) { llm.selectProvider(LLMProviderKind::api); });
     ASSERT_TRUE(settings->finishPendingWrites(5s));
     const int writesBefore = preferences->writeCount(preferenceKeys::llmSettings);
     const auto typingPause = LLMProviderEditorModel::typingPause;
@@ -309,7 +310,7 @@ TEST(ProviderEditorKeys, OnlyWholeKeysReachTheKeyringAndTypingNeverWaitsForIt) {
         editor.setAPIKey(typed);
         scheduler.advance(typingPause / 2);
     }
-    EXPECT_EQ(settings->llm().openAI.apiKey, Text("sk-new")) << "the field's value is the settings' at once";
+    EXPECT_EQ(settings->llm().api.apiKey, Text("sk-new")) << "the field's value is the settings' at once";
     ASSERT_TRUE(settings->finishPendingWrites(5s));
     EXPECT_EQ(preferences->writeCount(preferenceKeys::llmSettings), writesBefore);
     EXPECT_TRUE(credentials->writes().empty());
@@ -321,7 +322,7 @@ TEST(ProviderEditorKeys, OnlyWholeKeysReachTheKeyringAndTypingNeverWaitsForIt) {
     editor.finishTyping();
     credentials->open();
     ASSERT_TRUE(settings->finishPendingWrites(5s));
-    EXPECT_EQ(credentials->entries.read("openAI"), "sk-newer");
+    EXPECT_EQ(credentials->entries.read("api"), "sk-newer");
     EXPECT_EQ(credentials->writes(), (std::vector<std::optional<std::string>>{"sk-new", "sk-newer"}));
     EXPECT_EQ(preferences->writeCount(preferenceKeys::llmSettings), writesBefore + 2);
     EXPECT_EQ(credentials->callsOnMainThread(), 0);
@@ -330,7 +331,7 @@ TEST(ProviderEditorKeys, OnlyWholeKeysReachTheKeyringAndTypingNeverWaitsForIt) {
     editor.setOrganization("org-1");
     model.reset();
     ASSERT_TRUE(settings->finishPendingWrites(5s));
-    EXPECT_EQ(readStoredLLMSettingsJson(*preferences)->openAI.organization, Text("org-1"));
+    EXPECT_EQ(readStoredLLMSettingsJson(*preferences)->api.organization, Text("org-1"));
 }
 
 // A session without a keyring: the key typed stays in its field, and the field and the warning
