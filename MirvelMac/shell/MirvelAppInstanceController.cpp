@@ -2,11 +2,18 @@
 
 #include "platform/BundleIdentity.h"
 #include "runtime/MainTask.h"
+#include "settings/MirvelSettingsStore.h"
 
 #include <algorithm>
 #include <csignal>
 
 namespace mirvel {
+
+// The longest wait of a copy's exit is its settings waiting for the keyring; the minute beyond
+// it covers the preferences' last write and the streaming producers.
+static_assert(MirvelAppInstanceController::exitPathGrace >
+              MirvelSettingsStore::keyringAnswerLimitAtExit + std::chrono::minutes(1));
+
 namespace {
 
 Logger lifecycleLogger(Log& log) { return Logger(log, "AppLifecycle"); }
