@@ -8,6 +8,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace mirvel {
@@ -38,6 +40,29 @@ bool isAscii(std::string_view text) {
         if (c >= 0x80) return false;
     }
     return true;
+}
+
+// Whether NFC of the text is NFC of the part before `position` followed by NFC of the rest:
+// the character there never combines with what precedes it. A position inside a character, or
+// at a malformed sequence, is no such place.
+bool startsAfresh(std::string_view text, std::size_t position) {
+    if (position == text.size()) return true;
+    if (U8_IS_TRAIL(static_cast<uint8_t>(text[position]))) return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    auto offset = static_cast<int32_t>(position);
+    UChar32 c;
+    U8_NEXT(bytes, offset, static_cast<int32_t>(text.size()), c);
+    return c >= 0 && nfcNormalizer().hasBoundaryBefore(c);
+}
+
+std::size_t commonPrefixLength(std::string_view lhs, std::string_view rhs) {
+    // Block by block, so that long equal stretches are compared at memcmp's pace.
+    constexpr std::size_t block = 4096;
+    const std::size_t length = std::min(lhs.size(), rhs.size());
+    std::size_t index = 0;
+    while (index + block <= length && std::memcmp(lhs.data() + index, rhs.data() + index, block) == 0) index += block;
+    while (index < length && lhs[index] == rhs[index]) ++index;
+    return index;
 }
 
 // Strips combining marks after canonical decomposition and folds case.
@@ -120,7 +145,17 @@ std::string nfc(std::string_view text) {
 }
 
 bool canonicallyEqual(std::string_view lhs, std::string_view rhs) {
-    if (lhs == rhs) return true;
+    return canonicallyEqual(lhs, rhs, commonPrefixLength(lhs, rhs));
+}
+
+bool canonicallyEqual(std::string_view lhs, std::string_view rhs, std::size_t commonPrefix) {
+    if (commonPrefix == lhs.size() && commonPrefix == rhs.size()) return true;
+    // The shared beginning normalises the same way in both texts up to the last place before the
+    // first difference where normalisation starts afresh in both.
+    std::size_t split = commonPrefix;
+    while (split > 0 && !(startsAfresh(lhs, split) && startsAfresh(rhs, split))) --split;
+    lhs.remove_prefix(split);
+    rhs.remove_prefix(split);
     if (isAscii(lhs) && isAscii(rhs)) return false;
     return nfc(lhs) == nfc(rhs);
 }

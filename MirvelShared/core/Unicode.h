@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,8 +31,13 @@ std::optional<std::string> trimmedOrNil(std::string_view text);
 // Number of user-perceived characters (extended grapheme clusters).
 std::int64_t graphemeCount(std::string_view text);
 
-// Canonical equivalence: equal after NFC normalisation.
+// Canonical equivalence: equal after NFC normalisation. Only what follows the shared beginning
+// of the two texts is normalised, so a long text compared with a slightly longer or changed
+// copy costs little more than comparing its bytes.
 bool canonicallyEqual(std::string_view lhs, std::string_view rhs);
+
+// The same for texts known to agree in their first `commonPrefix` bytes.
+bool canonicallyEqual(std::string_view lhs, std::string_view rhs, std::size_t commonPrefix);
 
 // NFC form of the text.
 std::string nfc(std::string_view text);

@@ -8,6 +8,10 @@
 namespace mirvel {
 
 bool operator==(const ResponseText& lhs, const ResponseText& rhs) {
+    // Snapshots of one buffer agree in all of the shorter one's bytes.
+    if (lhs.storage_ && lhs.storage_ == rhs.storage_) {
+        return unicode::canonicallyEqual(lhs.view(), rhs.view(), std::min(lhs.size(), rhs.size()));
+    }
     return unicode::canonicallyEqual(lhs.view(), rhs.view());
 }
 

@@ -20,7 +20,8 @@ public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
-    // Canonical equivalence, like every other text of the records.
+    // Canonical equivalence, like every other text of the records; two snapshots of one run
+    // normalise only what follows the shorter one.
     friend bool operator==(const ResponseText& lhs, const ResponseText& rhs);
 
 private:

@@ -34,6 +34,34 @@ TEST(Unicode, TextEqualityIsCanonicalEquivalence) {
     EXPECT_NE(Text("caf\u00E9"), Text("cafe"));
 }
 
+// Texts that share a long beginning are normalised only after it: from the last character before
+// their first difference that combines with nothing before it.
+TEST(Unicode, CanonicalEquivalenceHoldsWhereTheTextsDifferInsideACharacterOrACombiningSequence) {
+    const std::string shared(5000, 'x');
+    struct Case {
+        std::string lhs;
+        std::string rhs;
+        bool equal;
+    };
+    const std::vector<Case> cases{
+        // Two marks in either order are the same text; the bytes differ inside the first mark.
+        {shared + "e\u0301\u0323", shared + "e\u0323\u0301", true},
+        // The mark that follows the shared part composes with its last letter.
+        {shared + "e\u0301", shared + "\u00E9", true},
+        {shared + "\u1100\u1161", shared + "\uAC00", true},
+        {shared + "e", shared + "e\u0301", false},
+        {shared + "e\u0301", shared + "e\u0301\u0301", false},
+        {shared + "e\u0301a", shared + "e\u0301b", false},
+        {shared + "\u00E9", shared + "\u00E8", false},
+        // A malformed sequence is never split from what follows it.
+        {shared + "\xC3\xA9", shared + "\xC3", false},
+    };
+    for (const auto& [lhs, rhs, equal] : cases) {
+        EXPECT_EQ(unicode::canonicallyEqual(lhs, rhs), equal) << lhs.substr(shared.size()) << " | " << rhs.substr(shared.size());
+        EXPECT_EQ(unicode::canonicallyEqual(rhs, lhs), equal) << rhs.substr(shared.size()) << " | " << lhs.substr(shared.size());
+    }
+}
+
 TEST(Unicode, ContainmentIgnoresCaseAndDiacritics) {
     EXPECT_TRUE(unicode::containsIgnoringCaseAndDiacritics("We need to CIRCLE back", "circle back"));
     EXPECT_TRUE(unicode::containsIgnoringCaseAndDiacritics("a r\u00E9sum\u00E9 here", "RESUME"));

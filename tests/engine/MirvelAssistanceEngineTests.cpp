@@ -259,6 +259,15 @@ TEST(ResponseText, SnapshotsKeepTheirTextAcrossGrowth) {
     decomposed.append("cafe\u0301");
     EXPECT_EQ(composed.snapshot(), decomposed.snapshot());
     EXPECT_NE(composed.snapshot(), ResponseText());
+
+    // A snapshot and a later one of the same text differ once a mark combines with its last letter.
+    ResponseTextBuilder growing;
+    growing.append("café au lait, cafe");
+    const ResponseText before = growing.snapshot();
+    growing.append("́");
+    EXPECT_NE(before, growing.snapshot());
+    EXPECT_NE(growing.snapshot(), before);
+    EXPECT_EQ(growing.snapshot(), growing.snapshot());
 }
 
 }  // namespace
