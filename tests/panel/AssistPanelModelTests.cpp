@@ -122,6 +122,28 @@ TEST_F(AssistPanelModelTest, ARunShowsEveryEventAndThenTheFinishedAnswer) {
     ASSERT_TRUE(runEventsUntil([&] { return task.isFinished(); }));
 }
 
+// Every progress holds all the text so far, so what arrived while the main thread was busy is
+// shown as its newest progress alone, and the finished answer still comes after it.
+TEST_F(AssistPanelModelTest, ARunThatArrivedWhileTheMainThreadWasBusyShowsItsNewestProgressThenTheAnswer) {
+    const auto task = pressUntilAnswering(0, notes, selection("hello"));
+    ASSERT_TRUE(runEventsUntil([&] { return model.state().kind() == Kind::streaming; }));
+    std::vector<AssistPanelViewState> shown;
+    QObject::connect(&model, &AssistPanelModel::stateChanged, &model, [&] { shown.push_back(model.state()); });
+
+    for (std::size_t offset = 0; offset < answerWithCard.size(); offset += 10) {
+        llm->send(0, std::string(answerWithCard.substr(offset, 10)));
+    }
+    llm->finish(0);
+    ASSERT_TRUE(ProducerRegistry::shared().waitUntilIdle(5s));
+    ASSERT_TRUE(runEventsUntil([&] { return task.isFinished(); }));
+
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown[0].kind(), Kind::streaming);
+    EXPECT_EQ(shown[0].progress()->responseText.view(), answerWithCard);
+    ASSERT_EQ(shown[1].kind(), Kind::loaded);
+    EXPECT_EQ(shown[1].outcome()->request.context, selection("hello"));
+}
+
 TEST_F(AssistPanelModelTest, AFailedStreamShowsItsErrorText) {
     const auto task = pressUntilAnswering(0, notes, selection("hello"));
     llm->fail(0, "The server returned HTTP 500.");

@@ -118,7 +118,13 @@ QCoro::Task<void> AssistPanelModel::runAssistance(SelectionContext context, std:
     assign(hasLiveCapturedContext_, true, &AssistPanelModel::hasLiveCapturedContextChanged);
 
     const QPointer<AssistPanelModel> self(this);
-    MainThreadStreamReader<AssistanceStreamEvent> events(assistEngine_.stream(std::move(context)));
+    // Every progress holds all the text received so far: of those that arrive while the main
+    // thread is busy only the newest needs showing, and the finished answer always comes after it.
+    MainThreadStreamReader<AssistanceStreamEvent> events(
+        assistEngine_.stream(std::move(context)),
+        [](const AssistanceStreamEvent& waiting, const AssistanceStreamEvent& event) {
+            return waiting.progress() && event.progress();
+        });
     bool finished = false;
     try {
         while (auto event = co_await events.next()) {
