@@ -42,7 +42,8 @@ AssistPanelController::AssistPanelController(MacAppEnvironment environment,
             .onOpenSettings = [self] { if (self) self->openSettingsFromPanel(); },
             .onPinStateChange = [self](bool pinned) { if (self) self->setPinned(pinned); },
             .onPrepareForRewriteReplacement = [self] { if (self) self->prepareForRewriteReplacement(); },
-        });
+        },
+        *environment_.desktop.scheduler);
     coordinator_ = AssistPanelPresentationCoordinator::make({
         .activateApp =
             [self] {

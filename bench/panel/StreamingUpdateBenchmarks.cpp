@@ -3,14 +3,15 @@
 // 1, 8 and 32 KB arrive in 16-byte chunks, as a model streams them; each figure is the mean over
 // every update of the whole answer, so growth with the answer's size shows beside it.
 //
-// Side by side, per update: the reads alone (the floor any view must pay, since every update
-// reads from the start), the reads and the plan, and the whole update, once without and once
-// with the event loop's turn that lays out and repaints what changed. The panel model's own
+// Side by side, per update: the reads alone (each update's reads go on from where the last
+// update's stopped), the reads and the plan, and the whole update, once without and once with
+// the event loop's turn that lays out and repaints what changed. The panel model's own
 // comparison of the new progress with the old one, which decides whether the views hear of it
 // at all, is measured as well.
 
+#include "WritingAnswerSample.h"
 #include "panel/views/AssistPanelView.h"
-#include "panel/views/PartialAnswerReader.h"
+#include "panel/views/StreamingAnswerReader.h"
 
 #include <QApplication>
 
@@ -24,40 +25,15 @@ namespace {
 
 constexpr std::size_t chunkSize = 16;
 
-// A writing answer of about `bytes` bytes, in the template's order, shaped like a real one: the
-// rewrite, three alternatives, the rationale and the card share the length.
-std::string writingAnswer(std::size_t bytes) {
-    const std::string sentence = "I wanted to follow up on the proposal we discussed and share a few thoughts. ";
-    const auto prose = [&](std::size_t length) {
-        std::string text;
-        while (text.size() + sentence.size() <= std::max(length, sentence.size())) text += sentence;
-        return text;
-    };
-    const std::size_t share = bytes / 8;
-    return R"({"primarySuggestion": ")" + prose(2 * share) + R"(", "alternatives": [")" + prose(share) + R"(", ")" +
-           prose(share) + R"(", ")" + prose(share) + R"("], "explanation": ")" + prose(share) +
-           R"(", "learningInsight": {"headlinePhrase": "follow up", "explanation": ")" + prose(share) +
-           R"(", "usageNote": "Common in email.", "toneRegisterNote": "Neutral.", "examples": [")" +
-           prose(share / 2) + R"(", "I'll follow up tomorrow."]}})";
-}
-
-AssistanceRequest writingRequest() {
-    return AssistanceRequest{.context = SelectionContext{.selectedText = "hey, did u see the proposal?",
-                                                         .editability = SelectionEditability::editable,
-                                                         .selectionLength = 28},
-                             .detectedMode = InteractionMode::writing,
-                             .effectiveMode = InteractionMode::writing};
-}
-
 // The progress of every update of the answer, chunk by chunk, sharing one buffer as the
 // engine's events do.
 std::vector<AssistanceStreamProgress> streamedUpdates(std::size_t bytes) {
-    const std::string answer = writingAnswer(bytes);
+    const std::string answer = benchSamples::writingAnswer(bytes);
     ResponseTextBuilder builder;
     std::vector<AssistanceStreamProgress> updates;
     for (std::size_t offset = 0; offset < answer.size(); offset += chunkSize) {
         builder.append(std::string_view(answer).substr(offset, chunkSize));
-        updates.push_back({writingRequest(), builder.snapshot(), false});
+        updates.push_back({benchSamples::writingRequest(), builder.snapshot(), false});
     }
     return updates;
 }
@@ -80,12 +56,13 @@ void reportPerUpdate(benchmark::State& state, std::size_t updates, std::size_t b
 void BM_ReadsOnly(benchmark::State& state) {
     const auto updates = streamedUpdates(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
+        StreamingAnswerReader reader;
         for (const auto& progress : updates) {
-            const std::string_view text = progress.responseText.view();
-            benchmark::DoNotOptimize(partialAnswer::primaryText(InteractionMode::writing, text));
-            benchmark::DoNotOptimize(partialAnswer::supportingText(InteractionMode::writing, text));
-            benchmark::DoNotOptimize(partialAnswer::stringArrayValue("alternatives", text));
-            benchmark::DoNotOptimize(partialAnswer::candidateCardValue("learningInsight", text));
+            reader.read(progress.responseText.view());
+            benchmark::DoNotOptimize(reader.primaryText(InteractionMode::writing));
+            benchmark::DoNotOptimize(reader.supportingText(InteractionMode::writing));
+            benchmark::DoNotOptimize(reader.stringArrayValue("alternatives"));
+            benchmark::DoNotOptimize(reader.candidateCardValue("learningInsight"));
         }
     }
     reportPerUpdate(state, updates.size(), updates.back().responseText.size());
@@ -94,7 +71,10 @@ void BM_ReadsOnly(benchmark::State& state) {
 void BM_ReadsAndPlan(benchmark::State& state) {
     const auto updates = streamedUpdates(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        for (const auto& progress : updates) benchmark::DoNotOptimize(AssistPanelContentPlan::make(inputsFor(progress)));
+        StreamingAnswerReader reader;
+        for (const auto& progress : updates) {
+            benchmark::DoNotOptimize(AssistPanelContentPlan::make(inputsFor(progress), reader));
+        }
     }
     reportPerUpdate(state, updates.size(), updates.back().responseText.size());
 }
@@ -104,12 +84,13 @@ void streamIntoPanel(benchmark::State& state, bool withEventLoopTurn) {
     for (auto _ : state) {
         state.PauseTiming();
         AssistPanelView view(14, {});
+        StreamingAnswerReader reader;
         view.resize(460, 900);
         view.show();
         QApplication::processEvents();
         state.ResumeTiming();
         for (const auto& progress : updates) {
-            view.apply(AssistPanelContentPlan::make(inputsFor(progress)));
+            view.apply(AssistPanelContentPlan::make(inputsFor(progress), reader));
             if (withEventLoopTurn) QApplication::processEvents();
         }
     }

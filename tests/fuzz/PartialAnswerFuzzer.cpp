@@ -1,9 +1,12 @@
 // Feeds arbitrary text to the reader of a half-received answer, as the whole answer and cut at
 // many points. A cut never gives a value that the whole text does not give (the translation:
-// the value of one of its two keys), so a field once shown never changes or disappears. A string
-// literal is given exactly when the JSON library reads the same literal, with the same text.
+// the value of one of its two keys), so a field once shown never changes or disappears. A reader
+// that goes on from cut to cut gives exactly what a reader of each cut from its beginning gives.
+// A string literal is given exactly when the JSON library reads the same literal, with the same
+// text.
 #include "core/Json.h"
 #include "panel/views/PartialAnswerReader.h"
+#include "panel/views/StreamingAnswerReader.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -11,7 +14,8 @@
 namespace {
 
 using namespace mirvel;
-using namespace mirvel::partialAnswer;
+using partialAnswer::candidateCardKey;
+using partialAnswer::decodeStringLiteral;
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -22,15 +26,29 @@ void requireSameWhenGiven(const std::optional<Value>& cut, const std::optional<V
     if (cut) require(cut == whole);
 }
 
-void checkCut(std::string_view whole, std::string_view cut, InteractionMode mode) {
-    requireSameWhenGiven(primaryText(mode, cut), primaryText(mode, whole));
-    requireSameWhenGiven(supportingText(mode, cut), supportingText(mode, whole));
-    requireSameWhenGiven(stringArrayValue("alternatives", cut), stringArrayValue("alternatives", whole));
-    requireSameWhenGiven(candidateCardValue(candidateCardKey(mode), cut),
-                         candidateCardValue(candidateCardKey(mode), whole));
-    if (const auto translation = translationText(cut)) {
-        require(translation == stringValue("translation", whole) ||
-                translation == stringValue("chineseInterpretation", whole));
+struct Fields {
+    std::optional<std::string> primary;
+    std::optional<std::string> supporting;
+    std::optional<std::string> translation;
+    std::optional<std::vector<std::string>> alternatives;
+    std::optional<CandidateCardContent> card;
+
+    bool operator==(const Fields&) const = default;
+};
+
+Fields fieldsOf(StreamingAnswerReader& reader, InteractionMode mode) {
+    return {reader.primaryText(mode), reader.supportingText(mode), reader.translationText(),
+            reader.stringArrayValue("alternatives"), reader.candidateCardValue(candidateCardKey(mode))};
+}
+
+void checkCut(const Fields& whole, StreamingAnswerReader& wholeReader, const Fields& cut) {
+    requireSameWhenGiven(cut.primary, whole.primary);
+    requireSameWhenGiven(cut.supporting, whole.supporting);
+    requireSameWhenGiven(cut.alternatives, whole.alternatives);
+    requireSameWhenGiven(cut.card, whole.card);
+    if (cut.translation) {
+        require(cut.translation == wholeReader.stringValue("translation") ||
+                cut.translation == wholeReader.stringValue("chineseInterpretation"));
     }
 }
 
@@ -68,9 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkLiteralAgainstTheJsonLibrary(whole);
     // Every cut of an answer-sized text (the seeds); a few hundred spread over a longer one.
     const std::size_t step = size <= 1024 ? 1 : size / 256;
-    for (std::size_t cut = 0; cut <= size; cut += step) {
-        for (const InteractionMode mode : {InteractionMode::writing, InteractionMode::reading}) {
-            checkCut(whole, whole.substr(0, cut), mode);
+    for (const InteractionMode mode : {InteractionMode::writing, InteractionMode::reading}) {
+        StreamingAnswerReader wholeReader(whole);
+        const Fields wholeFields = fieldsOf(wholeReader, mode);
+        StreamingAnswerReader goingOn;
+        for (std::size_t cut = 0; cut <= size; cut += step) {
+            const std::string_view part = whole.substr(0, cut);
+            StreamingAnswerReader afresh(part);
+            const Fields cutFields = fieldsOf(afresh, mode);
+            checkCut(wholeFields, wholeReader, cutFields);
+            goingOn.read(part);
+            require(fieldsOf(goingOn, mode) == cutFields);
         }
     }
     return 0;

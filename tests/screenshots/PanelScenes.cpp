@@ -25,7 +25,8 @@ AssistPanelContentInputs liveInputs(AssistPanelViewState state) {
 std::unique_ptr<QWidget> panel(const AssistPanelContentInputs& inputs, bool pinned = false) {
     auto view = std::make_unique<AssistPanelView>(14, AssistPanelView::Actions{});
     view->setPinned(pinned);
-    view->apply(AssistPanelContentPlan::make(inputs));
+    StreamingAnswerReader reader;
+    view->apply(AssistPanelContentPlan::make(inputs, reader));
     view->resize(panelSize);
     return view;
 }

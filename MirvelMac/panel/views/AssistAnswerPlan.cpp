@@ -13,11 +13,13 @@ StreamingAssistTextState textState(std::optional<std::string> text) {
 
 std::vector<std::string> strings(const std::vector<Text>& texts) { return {texts.begin(), texts.end()}; }
 
-// The finished answer's sections are the streaming ones with every field arrived.
+// The finished answer's sections are the streaming ones with every field arrived, built from
+// their pending form.
 AssistAnswerPlan readyPlan(InteractionMode mode, std::string primary, std::string supporting) {
     AssistAnswerPlan plan;
     plan.writingLayout = isWriting(mode);
-    plan.primary = makePrimarySection(mode, {});
+    StreamingAnswerReader nothingArrived;
+    plan.primary = makePrimarySection(mode, nothingArrived);
     plan.primary.body = StreamingAssistTextState::ready(std::move(primary));
     plan.primary.supportingText = StreamingAssistTextState::ready(std::move(supporting));
     return plan;
@@ -25,7 +27,8 @@ AssistAnswerPlan readyPlan(InteractionMode mode, std::string primary, std::strin
 
 StreamingAssistCandidateCardSection loadedCard(const std::optional<CandidateCardContent>& card, bool canSave,
                                                bool isSaved) {
-    StreamingAssistCandidateCardSection section = makeCandidateCardSection(InteractionMode::reading, {});
+    StreamingAnswerReader nothingArrived;
+    StreamingAssistCandidateCardSection section = makeCandidateCardSection(InteractionMode::reading, nothingArrived);
     section.state = card ? StreamingAssistCandidateCardState::ready(*card) : StreamingAssistCandidateCardState::hidden();
     section.canSave = canSave;
     section.isSaved = isSaved;
@@ -34,22 +37,22 @@ StreamingAssistCandidateCardSection loadedCard(const std::optional<CandidateCard
 
 }  // namespace
 
-StreamingAssistPrimarySection makePrimarySection(InteractionMode mode, std::string_view responseText) {
+StreamingAssistPrimarySection makePrimarySection(InteractionMode mode, StreamingAnswerReader& answer) {
     const bool writing = isWriting(mode);
     return {
         .title = writing ? "Best Rewrite" : "Explanation",
         .emphasized = false,
-        .body = textState(partialAnswer::primaryText(mode, responseText)),
+        .body = textState(answer.primaryText(mode)),
         .bodyPendingLabel = writing ? "Drafting rewrite..." : "Explaining meaning...",
-        .supportingText = textState(partialAnswer::supportingText(mode, responseText)),
+        .supportingText = textState(answer.supportingText(mode)),
         .supportingPendingLabel = writing ? "Adding rationale..." : "Adding usage...",
     };
 }
 
 std::optional<StreamingAssistAlternativesSection> makeAlternativesSection(InteractionMode mode,
-                                                                          std::string_view responseText) {
+                                                                          StreamingAnswerReader& answer) {
     if (!isWriting(mode)) return std::nullopt;
-    auto items = partialAnswer::stringArrayValue("alternatives", responseText);
+    auto items = answer.stringArrayValue("alternatives");
     return StreamingAssistAlternativesSection{
         .title = "Alternative",
         .itemLabel = "Option",
@@ -59,17 +62,17 @@ std::optional<StreamingAssistAlternativesSection> makeAlternativesSection(Intera
     };
 }
 
-StreamingAssistTextSection makeTranslationSection(std::string_view responseText) {
+StreamingAssistTextSection makeTranslationSection(StreamingAnswerReader& answer) {
     return {
         .title = "Translation",
         .emphasized = false,
-        .body = textState(partialAnswer::translationText(responseText)),
+        .body = textState(answer.translationText()),
         .pendingLabel = "Translating...",
     };
 }
 
-StreamingAssistCandidateCardSection makeCandidateCardSection(InteractionMode mode, std::string_view responseText) {
-    auto card = partialAnswer::candidateCardValue(partialAnswer::candidateCardKey(mode), responseText);
+StreamingAssistCandidateCardSection makeCandidateCardSection(InteractionMode mode, StreamingAnswerReader& answer) {
+    auto card = answer.candidateCardValue(partialAnswer::candidateCardKey(mode));
     return {
         .state = card ? StreamingAssistCandidateCardState::ready(std::move(*card))
                       : StreamingAssistCandidateCardState::pending(),
@@ -77,15 +80,16 @@ StreamingAssistCandidateCardSection makeCandidateCardSection(InteractionMode mod
     };
 }
 
-AssistAnswerPlan AssistAnswerPlan::streaming(const AssistanceStreamProgress& progress, bool offersRewrites) {
+AssistAnswerPlan AssistAnswerPlan::streaming(const AssistanceStreamProgress& progress, bool offersRewrites,
+                                             StreamingAnswerReader& reader) {
     const InteractionMode mode = progress.request.effectiveMode;
-    const std::string_view text = progress.responseText.view();
+    reader.read(progress.responseText.view());
     AssistAnswerPlan plan;
     plan.writingLayout = isWriting(mode);
-    if (!plan.writingLayout && progress.includesReadingTranslation) plan.translation = makeTranslationSection(text);
-    plan.primary = makePrimarySection(mode, text);
-    plan.alternatives = makeAlternativesSection(mode, text);
-    plan.card = makeCandidateCardSection(mode, text);
+    if (!plan.writingLayout && progress.includesReadingTranslation) plan.translation = makeTranslationSection(reader);
+    plan.primary = makePrimarySection(mode, reader);
+    plan.alternatives = makeAlternativesSection(mode, reader);
+    plan.card = makeCandidateCardSection(mode, reader);
     plan.offersRewrites = offersRewrites;
     return plan;
 }
@@ -94,7 +98,8 @@ AssistAnswerPlan AssistAnswerPlan::loaded(const AssistanceOutcome& outcome, bool
                                           bool offersRewrites) {
     if (const WritingAssistResult* writing = outcome.result.writing()) {
         AssistAnswerPlan plan = readyPlan(InteractionMode::writing, writing->primarySuggestion, writing->explanation);
-        plan.alternatives = makeAlternativesSection(InteractionMode::writing, {});
+        StreamingAnswerReader nothingArrived;
+        plan.alternatives = makeAlternativesSection(InteractionMode::writing, nothingArrived);
         plan.alternatives->state = writing->alternatives.empty()
                                        ? StreamingAssistAlternativesState::hidden()
                                        : StreamingAssistAlternativesState::ready(strings(writing->alternatives));
@@ -106,7 +111,8 @@ AssistAnswerPlan AssistAnswerPlan::loaded(const AssistanceOutcome& outcome, bool
     const ReadingAssistResult& reading = *outcome.result.reading();
     AssistAnswerPlan plan = readyPlan(InteractionMode::reading, reading.meaning, reading.usage);
     if (reading.translation) {
-        plan.translation = makeTranslationSection({});
+        StreamingAnswerReader nothingArrived;
+        plan.translation = makeTranslationSection(nothingArrived);
         plan.translation->body = StreamingAssistTextState::ready(*reading.translation);
     }
     plan.card = loadedCard(reading.saveSuggestion, canSaveCard, isSaved);

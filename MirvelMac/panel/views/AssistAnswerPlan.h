@@ -6,9 +6,9 @@
 #include "panel/views/StreamingAssistCandidateCardSection.h"
 #include "panel/views/StreamingAssistPrimarySection.h"
 #include "panel/views/StreamingAssistTextSection.h"
+#include "panel/views/StreamingAnswerReader.h"
 
 #include <optional>
-#include <string_view>
 
 namespace mirvel {
 
@@ -27,8 +27,10 @@ struct AssistAnswerPlan {
     // Whether the panel can put a chosen rewrite in place of the selection.
     bool offersRewrites = false;
 
-    // The plan of an answer still arriving, read from all the text received so far.
-    static AssistAnswerPlan streaming(const AssistanceStreamProgress& progress, bool offersRewrites);
+    // The plan of an answer still arriving, read from all the text received so far by `reader`,
+    // which goes on from where it stopped when it read the answer before.
+    static AssistAnswerPlan streaming(const AssistanceStreamProgress& progress, bool offersRewrites,
+                                      StreamingAnswerReader& reader);
     // The plan of a finished answer.
     static AssistAnswerPlan loaded(const AssistanceOutcome& outcome, bool canSaveCard, bool isSaved,
                                    bool offersRewrites);
@@ -42,12 +44,12 @@ struct AssistAnswerPlan {
     bool operator==(const AssistAnswerPlan&) const = default;
 };
 
-// The section builders of a streaming answer, each reading the whole text received so far.
-StreamingAssistPrimarySection makePrimarySection(InteractionMode mode, std::string_view responseText);
+// The section builders of a streaming answer, each reading the text received so far.
+StreamingAssistPrimarySection makePrimarySection(InteractionMode mode, StreamingAnswerReader& answer);
 // Nothing unless writing.
 std::optional<StreamingAssistAlternativesSection> makeAlternativesSection(InteractionMode mode,
-                                                                          std::string_view responseText);
-StreamingAssistTextSection makeTranslationSection(std::string_view responseText);
-StreamingAssistCandidateCardSection makeCandidateCardSection(InteractionMode mode, std::string_view responseText);
+                                                                          StreamingAnswerReader& answer);
+StreamingAssistTextSection makeTranslationSection(StreamingAnswerReader& answer);
+StreamingAssistCandidateCardSection makeCandidateCardSection(InteractionMode mode, StreamingAnswerReader& answer);
 
 }  // namespace mirvel

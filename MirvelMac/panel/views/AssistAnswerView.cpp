@@ -27,18 +27,29 @@ bool AssistAnswerView::sameLayout(const AssistAnswerPlan& lhs, const AssistAnswe
 
 void AssistAnswerView::apply(const AssistAnswerPlan& plan) {
     if (shown_ == plan) return;
-    if (!shown_ || !sameLayout(*shown_, plan)) build(plan);
-    shown_ = plan;
+    const bool built = !shown_ || !sameLayout(*shown_, plan);
+    if (built) build(plan);
+    // Only the sections whose plan changed are touched: a long text that is already shown is
+    // not set and laid out again when another field arrives.
+    const auto changed = [&](const auto AssistAnswerPlan::*section) {
+        return built || !((*shown_).*section == plan.*section);
+    };
 
     if (plan.writingLayout) {
-        editorial_->apply(plan.primary, plan.alternatives, plan.leadRowSelectable(), plan.alternativeRowsSelectable(),
-                          actions_.onSelectRewriteSuggestion);
+        if (changed(&AssistAnswerPlan::primary) || changed(&AssistAnswerPlan::alternatives) ||
+            changed(&AssistAnswerPlan::offersRewrites)) {
+            editorial_->apply(plan.primary, plan.alternatives, plan.leadRowSelectable(),
+                              plan.alternativeRowsSelectable(), actions_.onSelectRewriteSuggestion);
+        }
     } else {
-        if (plan.translation) translation_->apply(*plan.translation);
-        primary_->apply(plan.primary);
+        if (plan.translation && changed(&AssistAnswerPlan::translation)) translation_->apply(*plan.translation);
+        if (changed(&AssistAnswerPlan::primary)) primary_->apply(plan.primary);
     }
-    setPresent(*cardDivider_, plan.showsCardDivider());
-    card_->apply(plan.card);
+    if (changed(&AssistAnswerPlan::card)) {
+        setPresent(*cardDivider_, plan.showsCardDivider());
+        card_->apply(plan.card);
+    }
+    shown_ = plan;
 }
 
 void AssistAnswerView::build(const AssistAnswerPlan& plan) {

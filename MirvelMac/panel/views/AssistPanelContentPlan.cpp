@@ -15,10 +15,10 @@ bool carriesCard(const AssistanceOutcome& outcome) {
     return outcome.result.reading()->saveSuggestion.has_value();
 }
 
-AssistPanelContentPlan::Body stateBody(const AssistPanelContentInputs& inputs) {
+AssistPanelContentPlan::Body stateBody(const AssistPanelContentInputs& inputs, StreamingAnswerReader& answerReader) {
     const AssistPanelViewState& state = inputs.state;
     if (const auto* progress = state.progress()) {
-        return AssistAnswerPlan::streaming(*progress, inputs.canReplaceSelection);
+        return AssistAnswerPlan::streaming(*progress, inputs.canReplaceSelection, answerReader);
     }
     if (const auto* outcome = state.outcome()) {
         const bool isSaved = inputs.lastSavedCardID.has_value();
@@ -30,7 +30,8 @@ AssistPanelContentPlan::Body stateBody(const AssistPanelContentInputs& inputs) {
 
 }  // namespace
 
-AssistPanelContentPlan AssistPanelContentPlan::make(const AssistPanelContentInputs& inputs) {
+AssistPanelContentPlan AssistPanelContentPlan::make(const AssistPanelContentInputs& inputs,
+                                                   StreamingAnswerReader& answerReader) {
     if (inputs.state.kind() == AssistPanelViewState::Kind::idle) {
         return {std::nullopt, std::nullopt, MessageCardPlan::welcome(inputs.shortcutDisplayName)};
     }
@@ -41,7 +42,7 @@ AssistPanelContentPlan AssistPanelContentPlan::make(const AssistPanelContentInpu
     if (inputs.hasLiveCapturedContext && inputs.selectedProvider == LLMProviderKind::preview) {
         return {summaryText(inputs), std::move(notice), ModelConfigurationPromptPlan{}};
     }
-    return {summaryText(inputs), std::move(notice), stateBody(inputs)};
+    return {summaryText(inputs), std::move(notice), stateBody(inputs, answerReader)};
 }
 
 }  // namespace mirvel

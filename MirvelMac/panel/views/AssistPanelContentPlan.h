@@ -23,7 +23,8 @@ struct AssistPanelContentPlan {
     std::optional<MessageCardPlan> replacementNotice;
     Body body;
 
-    static AssistPanelContentPlan make(const AssistPanelContentInputs& inputs);
+    // `answerReader` reads an answer that is arriving, going on from where it stopped.
+    static AssistPanelContentPlan make(const AssistPanelContentInputs& inputs, StreamingAnswerReader& answerReader);
 
     bool operator==(const AssistPanelContentPlan&) const = default;
 };

@@ -23,8 +23,13 @@ void startMainTask(QObject* context, MainTask::Body body) {
 }  // namespace
 
 AssistPanelRootView::AssistPanelRootView(AssistPanelModel& model, MirvelSettingsStore& settings, bool isPinned,
-                                         Actions actions, QWidget* parent)
-    : QWidget(parent), model_(&model), settings_(settings), isPinned_(isPinned), actions_(std::move(actions)) {
+                                         Actions actions, Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent),
+      model_(&model),
+      settings_(settings),
+      isPinned_(isPinned),
+      actions_(std::move(actions)),
+      scheduler_(scheduler) {
     panel_ = new AssistPanelView(panelCornerRadius,
                                  {
                                      .onTogglePin = [this] { togglePin(); },
@@ -39,8 +44,8 @@ AssistPanelRootView::AssistPanelRootView(AssistPanelModel& model, MirvelSettings
     layout->addWidget(panel_);
     panel_->setPinned(isPinned_);
 
-    for (const auto signal : {&AssistPanelModel::stateChanged, &AssistPanelModel::currentContextChanged,
-                              &AssistPanelModel::hasLiveCapturedContextChanged,
+    connect(&model, &AssistPanelModel::stateChanged, this, &AssistPanelRootView::refreshStateChange);
+    for (const auto signal : {&AssistPanelModel::currentContextChanged, &AssistPanelModel::hasLiveCapturedContextChanged,
                               &AssistPanelModel::lastCaptureFailureMessageChanged,
                               &AssistPanelModel::lastSavedCardIDChanged, &AssistPanelModel::canReplaceSelectionChanged,
                               &AssistPanelModel::lastReplacementFailureMessageChanged}) {
@@ -51,9 +56,36 @@ AssistPanelRootView::AssistPanelRootView(AssistPanelModel& model, MirvelSettings
     refresh();
 }
 
+void AssistPanelRootView::refreshStateChange() {
+    if (!model_) return;
+    const bool arriving = model_->state().kind() == AssistPanelViewState::Kind::streaming;
+    if (!arriving || !showsArrivingAnswer_) {
+        refresh();
+        return;
+    }
+    if (refreshWaiting_) return;
+    const auto wait = lastRefresh_ + frameInterval - scheduler_.now();
+    if (wait <= std::chrono::steady_clock::duration::zero()) {
+        refresh();
+        return;
+    }
+    refreshWaiting_ = true;
+    const QPointer<AssistPanelRootView> self(this);
+    MainTask::start([self, &scheduler = scheduler_, refreshes = refreshes_,
+                     wait = std::chrono::ceil<std::chrono::milliseconds>(wait)](CancellationFlag) -> QCoro::Task<void> {
+        co_await scheduler.sleep(wait);
+        if (self && self->refreshes_ == refreshes) self->refresh();
+    });
+}
+
 void AssistPanelRootView::refresh() {
     if (!model_) return;
-    panel_->apply(AssistPanelContentPlan::make(AssistPanelContentInputs::read(*model_, settings_)));
+    ++refreshes_;
+    refreshWaiting_ = false;
+    lastRefresh_ = scheduler_.now();
+    const auto inputs = AssistPanelContentInputs::read(*model_, settings_);
+    showsArrivingAnswer_ = inputs.state.kind() == AssistPanelViewState::Kind::streaming;
+    panel_->apply(AssistPanelContentPlan::make(inputs, answerReader_));
 }
 
 void AssistPanelRootView::togglePin() {

@@ -92,6 +92,8 @@ void AssistPanelView::applyNotice(const std::optional<MessageCardPlan>& notice) 
 }
 
 void AssistPanelView::applySummary(const std::optional<std::string>& summary) {
+    if (summary == shownSummary_) return;
+    shownSummary_ = summary;
     if (summary && !summary_) {
         summary_ = new AssistPanelQuotedSourceTextBlock(QString::fromStdString(*summary));
         column_->insertWidget(0, summary_);

@@ -66,6 +66,7 @@ private:
     AssistPanelQuotedSourceTextBlock* summary_ = nullptr;
     MessageCard* notice_ = nullptr;
     QWidget* body_ = nullptr;
+    std::optional<std::string> shownSummary_;
     std::optional<AssistPanelContentPlan::Body> shownBody_;
 };
 

@@ -2,23 +2,12 @@
 
 #include "core/Json.h"
 #include "core/Unicode.h"
+#include "panel/views/PartialAnswerLookup.h"
 
 #include <unicode/utf8.h>
 
 namespace mirvel::partialAnswer {
 namespace {
-
-bool isWriting(InteractionMode mode) { return mode == InteractionMode::writing; }
-
-// The code point at `index`, with the index moved past it; U+FFFD for a malformed sequence.
-char32_t nextCodePoint(std::string_view text, std::size_t& index) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    auto offset = static_cast<int32_t>(index);
-    UChar32 codePoint;
-    U8_NEXT(bytes, offset, static_cast<int32_t>(text.size()), codePoint);
-    index = static_cast<std::size_t>(offset);
-    return codePoint < 0 ? U'\uFFFD' : static_cast<char32_t>(codePoint);
-}
 
 std::optional<unsigned> hexQuad(std::string_view digits) {
     if (digits.size() < 4) return std::nullopt;
@@ -91,100 +80,31 @@ std::optional<std::string> decodeJsonStringContents(std::string_view contents) {
     return decoded;
 }
 
-// The value of the key when it is the opening bracket asked for.
-std::optional<std::string_view> bracketedValue(std::string_view key, std::string_view responseText, char open,
-                                               char close) {
-    const std::string_view text = unicode::trimmedView(responseText);
-    const auto start = locateValue(key, text);
-    if (!start || text[*start] != open) return std::nullopt;
-    return closedFragment(text, *start, open, close);
-}
-
 }  // namespace
 
 std::optional<std::size_t> locateValue(std::string_view key, std::string_view text) {
-    std::string pattern;
-    pattern.reserve(key.size() + 2);
-    pattern.append(1, '"').append(key).append(1, '"');
-    const std::size_t found = text.find(pattern);
-    if (found == std::string_view::npos) return std::nullopt;
-    const std::size_t rest = found + pattern.size();
-    if (rest == text.size()) return std::nullopt;
-    const std::size_t colon = text.find(':', rest);
-    if (colon == std::string_view::npos) return std::nullopt;
-    std::size_t index = colon + 1;
-    while (index < text.size()) {
-        const std::size_t start = index;
-        if (!unicode::isWhitespaceOrNewline(nextCodePoint(text, index))) return start;
-    }
-    return std::nullopt;
+    // The kind of value asked for makes no difference to where it starts.
+    PartialAnswerLookup lookup(key, '"', '"');
+    lookup.advance(text);
+    return lookup.valueStart();
 }
 
 std::optional<std::string> decodeStringLiteral(std::string_view text, std::size_t start) {
     if (start >= text.size() || text[start] != '"') return std::nullopt;
-    bool escaped = false;
-    for (std::size_t index = start + 1; index < text.size(); ++index) {
-        if (escaped) {
-            escaped = false;
-        } else if (text[index] == '\\') {
-            escaped = true;
-        } else if (text[index] == '"') {
-            return decodeJsonStringContents(text.substr(start + 1, index - start - 1));
-        }
-    }
-    return std::nullopt;
+    const auto end = PartialAnswerLookup::ClosingWalk(start, '"', '"').advance(text);
+    if (!end) return std::nullopt;
+    return decodeJsonStringContents(text.substr(start + 1, *end - start - 2));
 }
 
 std::optional<std::string_view> closedFragment(std::string_view text, std::size_t start, char open, char close) {
     if (start >= text.size() || text[start] != open) return std::nullopt;
-    bool inString = false;
-    bool escaped = false;
-    std::size_t depth = 0;
-    for (std::size_t index = start; index < text.size(); ++index) {
-        const char character = text[index];
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (character == '\\') {
-                escaped = true;
-            } else if (character == '"') {
-                inString = false;
-            }
-        } else if (character == '"') {
-            inString = true;
-        } else if (character == open) {
-            ++depth;
-        } else if (character == close && --depth == 0) {
-            return text.substr(start, index - start + 1);
-        }
-    }
-    return std::nullopt;
+    const auto end = PartialAnswerLookup::ClosingWalk(start, open, close).advance(text);
+    if (!end) return std::nullopt;
+    return text.substr(start, *end - start);
 }
 
-std::optional<std::string> stringValue(std::string_view key, std::string_view responseText) {
-    const std::string_view text = unicode::trimmedView(responseText);
-    const auto start = locateValue(key, text);
-    if (!start) return std::nullopt;
-    return decodeStringLiteral(text, *start);
-}
-
-std::optional<std::string> primaryText(InteractionMode mode, std::string_view responseText) {
-    return stringValue(isWriting(mode) ? "primarySuggestion" : "meaning", responseText);
-}
-
-std::optional<std::string> supportingText(InteractionMode mode, std::string_view responseText) {
-    return stringValue(isWriting(mode) ? "explanation" : "usage", responseText);
-}
-
-std::optional<std::string> translationText(std::string_view responseText) {
-    if (auto translation = stringValue("translation", responseText)) return translation;
-    return stringValue("chineseInterpretation", responseText);
-}
-
-std::optional<std::vector<std::string>> stringArrayValue(std::string_view key, std::string_view responseText) {
-    const auto fragment = bracketedValue(key, responseText, '[', ']');
-    if (!fragment) return std::nullopt;
-    const auto document = json::parse(*fragment);
+std::optional<std::vector<std::string>> stringList(std::string_view fragment) {
+    const auto document = json::parse(fragment);
     if (!document) return std::nullopt;
     const auto items = json::decode<std::vector<std::string>>(*document);
     if (!items) return std::nullopt;
@@ -195,16 +115,14 @@ std::optional<std::vector<std::string>> stringArrayValue(std::string_view key, s
     return kept;
 }
 
-std::optional<CandidateCardContent> candidateCardValue(std::string_view key, std::string_view responseText) {
-    const auto fragment = bracketedValue(key, responseText, '{', '}');
-    if (!fragment) return std::nullopt;
-    const auto document = json::parse(*fragment);
+std::optional<CandidateCardContent> candidateCard(std::string_view fragment) {
+    const auto document = json::parse(fragment);
     if (!document) return std::nullopt;
     return CandidateCardContent::fromJson(*document);
 }
 
 std::string_view candidateCardKey(InteractionMode mode) {
-    return isWriting(mode) ? "learningInsight" : "saveSuggestion";
+    return mode == InteractionMode::writing ? "learningInsight" : "saveSuggestion";
 }
 
 }  // namespace mirvel::partialAnswer

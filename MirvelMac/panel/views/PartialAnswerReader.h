@@ -9,15 +9,11 @@
 #include <string_view>
 #include <vector>
 
-// Reads single fields out of an answer that is still arriving: the beginning of the JSON object
-// the prompt asks for, cut off anywhere. A field's value is given only once it is complete in
-// the text and decodes by the JSON rules; nothing otherwise, whether it has not arrived yet or
-// never will. Every call starts from the beginning of the text and keeps nothing, so a value
-// found once is found the same way in every longer text.
+// The pieces of the reader of a half-received answer (StreamingAnswerReader): the beginning of
+// the JSON object the prompt asks for, cut off anywhere. A value is read only once it is
+// complete in the text and decodes by the JSON rules.
 //
-// Positions are byte offsets into UTF-8 text. The walks look only for ASCII delimiters, which
-// never occur inside a multi-byte character, so walking bytes reads what walking characters
-// would.
+// Positions are byte offsets into UTF-8 text.
 namespace mirvel::partialAnswer {
 
 // Where the value of the first occurrence of the quoted key starts: after the next colon,
@@ -33,25 +29,13 @@ std::optional<std::string> decodeStringLiteral(std::string_view text, std::size_
 // brackets inside strings do not count. Nothing when the text ends first.
 std::optional<std::string_view> closedFragment(std::string_view text, std::size_t start, char open, char close);
 
-// The key's text value.
-std::optional<std::string> stringValue(std::string_view key, std::string_view responseText);
+// The texts of a whole list fragment, each trimmed, blank ones dropped; possibly empty. Nothing
+// for a list holding anything but texts.
+std::optional<std::vector<std::string>> stringList(std::string_view fragment);
 
-// The rewrite (writing) or the meaning (reading and ambiguous).
-std::optional<std::string> primaryText(InteractionMode mode, std::string_view responseText);
-
-// The rationale (writing) or the usage note (reading and ambiguous).
-std::optional<std::string> supportingText(InteractionMode mode, std::string_view responseText);
-
-// "translation", or while that gives nothing, the older key "chineseInterpretation".
-std::optional<std::string> translationText(std::string_view responseText);
-
-// The key's list of texts, each trimmed, blank ones dropped; possibly empty. Nothing until the
-// list is closed, and for a list holding anything but texts.
-std::optional<std::vector<std::string>> stringArrayValue(std::string_view key, std::string_view responseText);
-
-// The key's learning card, in the card's exact JSON form only (all five fields, with their
-// types; other keys ignored); texts as decoded.
-std::optional<CandidateCardContent> candidateCardValue(std::string_view key, std::string_view responseText);
+// The learning card of a whole object fragment, in the card's exact JSON form only (all five
+// fields, with their types; other keys ignored); texts as decoded.
+std::optional<CandidateCardContent> candidateCard(std::string_view fragment);
 
 // The card's key in the answer of a mode: "learningInsight" or "saveSuggestion".
 std::string_view candidateCardKey(InteractionMode mode);

@@ -12,7 +12,8 @@ const auto pending = StreamingAssistTextState::pending();
 
 AssistAnswerPlan streamed(InteractionMode mode, std::string_view received, bool translation = false,
                           bool offersRewrites = true) {
-    return AssistAnswerPlan::streaming(panelSamples::progress(mode, received, translation), offersRewrites);
+    StreamingAnswerReader reader;
+    return AssistAnswerPlan::streaming(panelSamples::progress(mode, received, translation), offersRewrites, reader);
 }
 
 TEST(StreamingAnswerPlanTest, AWritingAnswerStartsWithEverySectionPending) {

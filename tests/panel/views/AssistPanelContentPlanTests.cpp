@@ -17,11 +17,17 @@ AssistPanelContentInputs inputs(AssistPanelViewState state, bool live, LLMProvid
     };
 }
 
+// The plan of a panel that reads the answer from its beginning.
+AssistPanelContentPlan planOf(const AssistPanelContentInputs& inputs) {
+    StreamingAnswerReader reader;
+    return AssistPanelContentPlan::make(inputs, reader);
+}
+
 const auto streamingState = AssistPanelViewState::streaming(panelSamples::progress(InteractionMode::writing, ""));
 const auto loadedState = AssistPanelViewState::loaded(panelSamples::writingOutcome());
 
 TEST(AssistPanelContentPlanTest, IdleShowsOnlyTheWelcomeEvenWithALiveSelectionAndThePreviewModel) {
-    const auto plan = AssistPanelContentPlan::make(inputs(AssistPanelViewState::idle(), true, LLMProviderKind::preview));
+    const auto plan = planOf(inputs(AssistPanelViewState::idle(), true, LLMProviderKind::preview));
     EXPECT_FALSE(plan.selectionSummary);
     EXPECT_EQ(plan.body, AssistPanelContentPlan::Body(MessageCardPlan{"sparkles", MessageCardPlan::Accent::blue,
                                                                       "Welcome to Mirvel",
@@ -30,26 +36,27 @@ TEST(AssistPanelContentPlanTest, IdleShowsOnlyTheWelcomeEvenWithALiveSelectionAn
 
 TEST(AssistPanelContentPlanTest, ALiveSelectionWithThePreviewModelAsksForAModelInEveryOtherState) {
     for (const auto& state : {streamingState, loadedState, AssistPanelViewState::failed("boom")}) {
-        const auto plan = AssistPanelContentPlan::make(inputs(state, true, LLMProviderKind::preview));
+        const auto plan = planOf(inputs(state, true, LLMProviderKind::preview));
         EXPECT_EQ(plan.selectionSummary, panelSamples::writingSelection);
         EXPECT_TRUE(std::holds_alternative<ModelConfigurationPromptPlan>(plan.body));
     }
     // Once the capture failed the state's own content is back, with the preview model still chosen.
-    const auto failed = AssistPanelContentPlan::make(
+    const auto failed = planOf(
         inputs(AssistPanelViewState::failed("Mirvel could not capture any selected text from the current app."), false,
                LLMProviderKind::preview));
     EXPECT_TRUE(std::holds_alternative<MessageCardPlan>(failed.body));
 }
 
 TEST(AssistPanelContentPlanTest, AnswersFollowTheStateWithTheRewriteActionOnlyWhenReplacementIsAllowed) {
-    const auto streaming = AssistPanelContentPlan::make(inputs(streamingState, true, LLMProviderKind::openAI));
+    const auto streaming = planOf(inputs(streamingState, true, LLMProviderKind::openAI));
+    StreamingAnswerReader reader;
     EXPECT_EQ(streaming.selectionSummary, panelSamples::writingSelection);
     EXPECT_EQ(std::get<AssistAnswerPlan>(streaming.body),
-              AssistAnswerPlan::streaming(*streamingState.progress(), /*offersRewrites=*/true));
+              AssistAnswerPlan::streaming(*streamingState.progress(), /*offersRewrites=*/true, reader));
 
     auto readOnly = inputs(loadedState, true, LLMProviderKind::openAI);
     readOnly.canReplaceSelection = false;
-    EXPECT_FALSE(std::get<AssistAnswerPlan>(AssistPanelContentPlan::make(readOnly).body).offersRewrites);
+    EXPECT_FALSE(std::get<AssistAnswerPlan>(planOf(readOnly).body).offersRewrites);
 }
 
 TEST(AssistPanelContentPlanTest, AFailedRewriteSaysWhyBetweenTheSelectionAndTheAnswer) {
@@ -64,19 +71,19 @@ TEST(AssistPanelContentPlanTest, AFailedRewriteSaysWhyBetweenTheSelectionAndTheA
 
 TEST(AssistPanelContentPlanTest, TheCardCanBeSavedUntilItIsSaved) {
     auto unsaved = inputs(loadedState, true, LLMProviderKind::openAI);
-    const auto card = std::get<AssistAnswerPlan>(AssistPanelContentPlan::make(unsaved).body).card;
+    const auto card = std::get<AssistAnswerPlan>(planOf(unsaved).body).card;
     EXPECT_TRUE(card.canSave);
     EXPECT_FALSE(card.isSaved);
 
     auto saved = unsaved;
     saved.lastSavedCardID = Uuid::fromString("6F9619FF-8B86-D011-B42D-00C04FC964FF");
-    const auto savedCard = std::get<AssistAnswerPlan>(AssistPanelContentPlan::make(saved).body).card;
+    const auto savedCard = std::get<AssistAnswerPlan>(planOf(saved).body).card;
     EXPECT_FALSE(savedCard.canSave);
     EXPECT_TRUE(savedCard.isSaved);
 
     auto withoutCard = inputs(AssistPanelViewState::loaded(panelSamples::writingOutcome(false)), true,
                               LLMProviderKind::openAI);
-    EXPECT_FALSE(std::get<AssistAnswerPlan>(AssistPanelContentPlan::make(withoutCard).body).card.canSave);
+    EXPECT_FALSE(std::get<AssistAnswerPlan>(planOf(withoutCard).body).card.canSave);
 }
 
 struct FailureCase {
@@ -95,7 +102,7 @@ TEST_P(FailureSummaryTest, QuotesTheSelectionOrWhatWentWrongAboveTheFailureCard)
     auto failed = inputs(AssistPanelViewState::failed("The server returned HTTP 500."), false, LLMProviderKind::openAI);
     failed.currentContext = GetParam().currentContext;
     failed.lastCaptureFailureMessage = GetParam().lastCaptureFailureMessage;
-    const auto plan = AssistPanelContentPlan::make(failed);
+    const auto plan = planOf(failed);
     EXPECT_EQ(plan.selectionSummary, GetParam().summary);
     EXPECT_EQ(plan.body, AssistPanelContentPlan::Body(MessageCardPlan{"exclamationmark.triangle.fill",
                                                                       MessageCardPlan::Accent::orange,

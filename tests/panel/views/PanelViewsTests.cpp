@@ -42,7 +42,8 @@ namespace {
 using namespace std::chrono_literals;
 
 AssistAnswerPlan streamed(InteractionMode mode, std::string_view received, bool offersRewrites = true) {
-    return AssistAnswerPlan::streaming(panelSamples::progress(mode, received), offersRewrites);
+    StreamingAnswerReader reader;
+    return AssistAnswerPlan::streaming(panelSamples::progress(mode, received), offersRewrites, reader);
 }
 
 std::string cutAfter(const std::string& answer, std::string_view marker) {
@@ -244,11 +245,13 @@ protected:
     }
 
     static AssistPanelContentPlan plan(AssistPanelViewState state, LLMProviderKind provider = LLMProviderKind::openAI) {
+        StreamingAnswerReader reader;
         return AssistPanelContentPlan::make({.state = std::move(state),
                                              .hasLiveCapturedContext = true,
                                              .canReplaceSelection = true,
                                              .shortcutDisplayName = "Super+Shift+L",
-                                             .selectedProvider = provider});
+                                             .selectedProvider = provider},
+                                            reader);
     }
 
     std::vector<std::string> calls;
@@ -362,7 +365,8 @@ protected:
                     .onOpenSettings = [this] { calls.push_back("settings"); },
                     .onPinStateChange = [this](bool pinned) { calls.push_back(pinned ? "pinned" : "unpinned"); },
                     .onPrepareForRewriteReplacement = [this] { calls.push_back("prepare"); },
-                });
+                },
+                scheduler);
             root_->resize(460, 900);
             root_->show();
         }
@@ -434,6 +438,54 @@ TEST_F(AssistPanelRootViewTest, ChoosingARewritePreparesFirstThenPastesItIntoThe
     }));
     EXPECT_EQ(capture->replacements.front().first, panelSamples::firstAlternative);
     EXPECT_EQ(capture->replacements.front().second, notes);
+}
+
+// An arriving answer is redrawn at most once per frame, on the scheduler's clock, with all the
+// text received by then; its first update and its end are drawn at once.
+TEST_F(AssistPanelRootViewTest, AnArrivingAnswerIsRedrawnAtMostOncePerFrameAndItsEndAtOnce) {
+    root();
+    const std::string answer = panelSamples::writingAnswerJson();
+    const auto sendUpTo = [&](std::size_t& sent, std::string_view marker) {
+        const std::size_t end = cutAfter(answer, marker).size();
+        llm->send(0, answer.substr(sent, end - sent));
+        sent = end;
+        ASSERT_TRUE(testing::runEventsUntil([&] { return model.state().progress()->responseText.size() == end; }));
+        settle();
+    };
+    const auto editorial = [&] { return qobject_cast<AssistAnswerView*>(root().panel().body())->editorial(); };
+
+    capture->captures.push_back(testing::ScriptedCaptureService::succeeding(
+        panelSamples::request(InteractionMode::writing).context));
+    task_ = press(notes);
+    scheduler.runUntilIdle();
+    ASSERT_TRUE(awaitStream(0));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return model.state().kind() == AssistPanelViewState::Kind::streaming; }));
+    settle();
+    ASSERT_TRUE(qobject_cast<AssistAnswerView*>(root().panel().body()));
+    EXPECT_TRUE(editorial()->lead().leadText().isPending());
+
+    std::size_t sent = 0;
+    sendUpTo(sent, "hear your thoughts.\"");
+    sendUpTo(sent, "Any thoughts?\"]");
+    EXPECT_TRUE(editorial()->lead().leadText().isPending());
+    scheduler.advance(AssistPanelRootView::frameInterval - 1ms);
+    EXPECT_TRUE(editorial()->lead().leadText().isPending());
+    scheduler.advance(1ms);
+    EXPECT_EQ(paragraphsOf(editorial()->lead().leadText()), QStringList{panelSamples::writingPrimary});
+    EXPECT_EQ(editorial()->alternativeRows().size(), 2u);
+
+    // A frame later the next update is drawn as it comes.
+    scheduler.advance(AssistPanelRootView::frameInterval);
+    sendUpTo(sent, "polite follow-up.\"");
+    EXPECT_EQ(paragraphsOf(editorial()->lead().supportingText()), QStringList{panelSamples::writingExplanation});
+
+    // The end does not wait for the frame.
+    llm->send(0, answer.substr(sent));
+    llm->finish(0);
+    ASSERT_TRUE(testing::runEventsUntil([&] { return task_->isFinished(); }));
+    auto* finished = qobject_cast<AssistAnswerView*>(root().panel().body());
+    ASSERT_TRUE(finished && finished->card()->cardBlock());
+    EXPECT_TRUE(finished->card()->cardBlock()->saveButton().isEnabled());
 }
 
 TEST_F(AssistPanelRootViewTest, ThePinTogglesAndOpenSettingsClosesThePanelAfterwards) {

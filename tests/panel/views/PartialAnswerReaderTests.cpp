@@ -1,4 +1,5 @@
 #include "panel/views/PartialAnswerReader.h"
+#include "panel/views/StreamingAnswerReader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,20 @@ namespace mirvel::partialAnswer {
 namespace {
 
 using OptionalText = std::optional<std::string>;
+
+// The fields as a reader that reads the whole text at once gives them.
+OptionalText stringValue(std::string_view key, std::string_view text) { return StreamingAnswerReader(text).stringValue(key); }
+OptionalText primaryText(InteractionMode mode, std::string_view text) { return StreamingAnswerReader(text).primaryText(mode); }
+OptionalText supportingText(InteractionMode mode, std::string_view text) {
+    return StreamingAnswerReader(text).supportingText(mode);
+}
+OptionalText translationText(std::string_view text) { return StreamingAnswerReader(text).translationText(); }
+std::optional<std::vector<std::string>> stringArrayValue(std::string_view key, std::string_view text) {
+    return StreamingAnswerReader(text).stringArrayValue(key);
+}
+std::optional<CandidateCardContent> candidateCardValue(std::string_view key, std::string_view text) {
+    return StreamingAnswerReader(text).candidateCardValue(key);
+}
 
 struct StringCase {
     const char* name;
@@ -179,6 +194,66 @@ TEST(PartialAnswerReaderTest, NoCutGivesAValueTheWholeAnswerDoesNotHold) {
             }
         }
     }
+}
+
+// Every field a reader gives, in both layouts.
+struct Fields {
+    OptionalText primary;
+    OptionalText supporting;
+    OptionalText translation;
+    std::optional<std::vector<std::string>> alternatives;
+    std::optional<CandidateCardContent> card;
+
+    bool operator==(const Fields&) const = default;
+};
+
+Fields fieldsOf(StreamingAnswerReader& reader, InteractionMode mode) {
+    return {reader.primaryText(mode), reader.supportingText(mode), reader.translationText(),
+            reader.stringArrayValue("alternatives"), reader.candidateCardValue(candidateCardKey(mode))};
+}
+
+// A reader that goes on from where it stopped, fed an answer chunk by chunk and asked for every
+// field after each chunk, gives exactly what a reader of the same text from its beginning gives:
+// also where a chunk ends inside a key, an escape, or a character of the white space after a
+// colon.
+TEST(StreamingAnswerReaderTest, ReadingOnFromWhereItStoppedGivesWhatReadingAfreshGives) {
+    const std::string answers[] = {
+        std::string("Sure!\n```json\n{\"meaning\":\u3000\u2028 \"to \\\"revisit\\\"\\nlater\", \"usage\"\n:\u00a0\"caf\u00e9 \\ud83d\\ude00\", ")
+            + R"("alternatives": [" a ", "b]", "{c}"], "chineseInterpretation": "c", "translation": "t", "saveSuggestion": )" +
+            fullCard + "}\n```",
+        std::string(R"({"primarySuggestion": "We\/you", "explanation": "card first", "alternatives": ["x",)") +
+            "\u0085\"y\"], \"learningInsight\": " + fullCard + R"(, "explanation": "top-level"})",
+        // A malformed byte after a colon, and a value that is not the kind asked for.
+        "{\"meaning\": \xE3\x80X, \"usage\": \xE3, \"alternatives\": {\"a\": 1}, \"primarySuggestion\": [\"p\"]}",
+    };
+    for (const std::string& answer : answers) {
+        for (const std::size_t chunk : {1u, 2u, 3u, 7u, 16u}) {
+            SCOPED_TRACE(std::to_string(chunk) + "-byte chunks of " + answer);
+            StreamingAnswerReader writing;
+            StreamingAnswerReader reading;
+            for (std::size_t cut = 0;; cut = std::min(cut + chunk, answer.size())) {
+                const std::string_view part = std::string_view(answer).substr(0, cut);
+                writing.read(part);
+                reading.read(part);
+                StreamingAnswerReader afresh(part);
+                ASSERT_EQ(fieldsOf(writing, InteractionMode::writing), fieldsOf(afresh, InteractionMode::writing)) << cut;
+                ASSERT_EQ(fieldsOf(reading, InteractionMode::reading), fieldsOf(afresh, InteractionMode::reading)) << cut;
+                if (cut == answer.size()) break;
+            }
+        }
+    }
+}
+
+TEST(StreamingAnswerReaderTest, ATextThatDoesNotGoOnFromTheLastOneIsReadAfresh) {
+    StreamingAnswerReader reader(R"({"meaning": "first answer", "usage": "u"})");
+    EXPECT_EQ(reader.primaryText(InteractionMode::reading), "first answer");
+    reader.read(R"({"meaning": "second)");
+    EXPECT_EQ(reader.primaryText(InteractionMode::reading), std::nullopt);
+    reader.read(R"({"meaning": "second answer"})");
+    EXPECT_EQ(reader.primaryText(InteractionMode::reading), "second answer");
+    reader.read(R"({"meaning": "first answer", "usage": "u"})");
+    EXPECT_EQ(reader.primaryText(InteractionMode::reading), "first answer");
+    EXPECT_EQ(reader.supportingText(InteractionMode::reading), "u");
 }
 
 }  // namespace
