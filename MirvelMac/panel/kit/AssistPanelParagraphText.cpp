@@ -38,7 +38,8 @@ QStringList AssistPanelParagraphText::paragraphs() const {
 
 void AssistPanelParagraphText::rebuildDocument() {
     QStringList blocks;
-    for (const std::string& paragraph : panelParagraphs(text_.toStdString())) blocks << QString::fromStdString(paragraph);
+    const QString shown = displayText::capped(text_, displayText::paragraphLimit);
+    for (const std::string& paragraph : panelParagraphs(shown.toStdString())) blocks << QString::fromStdString(paragraph);
     showBlocks(blocks, paragraphSpacing_, extraLineSpacing_);
     // An empty text shows nothing and takes no room.
     setPresent(*this, !blocks.isEmpty());

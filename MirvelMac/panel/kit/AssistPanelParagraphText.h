@@ -4,8 +4,9 @@
 
 namespace mirvel {
 
-// Answer text split into paragraphs (panelParagraphs), each wrapping to the width it is given
-// and never cut off, with a fixed space between paragraphs. The user can select and copy it.
+// Answer text split into paragraphs (panelParagraphs), each wrapping to the width it is given,
+// with a fixed space between paragraphs. The user can select and copy it. A text longer than
+// displayText::paragraphLimit shows its beginning and an ellipsis.
 class AssistPanelParagraphText : public PanelTextView {
     Q_OBJECT
 
@@ -17,6 +18,7 @@ public:
 
     // Shows a new text; the same text again changes nothing (a selection stays).
     void showText(const QString& text);
+    // The whole text given, also where only its beginning is shown.
     const QString& shownText() const { return text_; }
 
     // The paragraphs as shown, in order, with their single line breaks as "\n".

@@ -9,6 +9,10 @@ namespace mirvel::displayText {
 
 // A headline or title draws at most this many characters; the rest gives way to an ellipsis.
 inline constexpr int headlineLimit = 1000;
+// An answer's paragraphs draw at most this many characters together: a model can answer with
+// megabytes, and laying all of that out would hold the panel up for seconds. A rewrite that is
+// chosen is still put in place whole.
+inline constexpr int paragraphLimit = 10000;
 
 // The text with an invisible break opportunity (ZERO WIDTH SPACE) after every few characters of
 // a run that has none of its own and is longer than any word: such a run then wraps where the

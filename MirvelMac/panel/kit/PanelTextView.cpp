@@ -7,6 +7,8 @@
 #include <QTextDocumentFragment>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace mirvel {
@@ -43,6 +45,10 @@ void PanelTextView::showBlocks(const QStringList& blocks, int blockSpacing, int 
     doc->clear();
     QTextCursor cursor(doc);
     hasAddedBreaks_ = false;
+    qsizetype length = 0;
+    for (const QString& block : blocks) length += block.size();
+    QTextCharFormat characters;
+    if (length >= longTextLength) characters.setFontStyleStrategy(QFont::PreferNoShaping);
     for (qsizetype index = 0; index < blocks.size(); ++index) {
         QTextBlockFormat format;
         format.setLineHeight(extraLineSpacing, QTextBlockFormat::LineDistanceHeight);
@@ -54,22 +60,60 @@ void PanelTextView::showBlocks(const QStringList& blocks, int blockSpacing, int 
         }
         const QString shown = displayText::withBreakOpportunities(blocks[index]);
         hasAddedBreaks_ = hasAddedBreaks_ || shown.size() != blocks[index].size();
-        cursor.insertText(QString(shown).replace(u'\n', QChar::LineSeparator));
+        cursor.insertText(QString(shown).replace(u'\n', QChar::LineSeparator), characters);
     }
-    measuredHeight_.reset();
+    resetMeasurements();
     updateGeometry();
 }
 
 int PanelTextView::heightForWidth(int width) const {
     QTextDocument* doc = document();
     if (doc->isEmpty()) return 0;
-    if (measuredHeight_ && measuredHeight_->first == width) return measuredHeight_->second;
+    if (const auto known = measuredHeight(width)) return *known;
+    if (isLong()) return estimatedHeight(width);
     const qreal shownWidth = doc->textWidth();
     if (shownWidth != width) doc->setTextWidth(width);
     const int height = static_cast<int>(std::ceil(doc->size().height()));
     if (shownWidth != width) doc->setTextWidth(shownWidth);
-    measuredHeight_ = {width, height};
+    remember(width, height);
     return height;
+}
+
+int PanelTextView::estimatedHeight(int width) const {
+    auto [knownWidth, knownHeight] = measuredHeights_.empty() ? std::pair<int, int>() : measuredHeights_.back();
+    if (measuredHeights_.empty()) {
+        // All the text on one line of average characters.
+        const QFontMetrics metrics(document()->defaultFont());
+        knownWidth = static_cast<int>(
+            std::min<qint64>(qint64(document()->characterCount()) * metrics.averageCharWidth(), INT_MAX));
+        knownHeight = metrics.lineSpacing();
+    }
+    return static_cast<int>(std::max<qint64>(qint64(knownHeight) * knownWidth / std::max(width, 1), 1));
+}
+
+int PanelTextView::measure(int width) const {
+    if (document()->textWidth() != width) document()->setTextWidth(width);
+    const int height = static_cast<int>(std::ceil(document()->size().height()));
+    remember(width, height);
+    return height;
+}
+
+std::optional<int> PanelTextView::measuredHeight(int width) const {
+    const auto measured = std::find_if(measuredHeights_.begin(), measuredHeights_.end(),
+                                       [width](const auto& entry) { return entry.first == width; });
+    if (measured == measuredHeights_.end()) return std::nullopt;
+    return measured->second;
+}
+
+void PanelTextView::remember(int width, int height) const {
+    if (measuredHeights_.size() == maxMeasuredWidths) measuredHeights_.erase(measuredHeights_.begin());
+    measuredHeights_.emplace_back(width, height);
+}
+
+void PanelTextView::resetMeasurements() {
+    measuredHeights_.clear();
+    // Shown already: the width it has is laid out now, so the layout never keeps an estimate.
+    if (isLong() && isVisible()) measure(viewport()->width());
 }
 
 QSize PanelTextView::sizeHint() const {
@@ -89,12 +133,19 @@ QMimeData* PanelTextView::createMimeDataFromSelection() const {
 void PanelTextView::changeEvent(QEvent* event) {
     QTextEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) panelColors::applyTextForeground(*this, foreground_);
-    if (event->type() == QEvent::FontChange) measuredHeight_.reset();
+    if (event->type() == QEvent::FontChange) resetMeasurements();
 }
 
 void PanelTextView::resizeEvent(QResizeEvent* event) {
     QTextEdit::resizeEvent(event);
-    if (document()->textWidth() != viewport()->width()) document()->setTextWidth(viewport()->width());
+    const int width = viewport()->width();
+    if (!isLong() || measuredHeight(width)) {
+        // Setting the width the document already has would lay it all out again.
+        if (document()->textWidth() != width) document()->setTextWidth(width);
+    } else if (measure(width) != height()) {
+        // The layout gave this width an estimated height: it asks again.
+        updateGeometry();
+    }
 }
 
 // The window's column scrolls, not the text; a zoom by Ctrl+wheel would change one block alone.

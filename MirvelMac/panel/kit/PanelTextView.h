@@ -6,8 +6,10 @@
 #include <QStringList>
 #include <QTextEdit>
 
+#include <cstddef>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace mirvel {
 
@@ -15,8 +17,10 @@ namespace mirvel {
 // needs, never scrolling on its own (the window's column scrolls). Words wrap at their
 // boundaries and a run wider than a line wraps anywhere, in time that grows with the text's
 // length whatever it holds (displayText). Selectable or not; what is copied is the text shown,
-// without the breaks added for drawing. A height asked for again at the same width is not laid
-// out again.
+// without the breaks added for drawing. A height asked for again at a width it was measured at
+// is not laid out again. A long text is laid out exactly only at the width it is shown at and
+// without kerning and ligatures where its script needs none: every width asked about costs a
+// layout of all of it, and over thousands of characters the shaping is not seen.
 class PanelTextView : public QTextEdit {
     Q_OBJECT
 
@@ -44,11 +48,26 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    static constexpr std::size_t maxMeasuredWidths = 4;
+    // From this many characters on a text is long.
+    static constexpr int longTextLength = 2000;
+
+    bool isLong() const { return document()->characterCount() >= longTextLength; }
+    // A long text's height at a width it was not laid out at: estimated from a width it was laid
+    // out at, its lines growing in number as they shrink in width. The width it is then given is
+    // laid out exactly, and the layout asks again when the estimate was off.
+    int estimatedHeight(int width) const;
+    // Lays the text out at the width, leaves it there and notes its height.
+    int measure(int width) const;
+    std::optional<int> measuredHeight(int width) const;
+    void remember(int width, int height) const;
+    void resetMeasurements();
+
     PanelTextStyle style_;
     PanelForeground foreground_;
     bool hasAddedBreaks_ = false;
-    // The height of the shown text at one width, as last measured.
-    mutable std::optional<std::pair<int, int>> measuredHeight_;
+    // Heights measured for the text and font shown, by width.
+    mutable std::vector<std::pair<int, int>> measuredHeights_;
 };
 
 }  // namespace mirvel

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace mirvel {
 namespace {
 
@@ -102,8 +104,10 @@ TEST(PanelTextViewTest, ATokenRepeatedForKilobytesWrapsWithinTheWidthAndCopiesAs
     InColumn paragraphs(new AssistPanelParagraphText(word, AssistPanelTextTier::body, PanelForeground::primary, 12));
     EXPECT_LE(paragraphs.text->document()->idealWidth(), paragraphs.text->viewport()->width());
     EXPECT_GE(paragraphs.text->height(), paragraphs.text->heightForWidth(320));
-    EXPECT_EQ(paragraphs.text->paragraphs(), QStringList{word});
-    EXPECT_EQ(paragraphs.copiedAll(), word);
+    const QString shownParagraph = word.first(displayText::paragraphLimit) + QChar(0x2026);
+    EXPECT_EQ(paragraphs.text->shownText(), word);
+    EXPECT_EQ(paragraphs.text->paragraphs(), QStringList{shownParagraph});
+    EXPECT_EQ(paragraphs.copiedAll(), shownParagraph);
 
     InColumn headline(new PanelHeadlineText(word, AssistPanelTextTier::display, PanelForeground::primary));
     EXPECT_LE(headline.text->document()->idealWidth(), headline.text->viewport()->width());
@@ -135,6 +139,43 @@ TEST(PanelTextViewTest, TextThatCannotBeSelectedLetsClicksThroughToWhatIsUnderIt
     EXPECT_EQ(headline->focusPolicy(), Qt::NoFocus);
     headline->setSelectable(true);
     EXPECT_NE(surface.childAt(headline->geometry().center()), nullptr);
+}
+
+// A long text is measured exactly only at the width it is shown at, and ends up as tall as its
+// lines there whatever the layout was told before; a very long one shows its beginning.
+TEST(AssistPanelParagraphTextTest, ALongTextTakesTheHeightOfItsLinesAtItsWidthAndShowsItsBeginning) {
+    const QString sentence = QString::fromUtf8("I\u2019d like to follow up on the proposal we discussed. ");
+    for (const qsizetype length : {qsizetype(3000), qsizetype(displayText::paragraphLimit) * 3}) {
+        SCOPED_TRACE(length);
+        const QString long_ = sentence.repeated(length / sentence.size() + 1).left(length);
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        auto* first = new AssistPanelParagraphText("short", AssistPanelTextTier::body, PanelForeground::primary, 12);
+        auto* text = new AssistPanelParagraphText(long_, AssistPanelTextTier::body, PanelForeground::primary, 12);
+        layout->addWidget(first);
+        layout->addWidget(text);
+        layout->addStretch(1);
+        column.resize(420, 200000);
+        column.show();
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+
+        EXPECT_EQ(text->document()->textWidth(), text->viewport()->width());
+        EXPECT_EQ(text->height(), static_cast<int>(std::ceil(text->document()->size().height())));
+        EXPECT_EQ(text->shownText(), long_);
+        const QString shown = text->paragraphs().join("");
+        if (length > displayText::paragraphLimit) {
+            EXPECT_EQ(shown.size(), displayText::paragraphLimit + 1);
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+            EXPECT_TRUE(long_.startsWith(shown.chopped(1)));
+        } else {
+            EXPECT_EQ(shown, long_.trimmed());
+        }
+
+        // A new text for a paragraph already shown is laid out at its width at once.
+        text->showText(long_.left(2500));
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+        EXPECT_EQ(text->height(), static_cast<int>(std::ceil(text->document()->size().height())));
+    }
 }
 
 TEST(AssistPanelParagraphTextTest, BlankTextTakesNoRoomAndComesBackWhenFilled) {

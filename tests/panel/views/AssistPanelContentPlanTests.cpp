@@ -61,9 +61,9 @@ TEST(AssistPanelContentPlanTest, AnswersFollowTheStateWithTheRewriteActionOnlyWh
 
 TEST(AssistPanelContentPlanTest, AFailedRewriteSaysWhyBetweenTheSelectionAndTheAnswer) {
     auto failed = inputs(loadedState, true, LLMProviderKind::openAI);
-    EXPECT_EQ(AssistPanelContentPlan::make(failed).replacementNotice, std::nullopt);
+    EXPECT_EQ(planOf(failed).replacementNotice, std::nullopt);
     failed.lastReplacementFailureMessage = "The selection changed.";
-    const auto plan = AssistPanelContentPlan::make(failed);
+    const auto plan = planOf(failed);
     EXPECT_EQ(plan.replacementNotice, (MessageCardPlan{"exclamationmark.triangle.fill", MessageCardPlan::Accent::orange,
                                                        "The rewrite was not pasted", "The selection changed."}));
     EXPECT_TRUE(std::holds_alternative<AssistAnswerPlan>(plan.body)) << "the answer stays to choose again";

@@ -298,7 +298,8 @@ TEST_F(AssistPanelViewTest, ARewriteThatWasNotPastedSaysWhyAboveTheAnswer) {
                                            .lastReplacementFailureMessage = "The selection changed.",
                                            .canReplaceSelection = true,
                                            .selectedProvider = LLMProviderKind::openAI};
-    view.apply(AssistPanelContentPlan::make(inputs));
+    StreamingAnswerReader reader;
+    view.apply(AssistPanelContentPlan::make(inputs, reader));
     settle();
     auto* notice = view.replacementNotice();
     ASSERT_TRUE(notice);
@@ -309,7 +310,7 @@ TEST_F(AssistPanelViewTest, ARewriteThatWasNotPastedSaysWhyAboveTheAnswer) {
     EXPECT_EQ(column->indexOf(view.body()), column->indexOf(notice) + 1);
 
     inputs.lastReplacementFailureMessage.reset();
-    view.apply(AssistPanelContentPlan::make(inputs));
+    view.apply(AssistPanelContentPlan::make(inputs, reader));
     settle();
     EXPECT_FALSE(view.replacementNotice());
 }
