@@ -1,9 +1,8 @@
 #include "engine/AssistanceResponseParser.h"
 
-#include "core/Cancellation.h"
 #include "core/Json.h"
 #include "core/Unicode.h"
-#include "engine/EmbeddedJsonObjects.h"
+#include "engine/AnswerObjectReader.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -191,11 +190,20 @@ std::optional<AssistanceResult> decodeAnswer(const Json& value, InteractionMode 
     return decodeReading(value, includesTranslation);
 }
 
-std::optional<AssistanceResult> decodeCandidate(std::string_view candidate, InteractionMode mode,
-                                                bool includesTranslation) {
-    const auto document = json::parse(candidate);
-    if (!document) return std::nullopt;
-    return decodeAnswer(*document, mode, includesTranslation);
+// Every member an answer or its card is read from.
+std::vector<std::string> answerKeys() {
+    return {"primarySuggestion", "alternatives", "explanation", "learningInsight",
+            "meaning", "usage", "saveSuggestion", "translation", "chineseInterpretation",
+            "headlinePhrase", "usageNote", "toneRegisterNote", "examples"};
+}
+
+// Where the whole text would be read as one JSON object: after a byte order mark, which the
+// JSON library skips, and white space.
+std::optional<std::size_t> wholeTextObjectStart(std::string_view body) {
+    std::size_t start = body.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    start = std::min(body.find_first_not_of(" \t\n\r", start), body.size());
+    if (start == body.size() || body[start] != '{') return std::nullopt;
+    return start;
 }
 
 }  // namespace
@@ -204,32 +212,49 @@ AssistanceResult AssistanceResponseParser::parse(std::string_view text, Interact
                                                  std::stop_token stop) const {
     const std::string_view body = unicode::trimmedView(text);
 
-    const auto spans = objectSpans(body);
-    for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
-        checkCancellation(stop);
-        if (auto result = decodeCandidate(*span, mode, includesTranslation)) return std::move(*result);
-    }
-    if (spans.empty()) {
-        if (auto result = decodeCandidate(body, mode, includesTranslation)) return std::move(*result);
-    }
-
-    // A stray quote or an unclosed brace in the prose before the answer throws the walk above
-    // out of step for the rest of the text. Every JSON object that starts at a later brace is
-    // still found by reading from that brace, and the latest one that is an answer wins, as in
-    // the walk. This runs only once everything else failed, so it never changes a result the
-    // walk above already gives.
+    // Every object a reading meets is a possible answer: the latest one that decodes is the
+    // result of last resort, and the outermost one of a candidate is that candidate's answer.
     std::optional<AssistanceResult> latest;
     std::size_t latestOffset = 0;
-    EmbeddedJsonObjects::read(
-        body,
-        [&](std::size_t offset, const json::Json& object) {
-            if (latest && offset < latestOffset) return;
-            if (auto result = decodeAnswer(object, mode, includesTranslation)) {
+    std::size_t candidateOffset = 0;
+    std::optional<AssistanceResult> candidate;
+    AnswerObjectReader reader(
+        body, answerKeys(),
+        [&](std::size_t offset, const json::Json& members) {
+            auto result = decodeAnswer(members, mode, includesTranslation);
+            if (!result) return;
+            if (offset == candidateOffset) candidate = result;
+            if (!latest || offset >= latestOffset) {
                 latest = std::move(result);
                 latestOffset = offset;
             }
         },
         stop);
+    // The candidate is an answer when the JSON object read from its start fills it exactly.
+    const auto answerFilling = [&](std::size_t start, std::size_t end) -> std::optional<AssistanceResult> {
+        candidateOffset = start;
+        candidate.reset();
+        if (reader.read(start) != end) return std::nullopt;
+        return std::move(candidate);
+    };
+
+    const auto spans = objectSpans(body);
+    for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
+        const auto start = static_cast<std::size_t>(span->data() - body.data());
+        if (auto result = answerFilling(start, start + span->size())) return std::move(*result);
+    }
+    if (spans.empty()) {
+        if (const auto start = wholeTextObjectStart(body)) {
+            if (auto result = answerFilling(*start, body.size())) return std::move(*result);
+        }
+    }
+
+    // A stray quote or an unclosed brace in the prose before the answer throws the walk above
+    // out of step for the rest of the text. Every JSON object that starts at a later brace is
+    // still found by reading from that brace, and the latest one that is an answer wins, as in
+    // the walk. This counts only once everything else failed, so it never changes a result the
+    // walk above already gives.
+    reader.readUnreadObjects();
     if (latest) return std::move(*latest);
     throw AssistanceResponseParserError::invalidJSON();
 }
