@@ -1,6 +1,7 @@
 // Costs of the assistance engine: parsing a model answer, and streaming a long answer through
 // the engine's events.
 
+#include "WritingAnswerSample.h"
 #include "engine/AssistanceResponseParser.h"
 #include "engine/MirvelAssistanceEngine.h"
 
@@ -69,8 +70,26 @@ std::string repeatedUpTo(std::string text, std::string_view part, std::size_t by
     return text;
 }
 
+// Sizes in KiB, each 4x the one before, up to the largest answer the clients accept (16 MiB):
+// the growth per step shows whether the cost stays linear.
+void unusableTextSizes(benchmark::internal::Benchmark* benchmark) {
+    for (std::int64_t kib = 24; kib <= 6 * 1024; kib *= 4) benchmark->Arg(kib);
+    benchmark->Arg(16 * 1024)->Unit(benchmark::kMillisecond);
+}
+
 void BM_ParseTypicalAnswer4KB(benchmark::State& state) { parseAnswer(state, readingAnswer(4 * 1024)); }
 BENCHMARK(BM_ParseTypicalAnswer4KB);
+
+// The long answer the panel's benchmarks stream, parsed once it has arrived. Argument: size in
+// KiB.
+void BM_ParseLongWritingAnswer(benchmark::State& state) {
+    const std::string text = benchSamples::writingAnswer(static_cast<std::size_t>(state.range(0)) * 1024,
+                                                         benchSamples::typographicSentence);
+    const AssistanceResponseParser parser;
+    for (auto _ : state) benchmark::DoNotOptimize(parser.parse(text, InteractionMode::writing, false));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseLongWritingAnswer)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 void BM_ParseAnswerAfterReasoning64KB(benchmark::State& state) {
     parseAnswer(state, "<think>\n" + reasoningProse(60 * 1024, "") + "</think>\n" + readingAnswer(4 * 1024));
@@ -101,7 +120,7 @@ void BM_ParseEscapedObjectsWithoutQuotes(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0)) * 1024;
     parseUnusableText(state, repeatedUpTo("{\"", R"({\"id\":1},)", bytes), InteractionMode::reading);
 }
-BENCHMARK(BM_ParseEscapedObjectsWithoutQuotes)->Arg(24)->Arg(96)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseEscapedObjectsWithoutQuotes)->Apply(unusableTextSizes);
 
 // One object nested as deep as the size allows, in writing mode: every level is an object of
 // its own that might have been the answer. Argument: size in KiB.
@@ -113,7 +132,7 @@ void BM_ParseNestedObjectsWriting(benchmark::State& state) {
     text.append(levels, '}');
     parseUnusableText(state, text, InteractionMode::writing);
 }
-BENCHMARK(BM_ParseNestedObjectsWriting)->Arg(24)->Arg(96)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseNestedObjectsWriting)->Apply(unusableTextSizes);
 
 // Yields pre-cut chunks as fast as the consumer can take them, so the engine's own cost shows.
 class ChunkedClient final : public LLMClient {
