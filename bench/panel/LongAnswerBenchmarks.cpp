@@ -7,8 +7,12 @@
 //   longest_turn_ms  the longest the main thread went without coming back to its event loop,
 //                    from a probe that the loop runs at every turn (the panel stays responsive
 //                    while it is small);
-//   on_screen_ms     from the engine's last chunk to the finished answer laid out and painted;
+//   on_screen_ms     from the model's last chunk to the finished answer laid out and painted;
 //   Time             the whole answer, from the request to the finished answer painted.
+// Beside it, the baseline: the same answer through the engine alone, read on a thread of its
+// own, with done_ms from the model's last chunk to the engine's finished answer. The engine
+// sends one update per chunk, so it works through the chunks that queued up meanwhile before
+// it finishes; on_screen_ms less done_ms is the panel's own share.
 // Each figure is the worst of its runs. A run that has not finished after two minutes stops
 // and reports how far it came.
 
@@ -91,12 +95,20 @@ struct RunFigures {
     Clock::duration total{};
 };
 
+MirvelAssistanceEngine chunkedEngine(const std::string& answer, std::shared_ptr<std::atomic<Clock::rep>> lastChunkAt) {
+    return MirvelAssistanceEngine(ContextRouter(), AssistancePromptFactory(), AssistanceResponseParser(),
+                                  [] { return AssistancePromptOptions(); },
+                                  std::make_shared<ChunkedClient>(answer, std::move(lastChunkAt)));
+}
+
+Clock::duration sinceLastChunk(const std::atomic<Clock::rep>& lastChunkAt) {
+    return Clock::now() - Clock::time_point(Clock::duration(lastChunkAt.load()));
+}
+
 RunFigures streamOnce(const std::string& answer) {
     RecordingLog log;
     auto lastChunkAt = std::make_shared<std::atomic<Clock::rep>>(0);
-    const MirvelAssistanceEngine engine(ContextRouter(), AssistancePromptFactory(), AssistanceResponseParser(),
-                                        [] { return AssistancePromptOptions(); },
-                                        std::make_shared<ChunkedClient>(answer, lastChunkAt));
+    const MirvelAssistanceEngine engine = chunkedEngine(answer, lastChunkAt);
     AssistPanelModel model(engine, std::make_shared<InMemoryScenarioCardRepository>(std::vector<ScenarioCard>{},
                                                                                     std::map<Uuid, ReviewState>{}),
                            std::make_shared<NoopSyncCoordinator>(), std::make_shared<NoCaptureService>(),
@@ -116,7 +128,7 @@ RunFigures streamOnce(const std::string& answer) {
         if (model.state().kind() != AssistPanelViewState::Kind::loaded || figures.finished) return;
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         root.repaint();
-        figures.onScreenMs = milliseconds(Clock::now() - Clock::time_point(Clock::duration(lastChunkAt->load())));
+        figures.onScreenMs = milliseconds(sinceLastChunk(*lastChunkAt));
         figures.finished = true;
     });
 
@@ -176,6 +188,28 @@ BENCHMARK(BM_LongAnswerStreamedIntoThePanel)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Argument: the answer's size in KiB.
+void BM_BaselineLongAnswerThroughTheEngineAlone(benchmark::State& state) {
+    const std::string answer = benchSamples::writingAnswer(static_cast<std::size_t>(state.range(0)) * 1024,
+                                                           benchSamples::typographicSentence);
+    double doneMs = 0;
+    for (auto _ : state) {
+        auto lastChunkAt = std::make_shared<std::atomic<Clock::rep>>(0);
+        auto events = chunkedEngine(answer, lastChunkAt).stream(benchSamples::writingSelection());
+        while (auto event = events.next()) {
+            if (event->outcome()) doneMs = std::max(doneMs, milliseconds(sinceLastChunk(*lastChunkAt)));
+        }
+    }
+    state.counters["answer_bytes"] = static_cast<double>(answer.size());
+    state.counters["done_ms"] = doneMs;
+}
+BENCHMARK(BM_BaselineLongAnswerThroughTheEngineAlone)
+    ->Arg(64)
+    ->Arg(1024)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace mirvel
