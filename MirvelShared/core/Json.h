@@ -28,6 +28,10 @@ std::optional<Json> parse(std::string_view text);
 // Compact text of a value; invalid UTF-8 in strings is replaced rather than thrown on.
 std::string dump(const Json& value);
 
+// The code unit of a \u escape: the value of the four hexadecimal digits the text begins with,
+// or nothing when it does not begin with four.
+std::optional<unsigned> escapedCodeUnit(std::string_view digits);
+
 template <typename T>
 struct Coding;
 

@@ -115,24 +115,6 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t index) {
     return 0;
 }
 
-std::optional<unsigned> hexQuad(std::string_view text, std::size_t index) {
-    if (index + 4 > text.size()) return std::nullopt;
-    unsigned value = 0;
-    for (const char digit : text.substr(index, 4)) {
-        value <<= 4;
-        if (isDigit(digit)) {
-            value |= static_cast<unsigned>(digit - '0');
-        } else if (digit >= 'a' && digit <= 'f') {
-            value |= static_cast<unsigned>(digit - 'a' + 10);
-        } else if (digit >= 'A' && digit <= 'F') {
-            value |= static_cast<unsigned>(digit - 'A' + 10);
-        } else {
-            return std::nullopt;
-        }
-    }
-    return value;
-}
-
 // After an opening brace JSON allows only white space, then a key or the closing brace; a
 // reading from a brace followed by anything else would end at once.
 bool mayOpenObject(std::string_view text, std::size_t brace) {
@@ -310,12 +292,12 @@ bool AnswerObjectReader::Reading::scanEscape(std::size_t& index) const {
     case 'r':
     case 't': index += 2; return true;
     case 'u': {
-        const auto unit = hexQuad(text_, index + 2);
+        const auto unit = json::escapedCodeUnit(text_.substr(index + 2));
         if (!unit || (*unit >= 0xDC00 && *unit <= 0xDFFF)) return false;
         index += 6;
         if (*unit < 0xD800 || *unit > 0xDBFF) return true;
         if (text_.substr(index, 2) != "\\u") return false;
-        const auto low = hexQuad(text_, index + 2);
+        const auto low = json::escapedCodeUnit(text_.substr(index + 2));
         if (!low || *low < 0xDC00 || *low > 0xDFFF) return false;
         index += 6;
         return true;

@@ -4,9 +4,8 @@
 // that goes on from cut to cut gives exactly what a reader of each cut from its beginning gives.
 // A string literal is given exactly when the JSON library reads the same literal, with the same
 // text.
+#include "StreamingAnswerFields.h"
 #include "core/Json.h"
-#include "panel/views/PartialAnswerReader.h"
-#include "panel/views/StreamingAnswerReader.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -14,7 +13,6 @@
 namespace {
 
 using namespace mirvel;
-using partialAnswer::candidateCardKey;
 using partialAnswer::decodeStringLiteral;
 
 void require(bool condition) {
@@ -26,20 +24,8 @@ void requireSameWhenGiven(const std::optional<Value>& cut, const std::optional<V
     if (cut) require(cut == whole);
 }
 
-struct Fields {
-    std::optional<std::string> primary;
-    std::optional<std::string> supporting;
-    std::optional<std::string> translation;
-    std::optional<std::vector<std::string>> alternatives;
-    std::optional<CandidateCardContent> card;
+using Fields = testing::StreamingAnswerFields;
 
-    bool operator==(const Fields&) const = default;
-};
-
-Fields fieldsOf(StreamingAnswerReader& reader, InteractionMode mode) {
-    return {reader.primaryText(mode), reader.supportingText(mode), reader.translationText(),
-            reader.stringArrayValue("alternatives"), reader.candidateCardValue(candidateCardKey(mode))};
-}
 
 void checkCut(const Fields& whole, StreamingAnswerReader& wholeReader, const Fields& cut) {
     requireSameWhenGiven(cut.primary, whole.primary);
@@ -88,15 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t step = size <= 1024 ? 1 : size / 256;
     for (const InteractionMode mode : {InteractionMode::writing, InteractionMode::reading}) {
         StreamingAnswerReader wholeReader(whole);
-        const Fields wholeFields = fieldsOf(wholeReader, mode);
+        const Fields wholeFields = Fields::of(wholeReader, mode);
         StreamingAnswerReader goingOn;
         for (std::size_t cut = 0; cut <= size; cut += step) {
             const std::string_view part = whole.substr(0, cut);
             StreamingAnswerReader afresh(part);
-            const Fields cutFields = fieldsOf(afresh, mode);
+            const Fields cutFields = Fields::of(afresh, mode);
             checkCut(wholeFields, wholeReader, cutFields);
             goingOn.read(part);
-            require(fieldsOf(goingOn, mode) == cutFields);
+            require(Fields::of(goingOn, mode) == cutFields);
         }
     }
     return 0;

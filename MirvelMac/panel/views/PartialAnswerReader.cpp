@@ -9,24 +9,6 @@
 namespace mirvel::partialAnswer {
 namespace {
 
-std::optional<unsigned> hexQuad(std::string_view digits) {
-    if (digits.size() < 4) return std::nullopt;
-    unsigned value = 0;
-    for (const char digit : digits.substr(0, 4)) {
-        value <<= 4;
-        if (digit >= '0' && digit <= '9') {
-            value |= static_cast<unsigned>(digit - '0');
-        } else if (digit >= 'a' && digit <= 'f') {
-            value |= static_cast<unsigned>(digit - 'a' + 10);
-        } else if (digit >= 'A' && digit <= 'F') {
-            value |= static_cast<unsigned>(digit - 'A' + 10);
-        } else {
-            return std::nullopt;
-        }
-    }
-    return value;
-}
-
 // The code point is a scalar value: escapes of surrogates are joined or refused before this.
 void appendUtf8(std::string& output, char32_t codePoint) {
     char buffer[4];
@@ -58,7 +40,7 @@ std::optional<std::string> decodeJsonStringContents(std::string_view contents) {
         case 'r': decoded += '\r'; break;
         case 't': decoded += '\t'; break;
         case 'u': {
-            const auto unit = hexQuad(contents.substr(index + 1));
+            const auto unit = json::escapedCodeUnit(contents.substr(index + 1));
             if (!unit) return std::nullopt;
             index += 4;
             char32_t codePoint = *unit;
@@ -66,7 +48,7 @@ std::optional<std::string> decodeJsonStringContents(std::string_view contents) {
             if (*unit >= 0xD800 && *unit <= 0xDBFF) {
                 // A high surrogate must be followed by the escape of a low one.
                 if (contents.substr(index + 1, 2) != "\\u") return std::nullopt;
-                const auto low = hexQuad(contents.substr(index + 3));
+                const auto low = json::escapedCodeUnit(contents.substr(index + 3));
                 if (!low || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
                 index += 6;
                 codePoint = 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);

@@ -1,5 +1,4 @@
-#include "panel/views/PartialAnswerReader.h"
-#include "panel/views/StreamingAnswerReader.h"
+#include "StreamingAnswerFields.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@ namespace mirvel::partialAnswer {
 namespace {
 
 using OptionalText = std::optional<std::string>;
+using Fields = testing::StreamingAnswerFields;
 
 // The fields as a reader that reads the whole text at once gives them.
 OptionalText stringValue(std::string_view key, std::string_view text) { return StreamingAnswerReader(text).stringValue(key); }
@@ -31,7 +31,7 @@ struct StringCase {
     friend void PrintTo(const StringCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
-class StringValueTest : public testing::TestWithParam<StringCase> {};
+class StringValueTest : public ::testing::TestWithParam<StringCase> {};
 
 TEST_P(StringValueTest, GivesTheValueOnlyOnceItIsCompleteAndValid) {
     EXPECT_EQ(stringValue("meaning", GetParam().text), GetParam().meaning);
@@ -39,7 +39,7 @@ TEST_P(StringValueTest, GivesTheValueOnlyOnceItIsCompleteAndValid) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StringValueTest,
-    testing::Values(
+    ::testing::Values(
         StringCase{"EmptyText", "", std::nullopt},
         StringCase{"WhiteSpaceOnly", " \n\t ", std::nullopt},
         StringCase{"KeyNotArrived", R"({"mean)", std::nullopt},
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"KeyEarlierAsAValueThenNotAString", R"({"usage": "meaning", "x": 1, "meaning": "z"})",
                    std::nullopt},
         StringCase{"FirstOccurrenceWins", R"({"meaning": "first", "meaning": "second"})", "first"}),
-    [](const testing::TestParamInfo<StringCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<StringCase>& info) { return info.param.name; });
 
 TEST(PartialAnswerReaderTest, TheFirstQuotedKeyWinsEvenInsideTheCard) {
     const std::string cardFirst =
@@ -111,7 +111,7 @@ struct ListCase {
     friend void PrintTo(const ListCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
-class StringArrayValueTest : public testing::TestWithParam<ListCase> {};
+class StringArrayValueTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(StringArrayValueTest, GivesTheListOnceItIsClosed) {
     EXPECT_EQ(stringArrayValue("alternatives", GetParam().text), GetParam().alternatives);
@@ -119,7 +119,7 @@ TEST_P(StringArrayValueTest, GivesTheListOnceItIsClosed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StringArrayValueTest,
-    testing::Values(
+    ::testing::Values(
         ListCase{"NotClosedEvenWithCompleteItems", R"({"alternatives": ["one", "two")", std::nullopt},
         ListCase{"ClosedTrimmedBlankDropped", R"({"alternatives": [" one ", "", "  ", "two"]})",
                  std::vector<std::string>{"one", "two"}},
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"BracketInsideAnItem", R"({"alternatives": ["a ] b", "c"]})", std::vector<std::string>{"a ] b", "c"}},
         ListCase{"NotAList", R"({"alternatives": "one"})", std::nullopt},
         ListCase{"ItemWithARawLineBreak", "{\"alternatives\": [\"a\nb\"]}", std::nullopt}),
-    [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ListCase>& info) { return info.param.name; });
 
 const char* const fullCard =
     R"({"headlinePhrase": "circle back", "explanation": "return to {a topic}", "usageNote": "u", )"
@@ -196,21 +196,6 @@ TEST(PartialAnswerReaderTest, NoCutGivesAValueTheWholeAnswerDoesNotHold) {
     }
 }
 
-// Every field a reader gives, in both layouts.
-struct Fields {
-    OptionalText primary;
-    OptionalText supporting;
-    OptionalText translation;
-    std::optional<std::vector<std::string>> alternatives;
-    std::optional<CandidateCardContent> card;
-
-    bool operator==(const Fields&) const = default;
-};
-
-Fields fieldsOf(StreamingAnswerReader& reader, InteractionMode mode) {
-    return {reader.primaryText(mode), reader.supportingText(mode), reader.translationText(),
-            reader.stringArrayValue("alternatives"), reader.candidateCardValue(candidateCardKey(mode))};
-}
 
 // A reader that goes on from where it stopped, fed an answer chunk by chunk and asked for every
 // field after each chunk, gives exactly what a reader of the same text from its beginning gives:
@@ -236,8 +221,8 @@ TEST(StreamingAnswerReaderTest, ReadingOnFromWhereItStoppedGivesWhatReadingAfres
                 writing.read(part);
                 reading.read(part);
                 StreamingAnswerReader afresh(part);
-                ASSERT_EQ(fieldsOf(writing, InteractionMode::writing), fieldsOf(afresh, InteractionMode::writing)) << cut;
-                ASSERT_EQ(fieldsOf(reading, InteractionMode::reading), fieldsOf(afresh, InteractionMode::reading)) << cut;
+                ASSERT_EQ(Fields::of(writing, InteractionMode::writing), Fields::of(afresh, InteractionMode::writing)) << cut;
+                ASSERT_EQ(Fields::of(reading, InteractionMode::reading), Fields::of(afresh, InteractionMode::reading)) << cut;
                 if (cut == answer.size()) break;
             }
         }
