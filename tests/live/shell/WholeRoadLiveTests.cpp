@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <iostream>
+#include <mutex>
 
 namespace mirvel::live {
 namespace {
@@ -388,6 +391,75 @@ TEST_F(WholeRoad, OfRapidPressesOnlyTheNewestCopiesTheSelection) {
     runEventsFor(std::chrono::milliseconds(500));
     EXPECT_EQ(editor.keyPresses(), QStringList{QStringLiteral("Ctrl+C")});
     EXPECT_EQ(mirvel.count("Shortcut flow completed in "), 1u);
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+// A long answer in tiny pieces: Mirvel shows it as it comes while it keeps answering, and its
+// finished rewrite goes back into the editor.
+TEST_F(WholeRoad, ALongAnswerInTinyPiecesIsShownAsItComesAndItsRewriteGoesBack) {
+    std::string prose;
+    while (prose.size() < 30 * 1024) prose += "We would like to follow up on the proposal we discussed \u2014 and share a few thoughts. ";
+    const std::string rewrite = "Kindly review the long report.";
+    const std::string answer = json::dump({
+        {"primarySuggestion", rewrite},
+        {"alternatives", {"Please look at the long report. " + prose.substr(0, 10 * 1024), prose.substr(0, 10 * 1024)}},
+        {"explanation", "A long rationale. " + prose},
+        {"learningInsight",
+         {{"headlinePhrase", "follow up"},
+          {"explanation", "Returning to a topic."},
+          {"usageNote", "Emails."},
+          {"toneRegisterNote", "Neutral."},
+          {"examples", {"I'll follow up tomorrow."}}}},
+    });
+    const auto events = chatCompletionEvents(PreviewLLMClient::chunks(answer, 16));
+    // The server holds back the second half, which ends in the rewrite (the keys come in
+    // alphabetical order), until the test has seen the alternatives of the first.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const auto releaseSecondHalf = [gate] {
+        {
+            const std::lock_guard lock(gate->mutex);
+            gate->open = true;
+        }
+        gate->opened.notify_all();
+    };
+    testing::ScriptedServer server;
+    server.onPost("/v1/chat/completions", [events, gate](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/event-stream", [events, gate](size_t, httplib::DataSink& sink) {
+            for (std::size_t index = 0; index < events.size(); ++index) {
+                if (index == events.size() / 2) {
+                    std::unique_lock lock(gate->mutex);
+                    if (!gate->opened.wait_for(lock, std::chrono::seconds(30), [&] { return gate->open; })) return false;
+                }
+                if (!sink.write(events[index].data(), events[index].size())) return false;
+            }
+            sink.done();
+            return true;
+        });
+    });
+    desktop_->configureCompatibleProvider(server.url("/v1"), "loopback-model", "sk-loopback-3c1f");
+
+    MirvelProcess& mirvel = startMirvelAndWaitForTheLibrary();
+    LiveEditor editor(desktop_->environment(), QStringLiteral("Please review the long report."), true);
+    ASSERT_TRUE(editor.isReady());
+    ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor));
+
+    pressShortcut();
+    const bool firstHalfShown = waitForAccessibleText(mirvel.processId(), "Please look at the long report.", "Mirvel");
+    releaseSecondHalf();
+    ASSERT_TRUE(firstHalfShown) << "the panel does not show the alternatives of the first half";
+    ASSERT_TRUE(mirvel.waitForMessage("Shortcut flow completed in ", std::chrono::seconds(30)));
+    EXPECT_TRUE(waitForAccessibleText(mirvel.processId(), "A long rationale.", "Mirvel"));
+    EXPECT_EQ(activeWindowProcessId(), editor.processId()) << "the panel took the editor's focus";
+
+    ASSERT_TRUE(clickAccessibleElement(mirvel.processId(), rewrite));
+    EXPECT_TRUE(runEventsUntil([&] { return editor.text() == QString::fromStdString(rewrite); }))
+        << "the editor holds: " << editor.text().toStdString();
+    EXPECT_TRUE(mirvel.waitForMessage("Replaced the selection in "));
     EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
 }
 
