@@ -75,6 +75,12 @@ TEST(AssistPanelParagraphTextTest, WrapsToItsWidthInsteadOfCuttingOff) {
     column.resize(320, column.heightForWidth(320));
     QApplication::processEvents();
     EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+
+    // A new text takes the height of its own lines.
+    text->showText(QString("word ").repeated(150));
+    column.resize(320, column.heightForWidth(320));
+    QApplication::processEvents();
+    EXPECT_EQ(text->height(), static_cast<int>(std::ceil(text->document()->size().height())));
 }
 
 // A text in a column of a fixed width, laid out and shown.
