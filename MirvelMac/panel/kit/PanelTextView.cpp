@@ -69,13 +69,19 @@ void PanelTextView::showBlocks(const QStringList& blocks, int blockSpacing, int 
 int PanelTextView::heightForWidth(int width) const {
     QTextDocument* doc = document();
     if (doc->isEmpty()) return 0;
-    if (const auto known = measuredHeight(width)) return *known;
-    if (isLong()) return estimatedHeight(width);
+    if (isLong()) {
+        if (const auto known = measuredHeight(width)) return *known;
+        return estimatedHeight(width);
+    }
+    // A short text is laid out at the width asked about and back at the width it is shown at.
+    // Only a text on screen keeps what it measured: one not shown yet may still take the font
+    // and style it is shown with.
+    if (const auto known = measuredHeight(width); known && isVisible()) return *known;
     const qreal shownWidth = doc->textWidth();
     if (shownWidth != width) doc->setTextWidth(width);
     const int height = static_cast<int>(std::ceil(doc->size().height()));
     if (shownWidth != width) doc->setTextWidth(shownWidth);
-    remember(width, height);
+    if (isVisible()) remember(width, height);
     return height;
 }
 
