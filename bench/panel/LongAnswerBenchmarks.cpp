@@ -25,7 +25,6 @@
 #include "platform/simulated/RecordingLog.h"
 #include "runtime/MainTask.h"
 #include "runtime/QtScheduler.h"
-#include "runtime/QtScheduler.h"
 #include "settings/MirvelSettingsStore.h"
 #include "store/InMemoryScenarioCardRepository.h"
 #include "store/NoopSyncCoordinator.h"
@@ -85,7 +84,10 @@ public:
     QCoro::Task<SelectionContext> captureSelection(std::optional<RunningApplication>, CancellationFlag) const override {
         co_return benchSamples::writingSelection();
     }
-    QCoro::Task<void> replaceSelection(std::string, std::optional<RunningApplication>) const override { co_return; }
+    QCoro::Task<void> replaceSelection(std::string, std::optional<RunningApplication>,
+                                       std::optional<std::string>) const override {
+        co_return;
+    }
 };
 
 struct RunFigures {
