@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs each one; pass a name to run only that one.
 # The live ones (bench_live_*) run on a private virtual display and session bus, as the live
-# tests do, and never reach the desktop's own applications.
+# tests do, and never reach the desktop's own applications. The start-up benchmark measures
+# Mirvel beside tray programs users run, which only the benchmarks install.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh
+scripts/deps.sh copyq flameshot
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRVEL_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build-bench --parallel "$(nproc)"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Mirvel builds, runs and tests with. Quiet and quick when
-# everything is already present; `apt-get update` runs only when something is missing.
+# Installs the Debian packages Mirvel builds, runs and tests with, and any named as arguments.
+# Quiet and quick when everything is already present; `apt-get update` runs only when something
+# is missing.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
   desktop-file-utils
   clang libclang-rt-14-dev
   fonts-inter
+  "$@"
 )
 
 missing=()

@@ -1,104 +1,287 @@
-// Start-up and idle memory of the real `mirvel` program beside a minimal Qt Widgets program with
-// one tray icon, in the same session (run under xvfb-run and dbus-run-session, as scripts/bench.sh
-// does): from starting the program to the end of its launch (Mirvel's "Finished application
-// launch" line, the baseline's "started"), and the resident memory 3 s after the start.
+// Start-up and idle memory of the real `mirvel` program beside the tray programs users already
+// run (CopyQ and Flameshot, as Debian packages them; scripts/bench.sh installs them) and a minimal
+// Qt Widgets program with one tray icon, side by side in one session: run under xvfb-run and
+// dbus-run-session, as scripts/bench.sh does, with a window manager and a system tray of the
+// benchmark's own, and temporary XDG folders for every program.
+//
+// The finish line is the same for all: the program's icon docked in the tray, timed by the tray
+// from the moment the program was started. Five seconds later come the CPU time the process has
+// used so far and its resident, proportional and private memory (the last, unlike the
+// proportional share, does not depend on which other programs map the same libraries: here the
+// benchmark itself maps Qt 6, which Mirvel and the minimal program share with it, and CopyQ and
+// Flameshot do not). The programs start in turn, round after round, so that a busy moment of a
+// shared machine falls on all of them alike; each figure is the median of the rounds, beside the
+// machine's load while they ran. The first start of each program, which creates its stores and
+// settings, is not counted.
 #include "LiveShellDesktop.h"
 
 #include "../../tests/live/x11/LiveDesktop.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace mirvel::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int rounds = 5;
+constexpr auto idleTime = std::chrono::seconds(5);
+constexpr auto dockLimit = std::chrono::seconds(20);
+
 live::LiveShellDesktop& desktop() {
     static live::LiveShellDesktop session;
     return session;
 }
 
-// The resident set of the process in megabytes, from /proc.
-double residentMegabytes(qint64 processId) {
-    std::ifstream status("/proc/" + std::to_string(processId) + "/status");
-    std::string field;
-    while (status >> field) {
-        if (field == "VmRSS:") {
+// The value after the field's name in a /proc file of "Name: value kB" lines, in megabytes.
+double procMegabytes(const std::string& path, const std::string& field) {
+    std::ifstream file(path);
+    std::string name;
+    while (file >> name) {
+        if (name == field) {
             double kilobytes = 0;
-            status >> kilobytes;
+            file >> kilobytes;
             return kilobytes / 1024.0;
         }
     }
     return 0;
 }
 
-// One start of a program: the time to its launch line and its memory once idle.
-struct Start {
-    double launchMilliseconds = 0;
-    double idleMegabytes = 0;
+// The CPU time the process and its reaped children have used, in milliseconds.
+double cpuMilliseconds(qint64 processId) {
+    std::ifstream file("/proc/" + std::to_string(processId) + "/stat");
+    std::string line;
+    std::getline(file, line);
+    // The fields after the command's name, which may hold spaces, start at the state (field 3).
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::vector<double> values;
+    std::string value;
+    while (fields >> value && values.size() < 15) values.push_back(std::atof(value.c_str()));
+    if (values.size() < 15) return 0;
+    // utime, stime, cutime and cstime are fields 14 to 17.
+    const double ticks = values[11] + values[12] + values[13] + values[14];
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double oneMinute = 0;
+    file >> oneMinute;
+    return oneMinute;
+}
+
+// The system tray helper of the live tests, telling which process docked an icon and when.
+class DockingTray {
+public:
+    DockingTray() {
+        process_.start(QStringLiteral(MIRVEL_FAKE_SYSTEM_TRAY), {QStringLiteral("--times")});
+        ready_ = testing::runEventsUntil([&] {
+            read();
+            return managing_;
+        }, std::chrono::seconds(10));
+    }
+    ~DockingTray() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    DockingTray(const DockingTray&) = delete;
+    DockingTray& operator=(const DockingTray&) = delete;
+
+    bool isReady() const { return ready_; }
+
+    // When the process's icon docked, once it has; an icon that does not name its process counts
+    // for whichever program runs.
+    std::optional<Clock::time_point> waitForDock(qint64 processId, Clock::time_point startedAt) {
+        std::optional<Clock::time_point> docked;
+        testing::runEventsUntil([&] {
+            read();
+            for (const auto& [owner, at] : docks_) {
+                if ((owner == processId || owner == 0) && at >= startedAt) docked = at;
+            }
+            return docked.has_value();
+        }, dockLimit);
+        docks_.clear();
+        return docked;
+    }
+
+private:
+    void read() {
+        pending_ += process_.readAllStandardOutput();
+        for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
+            const QList<QByteArray> words = pending_.left(end).split(' ');
+            pending_.remove(0, end + 1);
+            if (words.value(0) == "managing") managing_ = true;
+            if (words.value(0) == "docked" && words.size() == 3) {
+                docks_.emplace_back(words[1].toLongLong(), Clock::time_point(std::chrono::nanoseconds(words[2].toLongLong())));
+            }
+        }
+    }
+
+    QProcess process_;
+    QByteArray pending_;
+    bool managing_ = false;
+    bool ready_ = false;
+    std::vector<std::pair<qint64, Clock::time_point>> docks_;
 };
 
-Start startBaseline(bool measureMemory) {
-    QProcess program;
-    program.setProcessEnvironment(desktop().environment());
+struct Program {
+    std::string name;
+    QString executable;
+    QStringList arguments;
+};
+
+struct Sample {
+    double toTrayMilliseconds = 0;
+    double cpuMilliseconds = 0;
+    double residentMegabytes = 0;
+    double proportionalMegabytes = 0;
+    double privateMegabytes = 0;
+    double load = 0;
+};
+
+struct Outcome {
+    std::map<std::string, std::vector<Sample>> samples;
+    std::optional<std::string> failure;
+};
+
+// One start of the program, measured up to its idle memory, then ended; nothing when its icon
+// never docked.
+std::optional<Sample> startOnce(const Program& program, DockingTray& tray) {
+    QProcess process;
+    process.setProcessEnvironment(desktop().environment());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const double load = loadAverage();
     const auto started = Clock::now();
-    program.start(QStringLiteral(MIRVEL_MINIMAL_TRAY_PROGRAM), {});
-    QByteArray output;
-    testing::runEventsUntil([&] {
-        output += program.readAllStandardOutput();
-        return output.contains("started");
-    }, std::chrono::seconds(20));
-    Start result{std::chrono::duration<double, std::milli>(Clock::now() - started).count(), 0};
-    if (measureMemory) {
-        testing::runEventsFor(std::chrono::seconds(3) - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started));
-        result.idleMegabytes = residentMegabytes(program.processId());
+    process.start(program.executable, program.arguments);
+    if (!process.waitForStarted(10'000)) return std::nullopt;
+    const auto docked = tray.waitForDock(process.processId(), started);
+    std::optional<Sample> sample;
+    if (docked) {
+        testing::runEventsFor(std::chrono::duration_cast<std::chrono::milliseconds>(*docked + idleTime - Clock::now()));
+        const std::string proc = "/proc/" + std::to_string(process.processId());
+        sample = Sample{
+            .toTrayMilliseconds = std::chrono::duration<double, std::milli>(*docked - started).count(),
+            .cpuMilliseconds = cpuMilliseconds(process.processId()),
+            .residentMegabytes = procMegabytes(proc + "/status", "VmRSS:"),
+            .proportionalMegabytes = procMegabytes(proc + "/smaps_rollup", "Pss:"),
+            .privateMegabytes = procMegabytes(proc + "/smaps_rollup", "Private_Clean:") +
+                                procMegabytes(proc + "/smaps_rollup", "Private_Dirty:"),
+            .load = load,
+        };
     }
-    program.terminate();
-    program.waitForFinished(5000);
-    return result;
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    if (!process.waitForFinished(10'000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    return sample;
 }
 
-Start startMirvel(bool measureMemory) {
-    const auto started = Clock::now();
-    live::MirvelProcess mirvel(desktop().environment());
-    mirvel.waitForMessage("Finished application launch in ", std::chrono::seconds(20));
-    Start result{std::chrono::duration<double, std::milli>(Clock::now() - started).count(), 0};
-    if (measureMemory) {
-        testing::runEventsFor(std::chrono::seconds(3) - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started));
-        result.idleMegabytes = residentMegabytes(mirvel.processId());
-    }
-    mirvel.signalAndWait(SIGTERM);
-    return result;
+QString installedProgram(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+
+// The update check goes to the network, which a benchmark does not reach.
+void keepFlameshotOffline() {
+    const QString folder = QDir(desktop().environment().value(QStringLiteral("XDG_CONFIG_HOME"))).filePath(QStringLiteral("flameshot"));
+    QDir().mkpath(folder);
+    QFile settings(QDir(folder).filePath(QStringLiteral("flameshot.ini")));
+    if (settings.open(QIODevice::WriteOnly)) settings.write("[General]\ncheckForUpdates=false\n");
 }
 
-void report(benchmark::State& state, Start (*start)(bool)) {
+Outcome measureSideBySide() {
+    Outcome outcome;
     if (desktop().unavailableReason()) {
-        state.SkipWithError(desktop().unavailableReason()->c_str());
+        outcome.failure = desktop().unavailableReason();
+        return outcome;
+    }
+    const std::vector<Program> programs{
+        {"MinimalTrayProgram", QStringLiteral(MIRVEL_MINIMAL_TRAY_PROGRAM), {}},
+        {"Mirvel", QStringLiteral(MIRVEL_EXECUTABLE), {}},
+        {"CopyQ", installedProgram("copyq"), {}},
+        {"Flameshot", installedProgram("flameshot"), {}},
+    };
+    for (const auto& program : programs) {
+        if (program.executable.isEmpty()) {
+            outcome.failure = program.name + " is not installed (scripts/bench.sh installs it)";
+            return outcome;
+        }
+    }
+    keepFlameshotOffline();
+    DockingTray tray;
+    if (!tray.isReady()) {
+        outcome.failure = "the system tray did not start";
+        return outcome;
+    }
+    for (int round = 0; round <= rounds; ++round) {
+        for (const auto& program : programs) {
+            const auto sample = startOnce(program, tray);
+            if (!sample) {
+                outcome.failure = program.name + "'s icon did not dock in the tray";
+                return outcome;
+            }
+            if (round > 0) outcome.samples[program.name].push_back(*sample);
+        }
+    }
+    return outcome;
+}
+
+const Outcome& sideBySide() {
+    static const Outcome outcome = measureSideBySide();
+    return outcome;
+}
+
+double median(const std::vector<Sample>& samples, double Sample::*figure) {
+    std::vector<double> values;
+    for (const auto& sample : samples) values.push_back(sample.*figure);
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void report(benchmark::State& state, const std::string& program) {
+    const Outcome& outcome = sideBySide();
+    if (outcome.failure) {
+        state.SkipWithError(outcome.failure->c_str());
         return;
     }
-    // The first start creates the store and the preferences; the figures are of later starts.
-    start(false);
-    double memory = 0;
+    const auto& samples = outcome.samples.at(program);
+    std::size_t next = 0;
     for (auto _ : state) {
-        const Start one = start(true);
-        state.SetIterationTime(one.launchMilliseconds / 1000.0);
-        memory += one.idleMegabytes;
+        state.SetIterationTime(samples[next++ % samples.size()].toTrayMilliseconds / 1000.0);
     }
-    state.counters["idle_MB"] = benchmark::Counter(memory / static_cast<double>(state.iterations()));
+    state.counters["tray_ms"] = median(samples, &Sample::toTrayMilliseconds);
+    state.counters["cpu_ms"] = median(samples, &Sample::cpuMilliseconds);
+    state.counters["rss_MB"] = median(samples, &Sample::residentMegabytes);
+    state.counters["pss_MB"] = median(samples, &Sample::proportionalMegabytes);
+    state.counters["private_MB"] = median(samples, &Sample::privateMegabytes);
+    state.counters["load"] = median(samples, &Sample::load);
 }
 
-void BM_StartupMinimalTrayProgram(benchmark::State& state) { report(state, startBaseline); }
-void BM_StartupMirvel(benchmark::State& state) { report(state, startMirvel); }
+void BM_StartupMinimalTrayProgram(benchmark::State& state) { report(state, "MinimalTrayProgram"); }
+void BM_StartupMirvel(benchmark::State& state) { report(state, "Mirvel"); }
+void BM_StartupCopyQ(benchmark::State& state) { report(state, "CopyQ"); }
+void BM_StartupFlameshot(benchmark::State& state) { report(state, "Flameshot"); }
 
-BENCHMARK(BM_StartupMinimalTrayProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StartupMirvel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupMinimalTrayProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds);
+BENCHMARK(BM_StartupMirvel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds);
+BENCHMARK(BM_StartupCopyQ)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds);
+BENCHMARK(BM_StartupFlameshot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds);
 
 }  // namespace
 }  // namespace mirvel::bench

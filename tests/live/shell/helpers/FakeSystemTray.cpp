@@ -1,18 +1,45 @@
 // A system tray on the test display, as a desktop panel provides one: it takes the tray
 // selection of screen 0, announces itself to the clients, and prints "managing", then
-// "docked" for each icon that asks to be docked, until it is stopped.
+// "docked" for each icon that asks to be docked, until it is stopped. With "--times" each
+// icon's line also names the process that owns the icon and the moment of the request on the
+// monotonic clock, in nanoseconds: "docked PID NANOSECONDS" (PID 0 when the icon does not say).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
 constexpr long requestDock = 0;
 
+long long monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+// The process that owns the window, as the toolkit records it in _NET_WM_PID.
+unsigned long owningProcess(Display* display, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    unsigned long process = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &count, &remaining, &data) == Success &&
+        data && count == 1 && format == 32) {
+        process = *reinterpret_cast<unsigned long*>(data);
+    }
+    if (data) XFree(data);
+    return process;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool reportsTimes = argc > 1 && std::strcmp(argv[1], "--times") == 0;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 1;
     const Window root = DefaultRootWindow(display);
@@ -38,15 +65,22 @@ int main() {
     std::puts("managing");
     std::fflush(stdout);
 
+    // An icon whose owner ended before the tray took it in only answers with errors.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type != ClientMessage || event.xclient.message_type != opcode || event.xclient.data.l[1] != requestDock) continue;
+        const long long requested = monotonicNanoseconds();
         const auto icon = static_cast<Window>(event.xclient.data.l[2]);
         XReparentWindow(display, icon, tray, 0, 0);
         XMapWindow(display, icon);
         XFlush(display);
-        std::puts("docked");
+        if (reportsTimes) {
+            std::printf("docked %lu %lld\n", owningProcess(display, icon), requested);
+        } else {
+            std::puts("docked");
+        }
         std::fflush(stdout);
     }
 }
