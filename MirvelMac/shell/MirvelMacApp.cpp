@@ -25,6 +25,7 @@ MirvelMacApp::MirvelMacApp(QApplication& application) : instanceBus_(std::make_s
     application.setQuitOnLastWindowClosed(false);
     // Findable by later copies from the start, before the slower work below.
     instanceBus_->announceInstance(bundleIdentifier);
+    auto trayIcon = MirvelMenuBarLabel::showIcon();
 
     auto log = std::make_shared<JournalLog>();
     auto scheduler = std::make_shared<QtScheduler>();
@@ -57,7 +58,8 @@ MirvelMacApp::MirvelMacApp(QApplication& application) : instanceBus_(std::make_s
         if (weakDelegate) weakDelegate->presentAssistantPanelDirectly();
     });
     LibraryScene* libraryScene = libraryScene_.get();
-    menuBarLabel_ = std::make_unique<MirvelMenuBarLabel>(*appDelegate, [libraryScene] { libraryScene->open(); },
+    menuBarLabel_ = std::make_unique<MirvelMenuBarLabel>(*appDelegate, std::move(trayIcon),
+                                                         [libraryScene] { libraryScene->open(); },
                                                          [settingsScene] { settingsScene->showWindow(); });
     // Launching finishes once the event loop runs, as on any desktop.
     QTimer::singleShot(0, appDelegate, [appDelegate] { appDelegate->applicationDidFinishLaunching(); });

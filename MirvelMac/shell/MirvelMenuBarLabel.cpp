@@ -9,33 +9,38 @@
 
 namespace mirvel {
 
-MirvelMenuBarLabel::MirvelMenuBarLabel(MirvelAppDelegate& appDelegate, Action openLibraryWindow,
-                                       Action openSettingsWindow, QObject* parent)
+std::unique_ptr<QSystemTrayIcon> MirvelMenuBarLabel::showIcon() {
+    // The tray cannot tint a one-colour symbol to the panel it sits on: Mirvel's own coloured
+    // icon stays legible on light and dark panels alike.
+    auto trayIcon = std::make_unique<QSystemTrayIcon>(applicationIconImage());
+    trayIcon->setToolTip(QStringLiteral("Mirvel"));
+    // Shown whether or not the desktop has a tray yet: one started after Mirvel (a panel that
+    // comes up after the autostart entries) takes in the icon shown before it.
+    trayIcon->show();
+    return trayIcon;
+}
+
+MirvelMenuBarLabel::MirvelMenuBarLabel(MirvelAppDelegate& appDelegate, std::unique_ptr<QSystemTrayIcon> trayIcon,
+                                       Action openLibraryWindow, Action openSettingsWindow, QObject* parent)
     : QObject(parent),
       appDelegate_(&appDelegate),
       openLibraryWindow_(std::move(openLibraryWindow)),
       openSettingsWindow_(std::move(openSettingsWindow)),
-      view_(appDelegate) {
+      view_(appDelegate),
+      trayIcon_(trayIcon.release()) {
+    trayIcon_->setParent(this);
     connect(&menu_, &QMenu::aboutToShow, this, [this] { view_.fill(menu_); });
     view_.fill(menu_);
+    trayIcon_->setContextMenu(&menu_);
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) appDelegate_->applicationShouldHandleReopen();
+    });
 }
 
 MirvelMenuBarLabel::~MirvelMenuBarLabel() = default;
 
 void MirvelMenuBarLabel::comeOnScreen() {
-    // Shown whether or not the desktop has a tray yet: one started after Mirvel (a panel that
-    // comes up after the autostart entries) takes in the icon shown before it.
-    if (!trayIcon_) {
-        // The tray cannot tint a one-colour symbol to the panel it sits on: Mirvel's own
-        // coloured icon stays legible on light and dark panels alike.
-        trayIcon_ = new QSystemTrayIcon(applicationIconImage(), this);
-        trayIcon_->setToolTip(QStringLiteral("Mirvel"));
-        trayIcon_->setContextMenu(&menu_);
-        connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger) appDelegate_->applicationShouldHandleReopen();
-        });
-        trayIcon_->show();
-    }
+    trayIcon_->show();
     appDelegate_->setOpenLibraryWindowAction(openLibraryWindow_);
     appDelegate_->setOpenSettingsWindowAction(openSettingsWindow_);
     appDelegate_->accessoryCoordinator().updateOpenActions(openLibraryWindow_, openSettingsWindow_);

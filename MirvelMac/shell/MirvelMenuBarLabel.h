@@ -17,17 +17,22 @@ class MirvelAppDelegate;
 // Mirvel's icon in the desktop's tray, which holds the menu; a left click reopens Mirvel as a
 // click on an application's icon does. The icon comes to a tray that appears later too. Until
 // the desktop has a tray, Mirvel still comes on screen: the Library opens at start-up and is how
-// Mirvel is reached.
+// Mirvel is reached. The icon itself is shown before the rest of the application is built (see
+// `showIcon`), and the label takes it over.
 class MirvelMenuBarLabel final : public QObject {
     Q_OBJECT
 
 public:
     using Action = std::function<void()>;
 
+    // Mirvel's icon, shown in the tray at once: the desktop shows Mirvel as started while the
+    // application builds its services, and the icon has its menu once the label takes it.
+    static std::unique_ptr<QSystemTrayIcon> showIcon();
+
     // The open actions of the Library and settings windows; either may be empty while the
     // window does not exist in this build.
-    MirvelMenuBarLabel(MirvelAppDelegate& appDelegate, Action openLibraryWindow, Action openSettingsWindow,
-                       QObject* parent = nullptr);
+    MirvelMenuBarLabel(MirvelAppDelegate& appDelegate, std::unique_ptr<QSystemTrayIcon> trayIcon,
+                       Action openLibraryWindow, Action openSettingsWindow, QObject* parent = nullptr);
     ~MirvelMenuBarLabel() override;
 
     // Shows the icon, then installs the open actions in the delegate and its coordinator and
@@ -47,7 +52,7 @@ private:
     Action openSettingsWindow_;
     MirvelMenuBarView view_;
     QMenu menu_;
-    QSystemTrayIcon* trayIcon_ = nullptr;
+    QSystemTrayIcon* trayIcon_;
 };
 
 }  // namespace mirvel
