@@ -2,9 +2,7 @@
 
 #include "platform/BundleIdentity.h"
 #include "platform/CredentialStoreError.h"
-
-// GLib's headers first: they name struct members "signals", which Qt defines as a keyword.
-#include <libsecret/secret.h>
+#include "platform/linux/SecretLibrary.h"
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
@@ -37,7 +35,7 @@ struct ErrorDeleter {
 using ErrorHandle = std::unique_ptr<GError, ErrorDeleter>;
 
 struct PasswordDeleter {
-    void operator()(gchar* password) const { secret_password_free(password); }
+    void operator()(gchar* password) const { SecretLibrary::shared().password_free(password); }
 };
 using PasswordHandle = std::unique_ptr<gchar, PasswordDeleter>;
 
@@ -46,7 +44,8 @@ using PasswordHandle = std::unique_ptr<gchar, PasswordDeleter>;
 // platform's own words. Never the secret.
 std::string reason(GError* error) {
     if (error == nullptr) return "The keyring did not accept the request";
-    if (error->domain == G_DBUS_ERROR) {
+    const SecretLibrary& library = SecretLibrary::shared();
+    if (error->domain == library.dbus_error_quark()) {
         switch (error->code) {
         case G_DBUS_ERROR_SERVICE_UNKNOWN:
         case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
@@ -59,7 +58,7 @@ std::string reason(GError* error) {
         }
     }
     // A D-Bus error's text starts with the error's name, which says nothing to a person.
-    g_dbus_error_strip_remote_error(error);
+    library.dbus_error_strip_remote_error(error);
     return error->message;
 }
 
@@ -88,10 +87,11 @@ private:
 
 std::optional<std::string> SecretServiceCredentialStore::read(std::string_view name) const {
     const std::string nameText(name);
+    const SecretLibrary& library = SecretLibrary::shared();
     std::lock_guard lock(mutex_);
     GError* error = nullptr;
     const PasswordHandle password(
-        secret_password_lookup_sync(&apiKeySchema(), nullptr, &error, nameAttribute, nameText.c_str(), nullptr));
+        library.password_lookup_sync(&apiKeySchema(), nullptr, &error, nameAttribute, nameText.c_str(), nullptr));
     if (error != nullptr) fail("read", error);
     if (!password) return std::nullopt;
     return std::string(password.get());
@@ -101,9 +101,10 @@ void SecretServiceCredentialStore::write(std::string_view name, std::string_view
     const std::string nameText(name);
     const std::string secretText(secret);
     const std::string label = "Mirvel API key (" + nameText + ")";
+    const SecretLibrary& library = SecretLibrary::shared();
     std::lock_guard lock(mutex_);
     GError* error = nullptr;
-    const gboolean stored = secret_password_store_sync(&apiKeySchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+    const gboolean stored = library.password_store_sync(&apiKeySchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
                                                        secretText.c_str(), nullptr, &error, nameAttribute,
                                                        nameText.c_str(), nullptr);
     if (error != nullptr || !stored) fail("write to", error);
@@ -111,9 +112,10 @@ void SecretServiceCredentialStore::write(std::string_view name, std::string_view
 
 void SecretServiceCredentialStore::remove(std::string_view name) {
     const std::string nameText(name);
+    const SecretLibrary& library = SecretLibrary::shared();
     std::lock_guard lock(mutex_);
     GError* error = nullptr;
-    secret_password_clear_sync(&apiKeySchema(), nullptr, &error, nameAttribute, nameText.c_str(), nullptr);
+    library.password_clear_sync(&apiKeySchema(), nullptr, &error, nameAttribute, nameText.c_str(), nullptr);
     if (error != nullptr) fail("remove an entry from", error);
 }
 
