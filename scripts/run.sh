@@ -11,4 +11,4 @@ build_dir=${MIRVEL_BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)" --target mirvel
 
-exec "$build_dir/MirvelMac/shell/mirvel"
+exec "$build_dir/MirvelDesktop/shell/mirvel"
