@@ -1,10 +1,10 @@
 #include "library/LibrarySidebarView.h"
 
+#include "library/LibraryBrowserModel.h"
 #include "library/LibraryCardListModel.h"
 #include "library/LibraryPlaceholderView.h"
 #include "library/LibraryRowDelegate.h"
 #include "library/LibraryWorkspaceController.h"
-#include "library/MacLibraryBrowserModel.h"
 #include "panel/kit/PanelColors.h"
 #include "panel/kit/PanelSymbols.h"
 #include "panel/kit/PanelTextStyle.h"

@@ -1,17 +1,17 @@
 #include "library/LibraryWorkspaceController.h"
 
 #include "environment/CardChangeNotifier.h"
-#include "library/MacLibraryBrowserModel.h"
+#include "library/LibraryBrowserModel.h"
 
 #include <QPointer>
 
 namespace mirvel {
 
-LibraryWorkspaceController::LibraryWorkspaceController(MacLibraryBrowserModel& model,
+LibraryWorkspaceController::LibraryWorkspaceController(LibraryBrowserModel& model,
                                                        std::function<void()> openAssistantPanel,
                                                        std::function<void()> togglePin, QObject* parent)
     : QObject(parent), model_(model), openAssistantPanel_(std::move(openAssistantPanel)), togglePin_(std::move(togglePin)) {
-    connect(&model_, &MacLibraryBrowserModel::errorMessageChanged, this, &LibraryWorkspaceController::mirrorErrorMessage);
+    connect(&model_, &LibraryBrowserModel::errorMessageChanged, this, &LibraryWorkspaceController::mirrorErrorMessage);
     connect(&CardChangeNotifier::shared(), &CardChangeNotifier::cardsDidChange, this, [this] { startReload(); });
 }
 

@@ -13,7 +13,7 @@
 
 namespace mirvel {
 
-class MacLibraryBrowserModel;
+class LibraryBrowserModel;
 
 // What the Library workspace does besides drawing: it asks before a card is deleted and before
 // the window closes on notes not yet saved, raises an error alert for a failure while cards are
@@ -24,10 +24,10 @@ class LibraryWorkspaceController final : public QObject {
 
 public:
     // The model must outlive the controller.
-    LibraryWorkspaceController(MacLibraryBrowserModel& model, std::function<void()> openAssistantPanel,
+    LibraryWorkspaceController(LibraryBrowserModel& model, std::function<void()> openAssistantPanel,
                                std::function<void()> togglePin, QObject* parent = nullptr);
 
-    MacLibraryBrowserModel& model() const { return model_; }
+    LibraryBrowserModel& model() const { return model_; }
     const LibraryWorkspaceViewState& viewState() const { return viewState_; }
     LibraryWorkspacePlan plan() const;
 
@@ -74,7 +74,7 @@ private:
     // Runs on its own to the end, also after the window closed.
     MainTask startReload();
 
-    MacLibraryBrowserModel& model_;
+    LibraryBrowserModel& model_;
     std::function<void()> openAssistantPanel_;
     std::function<void()> togglePin_;
     LibraryWorkspaceViewState viewState_;

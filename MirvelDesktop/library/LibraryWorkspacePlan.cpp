@@ -1,12 +1,12 @@
 #include "library/LibraryWorkspacePlan.h"
 
-#include "library/MacLibraryBrowserModel.h"
+#include "library/LibraryBrowserModel.h"
 #include "panel/kit/PanelDisplayText.h"
 
 namespace mirvel {
 namespace {
 
-LibraryWorkspacePlan::Sidebar sidebarPlan(const MacLibraryBrowserModel& model, std::vector<ScenarioCard> filtered) {
+LibraryWorkspacePlan::Sidebar sidebarPlan(const LibraryBrowserModel& model, std::vector<ScenarioCard> filtered) {
     LibraryWorkspacePlan::Sidebar plan;
     const bool hasCards = !model.cards().empty();
     if (model.isLoading() && !hasCards) {
@@ -63,10 +63,10 @@ LibraryWorkspacePlan::Toolbar toolbarPlan(bool hasSelectedCard, bool isPinned) {
 
 }  // namespace
 
-LibraryWorkspacePlan LibraryWorkspacePlan::make(const MacLibraryBrowserModel& model, const LibraryWorkspaceViewState& viewState) {
+LibraryWorkspacePlan LibraryWorkspacePlan::make(const LibraryBrowserModel& model, const LibraryWorkspaceViewState& viewState) {
     std::vector<ScenarioCard> filtered = model.filteredCards();
     LibraryWorkspacePlan plan;
-    plan.detailCard = MacLibraryBrowserModel::selectedCardAmong(filtered, model.selectedCardID());
+    plan.detailCard = LibraryBrowserModel::selectedCardAmong(filtered, model.selectedCardID());
     if (!plan.detailCard) plan.detailPlaceholder = detailPlaceholderPlan(model.hasActiveSearch());
     plan.toolbar = toolbarPlan(plan.detailCard.has_value(), viewState.isPinned);
     plan.sidebar = sidebarPlan(model, std::move(filtered));

@@ -9,7 +9,7 @@
 
 namespace mirvel {
 
-class MacLibraryBrowserModel;
+class LibraryBrowserModel;
 
 // Everything the Library window's content shows at one moment, for the view to draw as it stands.
 struct LibraryWorkspacePlan {
@@ -57,7 +57,7 @@ struct LibraryWorkspacePlan {
     bool operator==(const LibraryWorkspacePlan&) const = default;
 
     // Reads the model's filtered list once.
-    static LibraryWorkspacePlan make(const MacLibraryBrowserModel& model, const LibraryWorkspaceViewState& viewState);
+    static LibraryWorkspacePlan make(const LibraryBrowserModel& model, const LibraryWorkspaceViewState& viewState);
 };
 
 }  // namespace mirvel

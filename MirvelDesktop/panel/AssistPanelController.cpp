@@ -16,7 +16,7 @@ ScreenSize screenSize(QSize size) { return {double(size.width()), double(size.he
 
 }  // namespace
 
-AssistPanelController::AssistPanelController(MacAppEnvironment environment,
+AssistPanelController::AssistPanelController(AppEnvironment environment,
                                              std::shared_ptr<LearningPeekPresenting> learningPeek,
                                              std::function<void()> onOpenSettings, WindowFactory makeWindow,
                                              QObject* parent)

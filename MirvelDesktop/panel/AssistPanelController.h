@@ -2,7 +2,7 @@
 
 // moc cannot read the C++20 library headers that the environment brings in.
 #ifndef Q_MOC_RUN
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 #include "panel/AssistPanelPresenting.h"
 #include "panel/ShortcutFlow.h"
 #include "panel/model/AssistPanelModel.h"
@@ -39,7 +39,7 @@ public:
 
     // `learningPeek` is shown when nothing is selected and hidden whenever the panel comes up;
     // `onOpenSettings` opens the settings window.
-    AssistPanelController(MacAppEnvironment environment, std::shared_ptr<LearningPeekPresenting> learningPeek,
+    AssistPanelController(AppEnvironment environment, std::shared_ptr<LearningPeekPresenting> learningPeek,
                           std::function<void()> onOpenSettings, WindowFactory makeWindow = {},
                           QObject* parent = nullptr);
     ~AssistPanelController() override;
@@ -74,7 +74,7 @@ private:
     void applyMonitorRule();
     void handleClickOutside(const InputEvent& event);
 
-    MacAppEnvironment environment_;
+    AppEnvironment environment_;
     std::shared_ptr<LearningPeekPresenting> learningPeek_;
     std::function<void()> onOpenSettings_;
     WindowFactory windowFactory_;

@@ -22,7 +22,7 @@ QCoro::Task<void> yieldOnce(Scheduler& scheduler) { co_await scheduler.sleep(0ms
 
 }  // namespace
 
-LearningPeekController::LearningPeekController(MacAppEnvironment environment, QObject* parent)
+LearningPeekController::LearningPeekController(AppEnvironment environment, QObject* parent)
     : QObject(parent),
       environment_(std::move(environment)),
       logger_(*environment_.desktop.log, "AssistPanel"),

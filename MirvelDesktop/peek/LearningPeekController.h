@@ -2,7 +2,7 @@
 
 // moc cannot read the C++20 library headers that the environment brings in.
 #ifndef Q_MOC_RUN
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 #include "panel/presentation/AssistPanelPresentationCoordinator.h"
 #include "panel/presentation/ClickOutsideMonitors.h"
 #include "panel/presentation/LearningPeekPresenting.h"
@@ -36,7 +36,7 @@ class LearningPeekController final : public QObject, public LearningPeekPresenti
     Q_OBJECT
 
 public:
-    explicit LearningPeekController(MacAppEnvironment environment, QObject* parent = nullptr);
+    explicit LearningPeekController(AppEnvironment environment, QObject* parent = nullptr);
     ~LearningPeekController() override;
 
     // Reads the cards and presents the peek after the work already waiting on the main thread;
@@ -69,7 +69,7 @@ private:
     void makeOpaqueUnlessAwaitingActivation();
     void handleClickOutside(const InputEvent& event);
 
-    MacAppEnvironment environment_;
+    AppEnvironment environment_;
     Logger logger_;
     // Before the panel: the views it hosts read the model until they go.
     LearningPeekModel model_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 #include "llm/HostedModelCatalogClient.h"
 #include "settingswindow/LocalModelRuntimes.h"
 

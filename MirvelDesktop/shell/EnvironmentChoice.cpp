@@ -18,9 +18,9 @@ EnvironmentChoice EnvironmentChoice::make(std::shared_ptr<Log> log, std::shared_
     std::optional<std::string> failure;
     try {
         desktop = DesktopServices::live(log, scheduler);
-        auto sources = MacAppEnvironment::liveSources(*desktop);
+        auto sources = AppEnvironment::liveSources(*desktop);
         try {
-            return {MacAppEnvironment::live(std::move(sources)), std::nullopt};
+            return {AppEnvironment::live(std::move(sources)), std::nullopt};
         } catch (const std::exception& error) {
             failure = "Mirvel could not open its card store: " + sentence(error.what());
         }
@@ -29,7 +29,7 @@ EnvironmentChoice EnvironmentChoice::make(std::shared_ptr<Log> log, std::shared_
     }
     logger.error("Could not build the live environment: " + *failure + " Running the preview environment instead.");
     if (!desktop) desktop = DesktopServices::withoutDisplay(log, scheduler);
-    return {MacAppEnvironment::preview(std::move(*desktop)), failure};
+    return {AppEnvironment::preview(std::move(*desktop)), failure};
 }
 
 std::string EnvironmentChoice::previewNotice(const std::string& liveFailure) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 
 #include <optional>
 #include <string>
@@ -9,7 +9,7 @@ namespace mirvel {
 
 // The environment the process runs with, and why it is not the live one when it is not.
 struct EnvironmentChoice {
-    MacAppEnvironment environment;
+    AppEnvironment environment;
     std::optional<std::string> liveFailure;
 
     // The live environment on this session; the preview one when the live one cannot be built

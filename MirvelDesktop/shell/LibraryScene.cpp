@@ -1,19 +1,19 @@
 #include "shell/LibraryScene.h"
 
-#include "library/MacLibraryBrowserModel.h"
-#include "library/MacWorkspaceRootView.h"
+#include "library/LibraryBrowserModel.h"
+#include "library/LibraryRootView.h"
 #include "panel/kit/WindowStacking.h"
 
 namespace mirvel {
 
-LibraryScene::LibraryScene(MacAppEnvironment environment, std::function<void()> openAssistantPanel)
+LibraryScene::LibraryScene(AppEnvironment environment, std::function<void()> openAssistantPanel)
     : environment_(std::move(environment)), openAssistantPanel_(std::move(openAssistantPanel)) {}
 
 LibraryScene::~LibraryScene() { delete window_; }
 
 void LibraryScene::open() {
     if (!window_) {
-        auto* root = new MacWorkspaceRootView(environment_, openAssistantPanel_);
+        auto* root = new LibraryRootView(environment_, openAssistantPanel_);
         root->setAttribute(Qt::WA_DeleteOnClose);
         root->setWindowTitle(QStringLiteral("Library"));
         root->resize(root->sizeHint());
@@ -23,7 +23,7 @@ void LibraryScene::open() {
 }
 
 QCoro::Task<void> LibraryScene::saveUnsavedNotes() {
-    if (auto* root = qobject_cast<MacWorkspaceRootView*>(window_.data())) co_await root->model().saveUnsavedNotes();
+    if (auto* root = qobject_cast<LibraryRootView*>(window_.data())) co_await root->model().saveUnsavedNotes();
 }
 
 }  // namespace mirvel

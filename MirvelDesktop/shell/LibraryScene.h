@@ -1,6 +1,6 @@
 #pragma once
 
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -17,7 +17,7 @@ namespace mirvel {
 class LibraryScene {
 public:
     // `openAssistantPanel` is the Library's assist button.
-    LibraryScene(MacAppEnvironment environment, std::function<void()> openAssistantPanel);
+    LibraryScene(AppEnvironment environment, std::function<void()> openAssistantPanel);
     ~LibraryScene();
     LibraryScene(const LibraryScene&) = delete;
     LibraryScene& operator=(const LibraryScene&) = delete;
@@ -30,7 +30,7 @@ public:
     QCoro::Task<void> saveUnsavedNotes();
 
 private:
-    MacAppEnvironment environment_;
+    AppEnvironment environment_;
     std::function<void()> openAssistantPanel_;
     QPointer<QWidget> window_;
 };

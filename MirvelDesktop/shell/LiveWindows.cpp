@@ -1,16 +1,16 @@
 #include "shell/LiveWindows.h"
 
-#include "onboarding/MacOnboardingWindowController.h"
+#include "onboarding/OnboardingWindowController.h"
 #include "panel/AssistPanelController.h"
 #include "peek/LearningPeekController.h"
-#include "settingswindow/MacSettingsWindowController.h"
+#include "settingswindow/SettingsWindowController.h"
 
 namespace mirvel {
 namespace {
 
 class LivePanelController final : public AssistPanelControlling {
 public:
-    LivePanelController(const MacAppEnvironment& environment, std::shared_ptr<LearningPeekPresenting> learningPeek,
+    LivePanelController(const AppEnvironment& environment, std::shared_ptr<LearningPeekPresenting> learningPeek,
                         std::function<void()> openSettings)
         : controller_(environment, std::move(learningPeek), std::move(openSettings)) {}
 
@@ -28,25 +28,25 @@ private:
 
 class LiveSettingsWindowController final : public SettingsWindowControlling {
 public:
-    explicit LiveSettingsWindowController(const MacAppEnvironment& environment) : controller_(environment) {}
+    explicit LiveSettingsWindowController(const AppEnvironment& environment) : controller_(environment) {}
 
     void showWindow() override { controller_.showWindow(); }
     bool hasVisibleWindow() const override { return controller_.window() && controller_.window()->isVisible(); }
 
 private:
-    MacSettingsWindowController controller_;
+    SettingsWindowController controller_;
 };
 
 // The delegate treats both ends of onboarding alike: the wait is over.
 class LiveOnboardingWindowController final : public OnboardingWindowControlling {
 public:
-    LiveOnboardingWindowController(const MacAppEnvironment& environment, std::function<void()> finished)
-        : controller_(environment, [finished = std::move(finished)](MacOnboardingCompletion) { finished(); }) {}
+    LiveOnboardingWindowController(const AppEnvironment& environment, std::function<void()> finished)
+        : controller_(environment, [finished = std::move(finished)](OnboardingCompletion) { finished(); }) {}
 
     void showWindow() override { controller_.showWindow(); }
 
 private:
-    MacOnboardingWindowController controller_;
+    OnboardingWindowController controller_;
 };
 
 }  // namespace
@@ -54,14 +54,14 @@ private:
 ShellWindowFactories liveWindowFactories() {
     return {
         .panelController =
-            [](const MacAppEnvironment& environment, std::function<void()> openSettings) {
+            [](const AppEnvironment& environment, std::function<void()> openSettings) {
                 return std::make_unique<LivePanelController>(
                     environment, std::make_shared<LearningPeekController>(environment), std::move(openSettings));
             },
         .settingsWindowController =
-            [](const MacAppEnvironment& environment) { return std::make_unique<LiveSettingsWindowController>(environment); },
+            [](const AppEnvironment& environment) { return std::make_unique<LiveSettingsWindowController>(environment); },
         .onboardingWindowController =
-            [](const MacAppEnvironment& environment, std::function<void()> finished) {
+            [](const AppEnvironment& environment, std::function<void()> finished) {
                 return std::make_unique<LiveOnboardingWindowController>(environment, std::move(finished));
             },
     };

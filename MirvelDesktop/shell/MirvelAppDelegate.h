@@ -1,6 +1,6 @@
 #pragma once
 
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 #include "platform/InstanceBus.h"
 #include "runtime/MainTask.h"
 #include "settings/LLMSettingsSeeding.h"
@@ -42,7 +42,7 @@ public:
     static constexpr const char* skipsOnboardingVariable = "XCTestConfigurationFilePath";
 
     struct Dependencies {
-        MacAppEnvironment environment;
+        AppEnvironment environment;
         MirvelAppInstanceController instanceController;
         std::shared_ptr<InstanceBus> instanceBus;
         EnvironmentVariables processEnvironment;
@@ -55,7 +55,7 @@ public:
     explicit MirvelAppDelegate(Dependencies dependencies, QObject* parent = nullptr);
     ~MirvelAppDelegate() override;
 
-    const MacAppEnvironment& environment() const { return environment_; }
+    const AppEnvironment& environment() const { return environment_; }
 
     // The application's lifecycle.
     void applicationDidFinishLaunching();
@@ -110,7 +110,7 @@ private:
     OnboardingWindowControlling* onboardingWindowController();
     static bool isLibraryWindowVisible();
 
-    MacAppEnvironment environment_;
+    AppEnvironment environment_;
     MirvelAppInstanceController instanceController_;
     std::shared_ptr<InstanceBus> instanceBus_;
     EnvironmentVariables processEnvironment_;

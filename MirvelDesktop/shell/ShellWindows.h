@@ -1,6 +1,6 @@
 #pragma once
 
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 #include "platform/Workspace.h"
 #include "runtime/CancellationFlag.h"
 
@@ -45,10 +45,10 @@ public:
 // How the delegate makes each controller on first use; a window that the build does not have
 // yet has no factory, and the delegate does without it.
 struct ShellWindowFactories {
-    std::function<std::unique_ptr<AssistPanelControlling>(const MacAppEnvironment&, std::function<void()> openSettings)>
+    std::function<std::unique_ptr<AssistPanelControlling>(const AppEnvironment&, std::function<void()> openSettings)>
         panelController;
-    std::function<std::unique_ptr<SettingsWindowControlling>(const MacAppEnvironment&)> settingsWindowController;
-    std::function<std::unique_ptr<OnboardingWindowControlling>(const MacAppEnvironment&, std::function<void()> finished)>
+    std::function<std::unique_ptr<SettingsWindowControlling>(const AppEnvironment&)> settingsWindowController;
+    std::function<std::unique_ptr<OnboardingWindowControlling>(const AppEnvironment&, std::function<void()> finished)>
         onboardingWindowController;
 };
 

@@ -1,14 +1,14 @@
 #include "core/ProducerRegistry.h"
-#include "shell/MirvelMacApp.h"
+#include "shell/MirvelApp.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    mirvel::MirvelMacApp::prepareProcess();
+    mirvel::MirvelApp::prepareProcess();
     QApplication application(argc, argv);
     int status = 0;
     {
-        mirvel::MirvelMacApp mirvel(application);
+        mirvel::MirvelApp mirvel(application);
         status = QApplication::exec();
     }
     // A request still streaming hands its events to the application object: its producers end

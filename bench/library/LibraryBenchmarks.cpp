@@ -5,9 +5,9 @@
 // keep: every keystroke rebuilds each card's searched text, its saved date included.
 
 #include "environment/CardChangeNotifier.h"
+#include "library/LibraryBrowserModel.h"
+#include "library/LibraryRootView.h"
 #include "library/LibrarySearch.h"
-#include "library/MacLibraryBrowserModel.h"
-#include "library/MacWorkspaceRootView.h"
 #include "store/InMemoryScenarioCardRepository.h"
 #include "store/NoopSyncCoordinator.h"
 
@@ -79,7 +79,7 @@ struct ShownLibrary {
     }
 
     std::shared_ptr<InMemoryScenarioCardRepository> repository;
-    MacWorkspaceRootView window;
+    LibraryRootView window;
 };
 
 void BM_KeystrokeWithListUpdated(benchmark::State& state) {
@@ -96,7 +96,7 @@ BENCHMARK(BM_KeystrokeWithListUpdated)->Unit(benchmark::kMillisecond);
 
 void BM_KeystrokeFilterOnly(benchmark::State& state) {
     auto repository = std::make_shared<InMemoryScenarioCardRepository>(benchmarkCards(), std::map<Uuid, ReviewState>{});
-    MacLibraryBrowserModel model(repository, std::make_shared<NoopSyncCoordinator>());
+    LibraryBrowserModel model(repository, std::make_shared<NoopSyncCoordinator>());
     QCoro::waitFor(model.reload());
     const std::vector<std::string> texts = keystrokes();
     std::size_t next = 0;

@@ -5,12 +5,12 @@
 // words land: a card's headline (Library detail, list row and delete confirmation, the panel's
 // suggested card, the learning peek) and an answer's paragraphs.
 
+#include "library/LibraryBrowserModel.h"
 #include "library/LibraryCardListModel.h"
+#include "library/LibraryDetailView.h"
 #include "library/LibraryRowDelegate.h"
 #include "library/LibraryWorkspaceController.h"
-#include "library/MacLibraryBrowserModel.h"
-#include "library/MacLibraryDetailView.h"
-#include "library/MacLibraryWorkspaceView.h"
+#include "library/LibraryWorkspaceView.h"
 #include "panel/kit/AssistPanelParagraphText.h"
 #include "panel/views/CandidateCardBlock.h"
 #include "peek/LearningPeekCardView.h"
@@ -84,7 +84,7 @@ struct LibraryOfOneCard {
                 std::make_shared<NoopSyncCoordinator>()) {
         QCoro::waitFor(model.reload());
     }
-    MacLibraryBrowserModel model;
+    LibraryBrowserModel model;
 };
 
 // Shows the widget at a size, lets the layout settle and draws it once.
@@ -106,7 +106,7 @@ void BM_LibraryDetailHeadline(benchmark::State& state) {
     runShapes(state, [](const std::string& headline) {
         const ScenarioCard card = cardWithHeadline(headline);
         LibraryOfOneCard library(card);
-        MacLibraryDetailView view(card, library.model);
+        LibraryDetailView view(card, library.model);
         showAndDraw(view, 840, 760);
     });
 }
@@ -126,7 +126,7 @@ void BM_LibraryDeleteConfirmation(benchmark::State& state) {
     runShapes(state, [](const std::string& headline) {
         const ScenarioCard card = cardWithHeadline(headline);
         LibraryOfOneCard library(card);
-        MacLibraryWorkspaceView view(library.model, [] {}, false, [] {});
+        LibraryWorkspaceView view(library.model, [] {}, false, [] {});
         view.resize(1120, 760);
         view.controller().requestDeletion(card);
         QCoreApplication::processEvents();

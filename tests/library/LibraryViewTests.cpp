@@ -1,12 +1,12 @@
 // The Library's views, built offscreen and driven through their widgets.
+#include "library/LibraryBrowserModel.h"
+#include "library/LibraryDetailView.h"
 #include "library/LibraryPlaceholderView.h"
+#include "library/LibraryRootView.h"
 #include "library/LibrarySidebarView.h"
 #include "library/LibraryWindow.h"
 #include "library/LibraryWorkspaceController.h"
-#include "library/MacLibraryBrowserModel.h"
-#include "library/MacLibraryDetailView.h"
-#include "library/MacLibraryWorkspaceView.h"
-#include "library/MacWorkspaceRootView.h"
+#include "library/LibraryWorkspaceView.h"
 #include "LibraryTestSupport.h"
 
 #include "environment/CardChangeNotifier.h"
@@ -100,8 +100,8 @@ struct DetailHarness {
 
     ScenarioCard card;
     std::shared_ptr<testing::ScriptedCardStore> store;
-    MacLibraryBrowserModel model;
-    MacLibraryDetailView view;
+    LibraryBrowserModel model;
+    LibraryDetailView view;
 };
 
 TEST_F(LibraryView, DetailShowsTheCardAndSavesANoteWrittenInline) {
@@ -204,8 +204,8 @@ protected:
 
     ScenarioCard first, second, third;
     std::shared_ptr<testing::ScriptedCardStore> store;
-    MacLibraryBrowserModel model;
-    MacLibraryWorkspaceView view;
+    LibraryBrowserModel model;
+    mirvel::LibraryWorkspaceView view;
     int assistOpenings = 0;
     int pinToggles = 0;
 };
@@ -235,7 +235,7 @@ TEST_F(LibraryWorkspaceView, ListsTheCardsAndFiltersAsTheUserTypes) {
 TEST_F(LibraryWorkspaceView, PickingARowShowsItsCardAndComingBackFindsTheNoteAsTyped) {
     select(1);
     EXPECT_EQ(model.selectedCardID(), second.id);
-    MacLibraryDetailView* detail = view.detailView();
+    LibraryDetailView* detail = view.detailView();
     ASSERT_EQ(detail->card().id, second.id);
     writeNote("a draft");
 
@@ -274,7 +274,7 @@ TEST_F(LibraryWorkspaceView, ANoteComesBackWithItsCardAfterASearchHidItAndWasCle
 
 TEST_F(LibraryWorkspaceView, DeletingAnotherCardKeepsTheSelectedCardItsViewAndItsNote) {
     select(0);
-    MacLibraryDetailView* detail = view.detailView();
+    LibraryDetailView* detail = view.detailView();
     writeNote("keep me");
 
     view.controller().requestDeletion(second);  // the next row's context menu
@@ -433,8 +433,8 @@ TEST_F(LibraryWorkspaceView, TheToolbarOffersDeletePinQuickAssistAndRefreshInOrd
 
 TEST_F(LibraryView, AnEmptyStoreShowsTheInvitationAndNoDeleteButton) {
     auto store = std::make_shared<testing::ScriptedCardStore>();
-    MacLibraryBrowserModel model(store, store);
-    MacLibraryWorkspaceView view(model, [] {}, false, [] {});
+    LibraryBrowserModel model(store, store);
+    mirvel::LibraryWorkspaceView view(model, [] {}, false, [] {});
     view.show();
     settle();
     EXPECT_EQ(view.sidebar().placeholder().title(), "No saved cards yet");
@@ -453,8 +453,8 @@ protected:
 };
 
 // Opens the note editor of the root's shown card and types into it.
-void writeNote(MacWorkspaceRootView& root, const QString& text) {
-    MacLibraryDetailView* detail = root.workspace().detailView();
+void writeNote(mirvel::LibraryRootView& root, const QString& text) {
+    LibraryDetailView* detail = root.workspace().detailView();
     detail->findChild<PanelIconButton*>()->click();
     QTest::keyClicks(detail->findChild<QPlainTextEdit*>("noteEditor"), text);
 }
@@ -474,7 +474,7 @@ class LibraryRootClose : public LibraryRootView, public ::testing::WithParamInte
 
 TEST_P(LibraryRootClose, ClosingOnAnUnsavedNoteAsksAndTheAnswerDecides) {
     const CloseCase& closeCase = GetParam();
-    MacWorkspaceRootView root(store, store, [] {});
+    mirvel::LibraryRootView root(store, store, [] {});
     root.show();
     settle();
     const Uuid cardID = root.model().cards().front().id;
@@ -511,7 +511,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::caseName<CloseCase>);
 
 TEST_F(LibraryRootView, ClosingWithNothingTypedClosesAtOnce) {
-    MacWorkspaceRootView root(store, store, [] {});
+    mirvel::LibraryRootView root(store, store, [] {});
     root.show();
     settle();
     writeNote(root, "");  // the editor is open on the stored note, unchanged
@@ -520,7 +520,7 @@ TEST_F(LibraryRootView, ClosingWithNothingTypedClosesAtOnce) {
 }
 
 TEST_F(LibraryRootView, QuittingOnAnUnsavedNoteBringsTheWindowBackToAskAndQuitsAfterSave) {
-    MacWorkspaceRootView root(store, store, [] {});
+    mirvel::LibraryRootView root(store, store, [] {});
     root.show();
     settle();
     const Uuid cardID = root.model().cards().front().id;
@@ -553,7 +553,7 @@ TEST_F(LibraryRootView, QuittingOnAnUnsavedNoteBringsTheWindowBackToAskAndQuitsA
 }
 
 TEST_F(LibraryRootView, MarksItsWindowAsTheLibraryAndKeepsItAboveOthersWhilePinned) {
-    MacWorkspaceRootView root(store, store, [] {});
+    mirvel::LibraryRootView root(store, store, [] {});
     EXPECT_EQ(root.hostingWindow(), nullptr);
     root.show();
     settle();
@@ -575,7 +575,7 @@ TEST_F(LibraryRootView, MarksItsWindowAsTheLibraryAndKeepsItAboveOthersWhilePinn
 TEST_F(LibraryRootView, APinBeforeAnyWindowIsAppliedToTheWindowItLandsIn) {
     QWidget host;
     QWidget other;
-    auto* root = new MacWorkspaceRootView(store, store, [] {});
+    auto* root = new mirvel::LibraryRootView(store, store, [] {});
     root->togglePin();
     EXPECT_FALSE(isKeptAbove(host));
     root->setParent(&host);

@@ -4,11 +4,11 @@
 // closing it through the window manager asks about the note first.
 #include "LiveDesktop.h"
 
+#include "library/LibraryBrowserModel.h"
+#include "library/LibraryDetailView.h"
+#include "library/LibraryRootView.h"
 #include "library/LibrarySidebarView.h"
-#include "library/MacLibraryBrowserModel.h"
-#include "library/MacLibraryDetailView.h"
-#include "library/MacLibraryWorkspaceView.h"
-#include "library/MacWorkspaceRootView.h"
+#include "library/LibraryWorkspaceView.h"
 #include "panel/kit/PanelIconButton.h"
 #include "panel/kit/WindowStacking.h"
 #include "platform/linux/x11/X11Workspace.h"
@@ -134,7 +134,7 @@ TEST_F(LibraryWindowLive, APinnedLibraryStaysAboveAWindowBroughtToTheFrontAfterI
         return runEventsUntil([&] { return workspace.isActive(*editorApplication); });
     };
 
-    MacWorkspaceRootView library(std::make_shared<InMemoryScenarioCardRepository>(std::vector<ScenarioCard>{},
+    LibraryRootView library(std::make_shared<InMemoryScenarioCardRepository>(std::vector<ScenarioCard>{},
                                                                                   std::map<Uuid, ReviewState>{}),
                                  std::make_shared<NoopSyncCoordinator>(), [] {});
     library.show();
@@ -178,7 +178,7 @@ TEST_F(LibraryWindowLive, ANoteTypedAndTheListsPlaceOutliveMinimisingAndClosingA
     testing::FakeInput input;
     const std::vector<ScenarioCard> cards = manyCards(60);
     auto store = std::make_shared<InMemoryScenarioCardRepository>(cards, std::map<Uuid, ReviewState>{});
-    MacWorkspaceRootView library(store, std::make_shared<NoopSyncCoordinator>(), [] {});
+    LibraryRootView library(store, std::make_shared<NoopSyncCoordinator>(), [] {});
     library.show();
     const auto window = static_cast<std::uintptr_t>(library.winId());
     const auto libraryWindow = static_cast<Window>(window);
@@ -191,7 +191,7 @@ TEST_F(LibraryWindowLive, ANoteTypedAndTheListsPlaceOutliveMinimisingAndClosingA
     const auto topRow = [&] { return list.indexAt(QPoint(0, 0)).data().toString().toStdString(); };
     const std::string place = topRow();
 
-    MacLibraryDetailView* detail = library.workspace().detailView();
+    LibraryDetailView* detail = library.workspace().detailView();
     ASSERT_NE(detail, nullptr);
     const Uuid cardID = detail->card().id;
     const QPoint editButton = centreOnScreen(*detail->findChild<PanelIconButton*>());

@@ -1,6 +1,6 @@
 #include "library/LibraryWorkspaceController.h"
 #include "library/LibraryRowPlan.h"
-#include "library/MacLibraryBrowserModel.h"
+#include "library/LibraryBrowserModel.h"
 #include "LibraryTestSupport.h"
 
 #include "environment/CardChangeNotifier.h"
@@ -42,7 +42,7 @@ protected:
     int fetches() const { return static_cast<int>(std::count(store->journal().begin(), store->journal().end(), "fetch")); }
 
     std::shared_ptr<testing::ScriptedCardStore> store;
-    MacLibraryBrowserModel model;
+    LibraryBrowserModel model;
     LibraryWorkspaceController controller;
     int assistPanelOpenings = 0;
     int pinToggles = 0;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 #include "environment/SimulatedDesktopServices.h"
-#include "onboarding/MacOnboardingCompletion.h"
-#include "onboarding/MacOnboardingViewModel.h"
+#include "onboarding/OnboardingCompletion.h"
+#include "onboarding/OnboardingViewModel.h"
 
 #include <memory>
 #include <vector>
@@ -14,9 +14,9 @@ namespace mirvel::testing {
 // the desktop's accessibility settings and the ends of onboarding counted.
 struct OnboardingFixture {
     std::shared_ptr<SimulatedDesktopServices> simulated = makeSimulated();
-    MacAppEnvironment environment = MacAppEnvironment::preview(SimulatedDesktopServices::make(simulated));
+    AppEnvironment environment = AppEnvironment::preview(SimulatedDesktopServices::make(simulated));
     int accessibilitySettingsOpened = 0;
-    std::vector<MacOnboardingCompletion> finishes;
+    std::vector<OnboardingCompletion> finishes;
 
     static std::shared_ptr<SimulatedDesktopServices> makeSimulated() {
         auto made = std::make_shared<SimulatedDesktopServices>();
@@ -27,13 +27,13 @@ struct OnboardingFixture {
     SimulatedAccessibilityTrust& trust() const { return simulated->desktop.trust; }
     MirvelSettingsStore& settings() const { return *environment.settings; }
 
-    MacOnboardingViewModel::Action accessibilitySettingsOpener() {
+    OnboardingViewModel::Action accessibilitySettingsOpener() {
         return [this] { ++accessibilitySettingsOpened; };
     }
 
-    std::unique_ptr<MacOnboardingViewModel> makeModel(CaptureReadiness readiness) {
-        return std::make_unique<MacOnboardingViewModel>(
-            environment, [this](MacOnboardingCompletion completion) { finishes.push_back(completion); }, readiness,
+    std::unique_ptr<OnboardingViewModel> makeModel(CaptureReadiness readiness) {
+        return std::make_unique<OnboardingViewModel>(
+            environment, [this](OnboardingCompletion completion) { finishes.push_back(completion); }, readiness,
             accessibilitySettingsOpener());
     }
 };

@@ -3,7 +3,7 @@
 #include "PanelModelFixture.h"
 #include "RecordingPeek.h"
 #include "StandInWindow.h"
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 #include "environment/SimulatedDesktopServices.h"
 #include "panel/AssistPanelController.h"
 
@@ -22,8 +22,8 @@ struct PanelControllerFixture {
         simulated->screens.mouse = {700, 400};
     }
 
-    MacAppEnvironment makeEnvironment() {
-        MacAppEnvironment made = MacAppEnvironment::preview(SimulatedDesktopServices::make(simulated));
+    AppEnvironment makeEnvironment() {
+        AppEnvironment made = AppEnvironment::preview(SimulatedDesktopServices::make(simulated));
         made.contextCaptureService = capture;
         made.assistEngine = answeringWith(llm);
         return made;
@@ -45,7 +45,7 @@ struct PanelControllerFixture {
     std::vector<std::shared_ptr<StandInWindow::Record>> windows;
     std::vector<AssistWindowMode> windowModes;
     int settingsOpened = 0;
-    MacAppEnvironment environment = makeEnvironment();
+    AppEnvironment environment = makeEnvironment();
     AssistPanelController controller{environment, peek, [this] { ++settingsOpened; },
                                      [this](AssistWindowMode mode) {
                                          auto record = std::make_shared<StandInWindow::Record>();

@@ -1,5 +1,5 @@
 #include "PeekTestSupport.h"
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 #include "environment/SimulatedDesktopServices.h"
 #include "panel/PanelTestSupport.h"
 #include "panel/presentation/MirvelFloatingPanel.h"
@@ -31,8 +31,8 @@ protected:
         return made;
     }
 
-    MacAppEnvironment makeEnvironment() {
-        MacAppEnvironment made = MacAppEnvironment::preview(SimulatedDesktopServices::make(simulated));
+    AppEnvironment makeEnvironment() {
+        AppEnvironment made = AppEnvironment::preview(SimulatedDesktopServices::make(simulated));
         made.repository = store;
         return made;
     }

@@ -2,10 +2,10 @@
 // store, a search that finds nothing, and a note being written.
 #include "ScreenshotScene.h"
 
-#include "library/MacLibraryBrowserModel.h"
-#include "library/MacLibraryDetailView.h"
-#include "library/MacLibraryWorkspaceView.h"
-#include "library/MacWorkspaceRootView.h"
+#include "library/LibraryBrowserModel.h"
+#include "library/LibraryDetailView.h"
+#include "library/LibraryRootView.h"
+#include "library/LibraryWorkspaceView.h"
 #include "panel/kit/PanelIconButton.h"
 #include "store/InMemoryScenarioCardRepository.h"
 #include "store/NoopSyncCoordinator.h"
@@ -81,8 +81,8 @@ std::vector<ScenarioCard> sampleCards() {
 }
 
 // A Library window on a store holding the cards, already loaded as it is when shown.
-std::unique_ptr<MacWorkspaceRootView> libraryWindow(const std::vector<ScenarioCard>& cards) {
-    auto window = std::make_unique<MacWorkspaceRootView>(
+std::unique_ptr<LibraryRootView> libraryWindow(const std::vector<ScenarioCard>& cards) {
+    auto window = std::make_unique<LibraryRootView>(
         std::make_shared<InMemoryScenarioCardRepository>(cards, std::map<Uuid, ReviewState>{}),
         std::make_shared<NoopSyncCoordinator>(), [] {});
     QCoro::waitFor(window->model().reload());
@@ -103,7 +103,7 @@ const SceneRegistration noResults{"library-no-results", [] {
 
 const SceneRegistration noteEditing{"library-note-editing", [] {
                                         auto window = libraryWindow(sampleCards());
-                                        MacLibraryDetailView* detail = window->workspace().detailView();
+                                        LibraryDetailView* detail = window->workspace().detailView();
                                         detail->findChild<PanelIconButton*>()->click();
                                         detail->findChild<QPlainTextEdit*>("noteEditor")->setPlainText(
                                             "Good for postponing without sounding dismissive. Pairs well with a date:\n"

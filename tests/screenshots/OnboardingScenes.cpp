@@ -2,22 +2,22 @@
 // over a simulated desktop.
 #include "ScreenshotScene.h"
 
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 #include "environment/SimulatedDesktopServices.h"
-#include "onboarding/MacOnboardingView.h"
+#include "onboarding/OnboardingView.h"
 
 namespace mirvel::screenshots {
 namespace {
 
 using testing::SimulatedDesktopServices;
 
-std::unique_ptr<MacOnboardingView> onboardingView(bool accessGranted, bool suppressesFutureOnboarding) {
+std::unique_ptr<OnboardingView> onboardingView(bool accessGranted, bool suppressesFutureOnboarding) {
     auto simulated = std::make_shared<SimulatedDesktopServices>();
     simulated->desktop.trust.trusted = accessGranted;
-    MacAppEnvironment environment = MacAppEnvironment::preview(SimulatedDesktopServices::make(simulated));
+    AppEnvironment environment = AppEnvironment::preview(SimulatedDesktopServices::make(simulated));
     const CaptureReadiness readiness = environment.contextCaptureService->captureReadiness();
-    auto view = std::make_unique<MacOnboardingView>(
-        std::make_unique<MacOnboardingViewModel>(std::move(environment), [](MacOnboardingCompletion) {}, readiness, [] {}));
+    auto view = std::make_unique<OnboardingView>(
+        std::make_unique<OnboardingViewModel>(std::move(environment), [](OnboardingCompletion) {}, readiness, [] {}));
     view->model().setSuppressesFutureOnboarding(suppressesFutureOnboarding);
     return view;
 }

@@ -1,7 +1,7 @@
 // The settings window in its main states, on the preview environment over a simulated desktop.
 #include "ScreenshotScene.h"
 
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 #include "environment/SimulatedDesktopServices.h"
 #include "core/Error.h"
 #include "platform/InMemoryPreferencesStore.h"
@@ -10,7 +10,7 @@
 #include "settings/SettingsTestSupport.h"
 #include "settingswindow/AppVersionInfo.h"
 #include "settingswindow/LocalModelSectionPlan.h"
-#include "settingswindow/MacSettingsView.h"
+#include "settingswindow/SettingsView.h"
 #include "settingswindow/ShortcutRecorderField.h"
 #include "shortcut/SystemGlobalShortcutService.h"
 
@@ -48,19 +48,19 @@ void waitUntil(const std::function<bool()>& condition) {
 // The version line names the commit the build was configured at: the pictures show a fixed one
 // instead, so that they change only when the window does. The view writes the line on every
 // change of its model; this runs after it.
-void pinVersionLine(MacSettingsView& view) {
+void pinVersionLine(SettingsView& view) {
     auto* line = view.findChild<QLabel*>(QStringLiteral("versionLine"));
     const auto pin = [line] {
         line->setText(QString::fromStdString(AppVersionInfo::fromEntries("0.1.0", "a1b2c3d4e5").versionLine()));
     };
     pin();
-    QObject::connect(&view.model(), &MacSettingsViewModel::changed, line, pin);
+    QObject::connect(&view.model(), &SettingsViewModel::changed, line, pin);
 }
 
-std::unique_ptr<MacSettingsView> settingsView(const SceneState& state, const std::function<void(MacSettingsViewModel&)>& change = {}) {
+std::unique_ptr<SettingsView> settingsView(const SceneState& state, const std::function<void(SettingsViewModel&)>& change = {}) {
     auto simulated = std::make_shared<SimulatedDesktopServices>();
     simulated->desktop.trust.trusted = state.accessGranted;
-    MacAppEnvironment environment = MacAppEnvironment::preview(SimulatedDesktopServices::make(simulated));
+    AppEnvironment environment = AppEnvironment::preview(SimulatedDesktopServices::make(simulated));
     environment.startupConfiguration =
         std::make_shared<StartupConfigurationController>(std::make_shared<PreviewStartupLaunchService>(state.loginItem));
     if (state.keyring) {
@@ -78,7 +78,7 @@ std::unique_ptr<MacSettingsView> settingsView(const SceneState& state, const std
     // Nothing leaves this machine: the model lists are asked of a closed local port.
     SettingsWindowServices services{.openAccessibilitySettings = [] {},
                                     .catalog = HostedModelCatalogClient("http://127.0.0.1:9", "http://127.0.0.1:9")};
-    auto view = std::make_unique<MacSettingsView>(std::make_unique<MacSettingsViewModel>(std::move(environment), std::move(services)));
+    auto view = std::make_unique<SettingsView>(std::make_unique<SettingsViewModel>(std::move(environment), std::move(services)));
     pinVersionLine(*view);
     // On screen first, as a window would be: it reads the system status when it appears.
     view->setAttribute(Qt::WA_DontShowOnScreen);
@@ -89,14 +89,14 @@ std::unique_ptr<MacSettingsView> settingsView(const SceneState& state, const std
     return view;
 }
 
-void selectProvider(MacSettingsViewModel& model, LLMProviderKind kind) {
+void selectProvider(SettingsViewModel& model, LLMProviderKind kind) {
     model.environment().settings->updateLLM([kind](MirvelLLMSettings& llm) { llm.selectProvider(kind); });
 }
 
 const SceneRegistration fresh{"settings-window", [] { return settingsView({}); }};
 
 const SceneRegistration customised{"settings-custom-shortcut", [] {
-    return settingsView({.accessGranted = true, .loginItem = LaunchAtLoginStatus::requiresApproval()}, [](MacSettingsViewModel& model) {
+    return settingsView({.accessGranted = true, .loginItem = LaunchAtLoginStatus::requiresApproval()}, [](SettingsViewModel& model) {
         model.applyRecordedShortcut({.kind = ShortcutDescriptorKind::hotKey, .keyCode = 40, .modifierFlagsRawValue = 0xC0000});
         model.setKeepsAssistOpen(true);
         model.setInsertsTranslation(true);
@@ -106,7 +106,7 @@ const SceneRegistration customised{"settings-custom-shortcut", [] {
 }};
 
 const SceneRegistration openAI{"settings-provider-openai", [] {
-    return settingsView({.accessGranted = true}, [](MacSettingsViewModel& model) {
+    return settingsView({.accessGranted = true}, [](SettingsViewModel& model) {
         selectProvider(model, LLMProviderKind::openAI);
         model.providerEditor().setAPIKey("sk-example-key");
         model.providerEditor().setOrganization("org-example");
@@ -119,7 +119,7 @@ const SceneRegistration keyNotStored{"settings-provider-openai-key-not-stored", 
     auto keyring = std::make_shared<ScriptedCredentialStore>();
     keyring->failingWrites = {"openAI"};
     keyring->refusal = "No keyring is available";
-    return settingsView({.accessGranted = true, .keyring = keyring}, [](MacSettingsViewModel& model) {
+    return settingsView({.accessGranted = true, .keyring = keyring}, [](SettingsViewModel& model) {
         selectProvider(model, LLMProviderKind::openAI);
         model.providerEditor().setAPIKey("sk-example-key");
         model.providerEditor().finishTyping();
@@ -128,12 +128,12 @@ const SceneRegistration keyNotStored{"settings-provider-openai-key-not-stored", 
 }};
 
 const SceneRegistration missingKey{"settings-provider-gemini-missing-key", [] {
-    return settingsView({.accessGranted = true}, [](MacSettingsViewModel& model) { selectProvider(model, LLMProviderKind::gemini); });
+    return settingsView({.accessGranted = true}, [](SettingsViewModel& model) { selectProvider(model, LLMProviderKind::gemini); });
 }};
 
 // On this build setting a managed model up fails: the reason shows under the status.
 const SceneRegistration localModel{"settings-provider-local-model-failed", [] {
-    return settingsView({.accessGranted = true}, [](MacSettingsViewModel& model) {
+    return settingsView({.accessGranted = true}, [](SettingsViewModel& model) {
         selectProvider(model, LLMProviderKind::gemma4E4BLocal);
         LocalModelController& controller = model.localModels();
         waitUntil([&] { return localModelStatusText(controller.status()) != "Checking model availability"; });
@@ -143,7 +143,7 @@ const SceneRegistration localModel{"settings-provider-local-model-failed", [] {
 }};
 
 const SceneRegistration customAPI{"settings-provider-custom-api", [] {
-    return settingsView({.accessGranted = true}, [](MacSettingsViewModel& model) {
+    return settingsView({.accessGranted = true}, [](SettingsViewModel& model) {
         selectProvider(model, LLMProviderKind::api);
         model.providerEditor().setEndpoint("api.example.org/v1");
         model.providerEditor().setModel("provider-model-name");
@@ -152,14 +152,14 @@ const SceneRegistration customAPI{"settings-provider-custom-api", [] {
 
 // A preset that another program holds: the double tap armed before still works.
 const SceneRegistration shortcutTaken{"settings-shortcut-taken", [] {
-    return settingsView({.accessGranted = true, .combinationsTaken = true}, [](MacSettingsViewModel& model) {
+    return settingsView({.accessGranted = true, .combinationsTaken = true}, [](SettingsViewModel& model) {
         model.selectShortcutPreset(ShortcutPresetChoice::controlOptionSpace);
     });
 }};
 
 // Switched on from a folder whose path desktops would not start Mirvel from.
 const SceneRegistration loginRefused{"settings-login-refused", [] {
-    return settingsView({.accessGranted = true}, [](MacSettingsViewModel& model) {
+    return settingsView({.accessGranted = true}, [](SettingsViewModel& model) {
         try {
             XdgAutostartLaunchService::entryText("/home/ann/Apps/100% Mirvel/mirvel");
         } catch (const PlatformError& refusal) {
@@ -170,7 +170,7 @@ const SceneRegistration loginRefused{"settings-login-refused", [] {
 
 // Clicked: the recorder waits for keys.
 const SceneRegistration recording{"settings-recording-shortcut", [] {
-    auto view = settingsView({.accessGranted = true}, [](MacSettingsViewModel& model) {
+    auto view = settingsView({.accessGranted = true}, [](SettingsViewModel& model) {
         model.selectShortcutPreset(ShortcutPresetChoice::custom);
     });
     auto* field = view->findChild<ShortcutRecorderField*>();

@@ -20,8 +20,8 @@ class TrayMenuScene final : public QMenu {
 public:
     TrayMenuScene() {
         auto bus = std::make_shared<SimulatedInstanceBus>();
-        MacAppEnvironment environment =
-            MacAppEnvironment::preview(SimulatedDesktopServices::make(std::make_shared<SimulatedDesktopServices>()));
+        AppEnvironment environment =
+            AppEnvironment::preview(SimulatedDesktopServices::make(std::make_shared<SimulatedDesktopServices>()));
         auto scheduler = environment.desktop.scheduler;
         auto log = environment.desktop.log;
         appDelegate_ = std::make_unique<MirvelAppDelegate>(MirvelAppDelegate::Dependencies{

@@ -67,7 +67,7 @@ protected:
     void awaitAnswer() { ASSERT_TRUE(QTest::qWaitFor([this] { return !editor->isRefreshingModels(); }, 10000)); }
 
     ScriptedServer server;
-    std::unique_ptr<MacSettingsViewModel> model;
+    std::unique_ptr<SettingsViewModel> model;
     LLMProviderEditorModel* editor = nullptr;
 };
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/Error.h"
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 #include "environment/SimulatedDesktopServices.h"
 #include "platform/StartupLaunchServicing.h"
-#include "settingswindow/MacSettingsViewModel.h"
+#include "settingswindow/SettingsViewModel.h"
 #include "shortcut/SystemGlobalShortcutService.h"
 
 #include <QTemporaryDir>
@@ -89,14 +89,14 @@ struct SettingsWindowFixture {
     std::shared_ptr<SimulatedDesktopServices> simulated = std::make_shared<SimulatedDesktopServices>();
     std::shared_ptr<ScriptedLoginItem> loginItem = std::make_shared<ScriptedLoginItem>();
     std::shared_ptr<ScriptedUpdateController> updates = std::make_shared<ScriptedUpdateController>();
-    MacAppEnvironment environment = makeEnvironment();
+    AppEnvironment environment = makeEnvironment();
     std::shared_ptr<ObservedShortcutService> shortcutService = observeShortcutService();
     int accessibilitySettingsOpened = 0;
     QTemporaryDir hubCache;
     std::string catalogURL = "http://127.0.0.1:9";
 
-    MacAppEnvironment makeEnvironment() {
-        MacAppEnvironment made = MacAppEnvironment::preview(SimulatedDesktopServices::make(simulated));
+    AppEnvironment makeEnvironment() {
+        AppEnvironment made = AppEnvironment::preview(SimulatedDesktopServices::make(simulated));
         made.startupConfiguration = std::make_shared<StartupConfigurationController>(loginItem);
         made.softwareUpdateController = updates;
         return made;
@@ -126,7 +126,7 @@ struct SettingsWindowFixture {
         };
     }
 
-    std::unique_ptr<MacSettingsViewModel> makeModel() { return std::make_unique<MacSettingsViewModel>(environment, services()); }
+    std::unique_ptr<SettingsViewModel> makeModel() { return std::make_unique<SettingsViewModel>(environment, services()); }
 
     MirvelSettingsStore& settings() const { return *environment.settings; }
     // The preferences once the settings' writes, made in the background, have landed.

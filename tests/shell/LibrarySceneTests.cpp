@@ -1,7 +1,7 @@
 #include "environment/LibraryWindowIdentifier.h"
 #include "environment/SimulatedDesktopServices.h"
-#include "library/MacLibraryBrowserModel.h"
-#include "library/MacWorkspaceRootView.h"
+#include "library/LibraryBrowserModel.h"
+#include "library/LibraryRootView.h"
 #include "shell/LibraryScene.h"
 
 #include <QCoreApplication>
@@ -15,8 +15,8 @@ namespace {
 
 using testing::SimulatedDesktopServices;
 
-MacAppEnvironment previewEnvironment() {
-    return MacAppEnvironment::preview(SimulatedDesktopServices::make(std::make_shared<SimulatedDesktopServices>()));
+AppEnvironment previewEnvironment() {
+    return AppEnvironment::preview(SimulatedDesktopServices::make(std::make_shared<SimulatedDesktopServices>()));
 }
 
 TEST(LibraryScene, OpensOneLibraryWindowAndBuildsItAgainOnlyOnceItWasClosed) {
@@ -45,7 +45,7 @@ TEST(LibraryScene, OpensOneLibraryWindowAndBuildsItAgainOnlyOnceItWasClosed) {
 }
 
 TEST(LibraryScene, SavesTheNotesBeingWrittenWithoutAskingAndWithoutAnOpenWindow) {
-    const MacAppEnvironment environment = previewEnvironment();
+    const AppEnvironment environment = previewEnvironment();
     ScenarioCard card;
     card.id = Uuid::random();
     card.headlinePhrase = "circle back";
@@ -54,7 +54,7 @@ TEST(LibraryScene, SavesTheNotesBeingWrittenWithoutAskingAndWithoutAnOpenWindow)
     QCoro::waitFor(scene.saveUnsavedNotes());
 
     scene.open();
-    auto& model = qobject_cast<MacWorkspaceRootView*>(scene.window())->model();
+    auto& model = qobject_cast<LibraryRootView*>(scene.window())->model();
     QCoro::waitFor(model.reload());
     model.openNoteDraft(card.id);
     model.setNoteDraft(card.id, "Say it at the end of a meeting.");

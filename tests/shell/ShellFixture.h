@@ -92,7 +92,7 @@ protected:
     static constexpr std::uint64_t ownStart = 5000;
 
     ShellFixture() {
-        MacAppEnvironment environment = MacAppEnvironment::preview(SimulatedDesktopServices::make(simulated));
+        AppEnvironment environment = AppEnvironment::preview(SimulatedDesktopServices::make(simulated));
         environment.shortcutService = shortcuts;
         settings = environment.settings;
         environment_ = std::move(environment);
@@ -127,15 +127,15 @@ protected:
     ShellWindowFactories windowFactories() {
         return {
             .panelController =
-                [this](const MacAppEnvironment&, std::function<void()> openSettings) {
+                [this](const AppEnvironment&, std::function<void()> openSettings) {
                     windows.openSettingsCallback = std::move(openSettings);
                     ++windows.panelControllersMade;
                     return std::make_unique<RecordingPanelController>(windows);
                 },
             .settingsWindowController =
-                [this](const MacAppEnvironment&) { return std::make_unique<RecordingSettingsController>(windows); },
+                [this](const AppEnvironment&) { return std::make_unique<RecordingSettingsController>(windows); },
             .onboardingWindowController =
-                [this](const MacAppEnvironment&, std::function<void()> finished) {
+                [this](const AppEnvironment&, std::function<void()> finished) {
                     windows.onboardingFinished = std::move(finished);
                     return std::make_unique<RecordingOnboardingController>(windows);
                 },
@@ -172,7 +172,7 @@ protected:
     std::optional<MirvelAppInstanceController> instanceController;
 
 private:
-    std::optional<MacAppEnvironment> environment_;
+    std::optional<AppEnvironment> environment_;
     std::unique_ptr<MirvelAppDelegate> appDelegate_;
 };
 

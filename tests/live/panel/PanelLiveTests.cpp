@@ -1,5 +1,5 @@
 #include "live/x11/LiveDesktop.h"
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 #include "panel/AssistPanelController.h"
 #include "RecordingPeek.h"
 #include "platform/linux/QtScreens.h"
@@ -51,12 +51,12 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(editor_.focus()); }
 
-    static MacAppEnvironment environment(std::shared_ptr<RecordingLog> log) {
+    static AppEnvironment environment(std::shared_ptr<RecordingLog> log) {
         DesktopServices desktop = DesktopServices::withoutDisplay(log, std::make_shared<QtScheduler>());
         desktop.screens = std::make_shared<QtScreens>();
         desktop.windowing = std::make_shared<X11WindowingSystem>();
         desktop.eventMonitors = std::make_shared<X11EventMonitors>();
-        return MacAppEnvironment::preview(std::move(desktop));
+        return AppEnvironment::preview(std::move(desktop));
     }
 
     std::uintptr_t panelWindow() const { return controller_.window().nativeId(); }
@@ -76,7 +76,7 @@ protected:
     testing::FocusedEditor editor_{QStringLiteral(MIRVEL_EDITOR_WINDOW), "panel-live-editor"};
     const testing::WindowStateProbe& probe_ = editor_.probe();
     std::shared_ptr<RecordingLog> log_ = std::make_shared<RecordingLog>();
-    MacAppEnvironment environment_ = environment(log_);
+    AppEnvironment environment_ = environment(log_);
     AssistPanelController controller_{environment_, std::make_shared<testing::RecordingPeek>(), [] {}};
 };
 

@@ -1,4 +1,4 @@
-#include "environment/MacAppEnvironment.h"
+#include "environment/AppEnvironment.h"
 #include "panel/kit/AssistPanelParagraphText.h"
 #include "live/x11/LiveDesktop.h"
 #include "panel/presentation/MirvelFloatingPanel.h"
@@ -46,13 +46,13 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(editor_.focus()); }
 
-    static MacAppEnvironment environment() {
+    static AppEnvironment environment() {
         DesktopServices desktop =
             DesktopServices::withoutDisplay(std::make_shared<RecordingLog>(), std::make_shared<QtScheduler>());
         desktop.screens = std::make_shared<QtScreens>();
         desktop.windowing = std::make_shared<X11WindowingSystem>();
         desktop.eventMonitors = std::make_shared<X11EventMonitors>();
-        MacAppEnvironment made = MacAppEnvironment::preview(std::move(desktop));
+        AppEnvironment made = AppEnvironment::preview(std::move(desktop));
         made.repository->save(savedCard());
         return made;
     }
@@ -73,7 +73,7 @@ protected:
 
     testing::FocusedEditor editor_{QStringLiteral(MIRVEL_EDITOR_WINDOW), "peek-live-editor"};
     const testing::WindowStateProbe& probe_ = editor_.probe();
-    MacAppEnvironment environment_ = environment();
+    AppEnvironment environment_ = environment();
     LearningPeekController peek_{environment_};
 };
 
