@@ -46,8 +46,8 @@ TEST(JournalLog, WritesToStandardErrorWhereNoJournalListens) {
         log.write(LogLevel::info, "ContextCapture", "Replaced the selection in Notes in 12 ms.");
         log.write(LogLevel::error, "AppLifecycle", "Mirvel could not save its settings.");
         EXPECT_EQ(contentsOf(fallback.get()),
-                  "[com.orvath.mirvel.mac] info ContextCapture: Replaced the selection in Notes in 12 ms.\n"
-                  "[com.orvath.mirvel.mac] error AppLifecycle: Mirvel could not save its settings.\n");
+                  "[com.orvath.Mirvel] info ContextCapture: Replaced the selection in Notes in 12 ms.\n"
+                  "[com.orvath.Mirvel] error AppLifecycle: Mirvel could not save its settings.\n");
     }
 }
 

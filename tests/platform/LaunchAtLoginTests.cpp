@@ -33,7 +33,7 @@ std::string makeProgram(const std::filesystem::path& path, const QByteArray& con
 class XdgAutostart : public ::testing::Test {
 protected:
     std::filesystem::path root() const { return root_.path().toStdString(); }
-    std::filesystem::path entryFile() const { return root() / "autostart" / "com.orvath.mirvel.mac.desktop"; }
+    std::filesystem::path entryFile() const { return root() / "autostart" / "com.orvath.Mirvel.desktop"; }
     QString entryPath() const { return QString::fromStdString(entryFile().string()); }
 
     void writeEntry(const QByteArray& contents) const {

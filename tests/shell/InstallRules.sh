@@ -9,7 +9,7 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
-entry="$prefix/share/applications/com.orvath.mirvel.mac.desktop"
+entry="$prefix/share/applications/com.orvath.Mirvel.desktop"
 fail() { echo "install rules: $*" >&2; exit 1; }
 
 [ -x "$prefix/bin/mirvel" ] || fail "no executable bin/mirvel"

@@ -70,7 +70,7 @@ TEST_F(Launch, EarlierCopiesAreAskedToEndAndTheShortcutWaitsForThem) {
 TEST_F(Launch, ACopyThatSurvivesIsReportedAfterHalfASecondAndTheShortcutStillComes) {
     const RunningProcess survivor{900, {4000, 900}, std::make_shared<SimulatedProcessHandle>()};
     instanceController = MirvelAppInstanceController{
-        .bundleIdentifier = [] { return std::optional<std::string>("com.orvath.mirvel.mac"); },
+        .bundleIdentifier = [] { return std::optional<std::string>("com.orvath.Mirvel"); },
         .currentProcessIdentifier = [] { return pid_t{1000}; },
         .currentProcessStart = [] { return ProcessStart{5000, 1000}; },
         .runningApplications = [survivor](const std::string&) { return std::vector<RunningProcess>{survivor}; },

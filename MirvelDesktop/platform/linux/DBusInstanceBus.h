@@ -17,14 +17,14 @@ namespace mirvel {
 // "<bundle identifier>.instance.pid<process id>"; a copy's process is the one the bus reports
 // as that name's owner, taken from the bus's own credentials and only for names owned by this
 // user, never from what a peer says about itself. The ownership claim is the broadcast signal
-// com.orvath.mirvel.mac.shortcutOwnershipClaimed (object path /com/orvath/mirvel/mac) with the
+// com.orvath.Mirvel.shortcutOwnershipClaimed (object path /com/orvath/Mirvel) with the
 // arguments (bundle identifier, user info a{sv}).
 class DBusInstanceBus final : public QObject, public InstanceBus {
     Q_OBJECT
 
 public:
-    static constexpr const char* claimObjectPath = "/com/orvath/mirvel/mac";
-    static constexpr const char* claimInterface = "com.orvath.mirvel.mac";
+    static constexpr const char* claimObjectPath = "/com/orvath/Mirvel";
+    static constexpr const char* claimInterface = "com.orvath.Mirvel";
     static constexpr const char* claimMember = "shortcutOwnershipClaimed";
 
     explicit DBusInstanceBus(QDBusConnection connection = QDBusConnection::sessionBus(), QObject* parent = nullptr);

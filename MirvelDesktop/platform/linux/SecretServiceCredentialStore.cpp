@@ -16,16 +16,26 @@ namespace {
 constexpr const char* nameAttribute = "name";
 constexpr const char* secretServiceName = "org.freedesktop.secrets";
 
+SecretSchema apiKeySchemaNamed(const char* schemaName) {
+    return {schemaName,
+            SECRET_SCHEMA_NONE,
+            {
+                {nameAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+            },
+            0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+
 const SecretSchema& apiKeySchema() {
     static const std::string schemaName = std::string(bundleIdentifier) + ".APIKey";
-    static const SecretSchema schema = {
-        schemaName.c_str(),
-        SECRET_SCHEMA_NONE,
-        {
-            {nameAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema schema = apiKeySchemaNamed(schemaName.c_str());
+    return schema;
+}
+
+// The schema of the keys stored while the application id was "com.orvath.mirvel.mac". A key
+// found only there is moved under the current schema when it is first read.
+const SecretSchema& earlierAPIKeySchema() {
+    static const SecretSchema schema = apiKeySchemaNamed("com.orvath.mirvel.mac.APIKey");
     return schema;
 }
 
@@ -83,40 +93,67 @@ private:
     QDBusServiceWatcher watcher_;
 };
 
-}  // namespace
-
-std::optional<std::string> SecretServiceCredentialStore::read(std::string_view name) const {
-    const std::string nameText(name);
+std::optional<std::string> lookup(const SecretSchema& schema, const std::string& name) {
     const SecretLibrary& library = SecretLibrary::shared();
-    std::lock_guard lock(mutex_);
     GError* error = nullptr;
     const PasswordHandle password(
-        library.password_lookup_sync(&apiKeySchema(), nullptr, &error, nameAttribute, nameText.c_str(), nullptr));
+        library.password_lookup_sync(&schema, nullptr, &error, nameAttribute, name.c_str(), nullptr));
     if (error != nullptr) fail("read", error);
     if (!password) return std::nullopt;
     return std::string(password.get());
 }
 
-void SecretServiceCredentialStore::write(std::string_view name, std::string_view secret) {
-    const std::string nameText(name);
-    const std::string secretText(secret);
-    const std::string label = "Mirvel API key (" + nameText + ")";
+void store(const SecretSchema& schema, const std::string& name, const std::string& secret) {
+    const std::string label = "Mirvel API key (" + name + ")";
     const SecretLibrary& library = SecretLibrary::shared();
-    std::lock_guard lock(mutex_);
     GError* error = nullptr;
-    const gboolean stored = library.password_store_sync(&apiKeySchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                       secretText.c_str(), nullptr, &error, nameAttribute,
-                                                       nameText.c_str(), nullptr);
+    const gboolean stored = library.password_store_sync(&schema, SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                                       secret.c_str(), nullptr, &error, nameAttribute, name.c_str(),
+                                                       nullptr);
     if (error != nullptr || !stored) fail("write to", error);
+}
+
+void clear(const SecretSchema& schema, const std::string& name) {
+    GError* error = nullptr;
+    SecretLibrary::shared().password_clear_sync(&schema, nullptr, &error, nameAttribute, name.c_str(), nullptr);
+    if (error != nullptr) fail("remove an entry from", error);
+}
+
+// The earlier item goes only once the current schema holds the key, so that a failure on the
+// way loses nothing: the key is read all the same, and the next read moves it. Whether it moved.
+bool moveToCurrentSchema(const std::string& name, const std::string& secret) {
+    try {
+        store(apiKeySchema(), name, secret);
+        clear(earlierAPIKeySchema(), name);
+        return true;
+    } catch (const CredentialStoreError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> SecretServiceCredentialStore::read(std::string_view name) const {
+    const std::string nameText(name);
+    std::lock_guard lock(mutex_);
+    if (auto secret = lookup(apiKeySchema(), nameText)) return secret;
+    if (earlierSchemaSettled_.contains(nameText)) return std::nullopt;
+    auto earlier = lookup(earlierAPIKeySchema(), nameText);
+    if (!earlier || moveToCurrentSchema(nameText, *earlier)) earlierSchemaSettled_.insert(nameText);
+    return earlier;
+}
+
+void SecretServiceCredentialStore::write(std::string_view name, std::string_view secret) {
+    std::lock_guard lock(mutex_);
+    store(apiKeySchema(), std::string(name), std::string(secret));
 }
 
 void SecretServiceCredentialStore::remove(std::string_view name) {
     const std::string nameText(name);
-    const SecretLibrary& library = SecretLibrary::shared();
     std::lock_guard lock(mutex_);
-    GError* error = nullptr;
-    library.password_clear_sync(&apiKeySchema(), nullptr, &error, nameAttribute, nameText.c_str(), nullptr);
-    if (error != nullptr) fail("remove an entry from", error);
+    clear(apiKeySchema(), nameText);
+    // A key never read since the application id changed would otherwise come back on the next read.
+    clear(earlierAPIKeySchema(), nameText);
 }
 
 std::unique_ptr<CredentialStore::AppearanceWatch> SecretServiceCredentialStore::watchAppearance(

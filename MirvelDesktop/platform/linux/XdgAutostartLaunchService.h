@@ -10,7 +10,7 @@
 namespace mirvel {
 
 // Launch at login through the desktop's autostart folder: Mirvel starts at login while the
-// entry com.orvath.mirvel.mac.desktop exists there, is not switched off (Hidden=true, or
+// entry com.orvath.Mirvel.desktop exists there, is not switched off (Hidden=true, or
 // GNOME's X-GNOME-Autostart-enabled=false) and starts this program. An entry that starts
 // another program, or one that no longer exists (a moved install, a removed build), counts as
 // off, and switching on writes it anew.
@@ -37,7 +37,7 @@ public:
 
     // The standard entry, for what started this process.
     static XdgAutostartLaunchService forThisProgram();
-    // $XDG_CONFIG_HOME/autostart/com.orvath.mirvel.mac.desktop (~/.config when unset).
+    // $XDG_CONFIG_HOME/autostart/com.orvath.Mirvel.desktop (~/.config when unset).
     static std::filesystem::path standardEntryFile();
     static LaunchContext runningLaunchContext();
     // What the entry should start to start this program again: the AppImage that runs it (a new

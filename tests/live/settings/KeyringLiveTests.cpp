@@ -1,3 +1,6 @@
+// GLib's headers before Qt's: they name members "signals", which Qt's keywords would replace.
+#include "platform/linux/SecretLibrary.h"
+
 #include "LiveKeyring.h"
 #include "core/Json.h"
 #include "platform/linux/JsonFilePreferencesStore.h"
@@ -16,6 +19,28 @@ namespace {
 
 // A made-up key; compared, never printed.
 const std::string liveKey = "sk-live-test-3f9c1a7e";
+
+// The schema the keys were stored under while the application id was com.orvath.mirvel.mac.
+const SecretSchema earlierSchema = {
+    "com.orvath.mirvel.mac.APIKey",
+    SECRET_SCHEMA_NONE,
+    {{"name", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+void storeUnderTheEarlierId(const std::string& name, const std::string& secret) {
+    GError* error = nullptr;
+    SecretLibrary::shared().password_store_sync(&earlierSchema, SECRET_COLLECTION_DEFAULT, "earlier key",
+                                                secret.c_str(), nullptr, &error, "name", name.c_str(), nullptr);
+    ASSERT_TRUE(error == nullptr) << "the keyring refused the key";
+}
+
+bool storedUnderTheEarlierId(const std::string& name) {
+    const SecretLibrary& library = SecretLibrary::shared();
+    gchar* password = library.password_lookup_sync(&earlierSchema, nullptr, nullptr, "name", name.c_str(), nullptr);
+    if (password == nullptr) return false;
+    library.password_free(password);
+    return true;
+}
 
 // A keyring of our own on the session bus that dbus-run-session gives the live tests: a
 // temporary HOME and XDG folders, and one daemon for the whole suite (the Secret Service client
@@ -94,6 +119,23 @@ TEST_F(KeyringLiveTest, TheSettingsKeepTheKeyInTheKeyringAndInNoFile) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(reopened->path())));
     EXPECT_FALSE(live::anyFileUnderContains(configHome(), liveKey)) << "the key was written to a file in the clear";
     EXPECT_FALSE(live::anyPreferenceContains(*reopened, liveKey)) << "the key was written to the preferences";
+}
+
+TEST_F(KeyringLiveTest, AKeyStoredUnderTheEarlierApplicationIdMovesOnItsFirstReadAndARemovedOneStaysGone) {
+    storeUnderTheEarlierId("earlier-read", liveKey);
+    storeUnderTheEarlierId("earlier-removed", "removed");
+    {
+        SecretServiceCredentialStore credentials;
+        EXPECT_TRUE(credentials.read("earlier-read") == liveKey) << "the key stored under the earlier id was not read";
+        credentials.remove("earlier-removed");
+    }
+    EXPECT_FALSE(storedUnderTheEarlierId("earlier-read")) << "the moved key stayed under the earlier id";
+    EXPECT_FALSE(storedUnderTheEarlierId("earlier-removed"));
+
+    SecretServiceCredentialStore restarted;
+    EXPECT_TRUE(restarted.read("earlier-read") == liveKey) << "the moved key did not read back";
+    EXPECT_FALSE(restarted.read("earlier-removed").has_value()) << "a removed key came back";
+    restarted.remove("earlier-read");
 }
 
 }  // namespace

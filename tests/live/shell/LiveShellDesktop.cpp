@@ -447,7 +447,7 @@ void MirvelProcess::readOutput() {
     while ((end = pending_.indexOf('\n')) >= 0) {
         const std::string line = pending_.left(end).toStdString();
         pending_.remove(0, end + 1);
-        constexpr std::string_view prefix = "[com.orvath.mirvel.mac] ";
+        constexpr std::string_view prefix = "[com.orvath.Mirvel] ";
         if (line.rfind(prefix, 0) != 0) continue;
         const auto levelEnd = line.find(' ', prefix.size());
         const auto categoryEnd = line.find(": ", levelEnd);

@@ -62,7 +62,7 @@ private:
     std::unique_ptr<QProcess> keyring_;
 };
 
-// One log line of Mirvel's: "[com.orvath.mirvel.mac] <level> <category>: <message>".
+// One log line of Mirvel's: "[com.orvath.Mirvel] <level> <category>: <message>".
 struct LogLine {
     std::string level;
     std::string category;
