@@ -78,7 +78,8 @@ QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelecti
         self.logger().debug("Accessibility capture was unavailable for " + appName + "; trying clipboard fallback.");
         auto fallback = sanitized(co_await self.backend_->captureClipboardSelection(*application, cancellation));
         if (!fallback) {
-            self.logger().error("Failed to capture a selection from " + appName + " after " + elapsed.text() + " ms.");
+            // Nothing selected is how the learning peek is asked for, no fault.
+            self.logger().info("Failed to capture a selection from " + appName + " after " + elapsed.text() + " ms.");
             throw ContextCaptureError(ContextCaptureError::Kind::missingSelection);
         }
         current = ChosenCapture{std::move(*fallback), "clipboard fallback"};

@@ -114,7 +114,7 @@ QCoro::Task<std::optional<ContextCaptureError::Kind>> SelectionReplacement::repl
     };
 
     const bool activationAccepted = platform.workspace.activate(application);
-    log.debug(std::string("Requested source app activation for selection replacement. NSRunningApplication.activate returned ") +
+    log.debug(std::string("Requested source app activation for selection replacement. Window activation returned ") +
               std::string(boolText(activationAccepted)) + ".");
     if (!co_await self.waitUntilFrontmost(application)) {
         restoreUnlessOverwritten();

@@ -153,7 +153,7 @@ void MirvelAppDelegate::activateApp(std::string_view reason) {
     const auto own = workspace.runningApplication(workspace.ownProcessIdentifier());
     const bool activated = own && workspace.activate(*own);
     logger().info("Requested foreground activation for " + std::string(reason) +
-                  ". NSRunningApplication.activate returned " + boolText(activated) + ".");
+                  ". Window activation returned " + boolText(activated) + ".");
 }
 
 void MirvelAppDelegate::checkForSoftwareUpdates() {

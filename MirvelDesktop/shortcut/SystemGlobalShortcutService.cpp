@@ -11,6 +11,12 @@ namespace {
 // Lets the current event finish and every task already queued on the main thread run first.
 QCoro::Task<void> yieldToMainLoop(Scheduler& scheduler) { co_await scheduler.sleep(std::chrono::milliseconds(0)); }
 
+// Why a key combination was not grabbed, as far as the registrar's status tells.
+std::string grabFailure(int status) {
+    const std::string code = "status " + std::to_string(status);
+    return status == HotKeyRegistrar::takenStatus ? "another program holds it (" + code + ")" : code;
+}
+
 }  // namespace
 
 std::shared_ptr<SystemGlobalShortcutService> SystemGlobalShortcutService::create(ShortcutDescriptor shortcut, Platform platform) {
@@ -80,7 +86,7 @@ bool SystemGlobalShortcutService::installHotKeyHandler() {
         if (const auto self = weakSelf.lock()) self->handleHotKey(id);
     });
     if (status != 0) {
-        logger_.error("InstallEventHandler failed with status " + std::to_string(status) + ".");
+        logger_.error("Installing the key combination handler failed with status " + std::to_string(status) + ".");
         return false;
     }
     hotKeyHandlerInstalled_ = true;
@@ -94,7 +100,7 @@ void SystemGlobalShortcutService::registerHotKey() {
     }
     const int status = armHotKey();
     if (status == 0) return;
-    logger_.error("RegisterEventHotKey failed for " + shortcut_.displayText() + " with status " + std::to_string(status) + ".");
+    logger_.error("Grabbing the key combination " + shortcut_.displayText() + " failed: " + grabFailure(status) + ".");
     refuse(status == HotKeyRegistrar::takenStatus ? ShortcutArming::Outcome::taken : ShortcutArming::Outcome::unavailable);
     if (status > 0) retryRefusedHotKey();
 }

@@ -63,6 +63,7 @@ TEST_P(CaptureDecisions, ChooseBetweenAccessibilityAndThePasteboard) {
     } else {
         EXPECT_EQ(errorKind(*outcome), ContextCaptureError::Kind::missingSelection);
         EXPECT_EQ(lines.back(), c.expectedLine);
+        EXPECT_EQ(fixture.desktop.log.entries().back().level, LogLevel::info) << "nothing selected is no error";
     }
     EXPECT_EQ(!fixture.desktop.keyboard.posted.empty(), c.copyPosted);
 }

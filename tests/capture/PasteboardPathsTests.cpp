@@ -221,7 +221,7 @@ TEST_P(ReplacementPaths, LeaveThePasteboardAsTheUserExpects) {
 }
 
 const std::string activationLine =
-    "Requested source app activation for selection replacement. NSRunningApplication.activate returned true.";
+    "Requested source app activation for selection replacement. Window activation returned true.";
 const std::string selectionChangedLine =
     "Skipping selection replacement because the selection changed since it was captured.";
 using Kind = ContextCaptureError::Kind;
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                             t.fixture.source.windows = {8};
                         },
                         Kind::replacementFailed, userClipboard, 4, false,
-                        {"Requested source app activation for selection replacement. NSRunningApplication.activate "
+                        {"Requested source app activation for selection replacement. Window activation "
                          "returned false.",
                          "Selection replacement timed out while waiting for the source app to become frontmost."}},
         // The user selected something else in the source while the panel stayed pinned.

@@ -52,7 +52,7 @@ TEST_F(AssistPanelControllerTest, ADirectPresentationAsksForActivationAndSurvive
     controller.present(false);
     EXPECT_EQ(simulated->windowing.activationRequests, std::vector<std::uintptr_t>{window().id});
     EXPECT_EQ(messages().back(),
-              "Requested targeted activation for assist panel presentation. NSRunningApplication.activate returned true.");
+              "Requested targeted activation for assist panel presentation. Window activation returned true.");
     EXPECT_EQ(window().calls, Calls{"front+key"});
 
     controller.handleResignActive();

@@ -114,9 +114,9 @@ TEST(TargetedActivation, RequestsActivationOfTheWindowAndLogsTheReasonWithTheAns
     EXPECT_EQ(log.entries(),
               (std::vector<RecordingLog::Entry>{
                   {LogLevel::info, "AssistPanel",
-                   "Requested targeted activation for assist panel presentation. NSRunningApplication.activate returned true."},
+                   "Requested targeted activation for assist panel presentation. Window activation returned true."},
                   {LogLevel::info, "AssistPanel",
-                   "Requested targeted activation for learning peek presentation. NSRunningApplication.activate returned false."},
+                   "Requested targeted activation for learning peek presentation. Window activation returned false."},
               }));
 }
 

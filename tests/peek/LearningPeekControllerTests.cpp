@@ -137,7 +137,7 @@ TEST_F(LearningPeekControllerTest, ADirectShowingWaitsTransparentForTheActivatio
     runMainThreadTurn();
     EXPECT_EQ(simulated->windowing.activationRequests, std::vector<std::uintptr_t>{panel().nativeId()});
     EXPECT_EQ(simulated->desktop.log.messages().back(),
-              "Requested targeted activation for learning peek presentation. NSRunningApplication.activate returned true.");
+              "Requested targeted activation for learning peek presentation. Window activation returned true.");
     EXPECT_TRUE(panel().isShown());
     EXPECT_EQ(panel().windowOpacity(), 0.0);
     EXPECT_TRUE(peek.presentationCoordinator().isAwaitingActivation());

@@ -91,7 +91,7 @@ TEST_F(Lifecycle, ThePanelsSettingsButtonPrefersAVisibleSettingsWindowThenTheSce
 
     windows.openSettingsCallback();
     EXPECT_EQ(windows.calls, std::vector<std::string>{"settings window"});
-    EXPECT_TRUE(logged("Requested foreground activation for model setup prompt. NSRunningApplication.activate returned false."));
+    EXPECT_TRUE(logged("Requested foreground activation for model setup prompt. Window activation returned false."));
 
     appDelegate().setOpenSettingsWindowAction([this] { windows.calls.push_back("settings scene"); });
     windows.openSettingsCallback();
@@ -121,7 +121,7 @@ TEST_F(Lifecycle, TheTrayMenuOffersItsEntriesAndActsThroughTheCoordinator) {
     EXPECT_EQ(windows.calls, std::vector<std::string>{"present direct"});
     const auto lines = lifecycleLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "Requested foreground activation for accessory action. NSRunningApplication.activate returned false."),
+                         "Requested foreground activation for accessory action. Window activation returned false."),
               3);
 
     appDelegate().accessoryCoordinator().updateOpenActions([this] { windows.calls.push_back("library window"); },

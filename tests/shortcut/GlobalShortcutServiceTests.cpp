@@ -162,14 +162,15 @@ TEST_F(SystemGlobalShortcutServiceTest, RefusedArmingIsLoggedAndRetriedByTheNext
 
     hotKeys.installStatus = 7;
     service->registerHandler(countingHandler(runs));
-    EXPECT_THAT(messagesAtLevel(LogLevel::error), ElementsAre("InstallEventHandler failed with status 7."));
+    EXPECT_THAT(messagesAtLevel(LogLevel::error), ElementsAre("Installing the key combination handler failed with status 7."));
     EXPECT_TRUE(hotKeys.registrations().empty());
 
     hotKeys.installStatus = 0;
     hotKeys.registerStatus = 10;
     service->registerHandler(countingHandler(runs));
-    EXPECT_THAT(messagesAtLevel(LogLevel::error), ElementsAre("InstallEventHandler failed with status 7.",
-                                                              "RegisterEventHotKey failed for Super+Shift+L with status 10."));
+    EXPECT_THAT(messagesAtLevel(LogLevel::error),
+                ElementsAre("Installing the key combination handler failed with status 7.",
+                            "Grabbing the key combination Super+Shift+L failed: another program holds it (status 10)."));
     EXPECT_TRUE(hotKeys.hasPressedHandler()) << "a refused hot key leaves the press handler installed";
 
     hotKeys.registerStatus = 0;
@@ -185,7 +186,8 @@ TEST_F(SystemGlobalShortcutServiceTest, AHotKeyHeldByAnotherClientIsTriedAgainFo
     // An earlier copy on its way out still holds the combination, and lets it go 300 ms later.
     hotKeys.registerStatus = 10;
     service->registerHandler(countingHandler(runs));
-    EXPECT_THAT(messagesAtLevel(LogLevel::error), ElementsAre("RegisterEventHotKey failed for Super+Shift+L with status 10."));
+    EXPECT_THAT(messagesAtLevel(LogLevel::error),
+                ElementsAre("Grabbing the key combination Super+Shift+L failed: another program holds it (status 10)."));
     scheduler.advance(250ms);
     EXPECT_TRUE(hotKeys.registrations().empty());
     hotKeys.registerStatus = 0;
@@ -230,8 +232,8 @@ TEST_F(SystemGlobalShortcutServiceTest, WhatEachHotKeyArms) {
          {{37, 0x120000, SystemGlobalShortcutService::hotKeyID}}, {}},
         {"a key outside the named keys is still armed", {.keyCode = 122, .modifierFlagsRawValue = 0x100000},
          {{122, 0x100000, SystemGlobalShortcutService::hotKeyID}}, {}},
-        {"a bare key is never grabbed", {.keyCode = 0, .modifierFlagsRawValue = 0}, {}, {"RegisterEventHotKey failed for A with status -1."}},
-        {"Caps Lock alone is no modifier", {.keyCode = 49, .modifierFlagsRawValue = 0x10000}, {}, {"RegisterEventHotKey failed for Space with status -1."}},
+        {"a bare key is never grabbed", {.keyCode = 0, .modifierFlagsRawValue = 0}, {}, {"Grabbing the key combination A failed: status -1."}},
+        {"Caps Lock alone is no modifier", {.keyCode = 49, .modifierFlagsRawValue = 0x10000}, {}, {"Grabbing the key combination Space failed: status -1."}},
         {"no key code arms nothing and says nothing", {.modifierFlagsRawValue = 0x100000}, {}, {}},
     };
     for (const auto& testCase : cases) {

@@ -8,7 +8,7 @@ bool requestTargetedActivation(WindowingSystem& windowing, std::uintptr_t window
                                const Logger& logger) {
     const bool requested = windowing.requestActivation(windowId);
     logger.info("Requested targeted activation for " + std::string(reason) +
-                ". NSRunningApplication.activate returned " + (requested ? "true" : "false") + ".");
+                ". Window activation returned " + (requested ? "true" : "false") + ".");
     return requested;
 }
 

@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <csignal>
+#include <cstddef>
 #include <iostream>
 #include <mutex>
 
@@ -236,11 +237,15 @@ TEST_F(WholeRoad, AConfiguredProviderAnswersARewriteGoesBackASavedCardComesBackI
         return testing::targetsNotKept(clipboardBefore, testing::clipboardTargets(QStringLiteral(MIRVEL_CLIPBOARD_TOOL))).empty();
     })) << "the user's clipboard did not come back";
 
-    // Nothing selected: the learning peek brings the saved card back.
+    // Nothing selected: the learning peek brings the saved card back, which is no error.
     ASSERT_TRUE(editor.selectNothing());
     ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor));
+    const std::size_t linesBeforeThePeek = mirvel.lines().size();
     pressShortcut();
     ASSERT_TRUE(mirvel.waitForMessage("Shortcut flow presented the learning peek after "));
+    const std::vector<LogLine> lines = mirvel.lines();
+    for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(linesBeforeThePeek); line != lines.end(); ++line)
+        EXPECT_NE(line->level, "error") << line->category << ": " << line->message;
     EXPECT_TRUE(waitForAccessibleText(mirvel.processId(), "kindly review", "Learning Peek"))
         << "the learning peek does not show the saved card";
     EXPECT_EQ(activeWindowProcessId(), editor.processId()) << "the learning peek took the editor's focus";
