@@ -1,15 +1,15 @@
 #include "library/LibraryDetailView.h"
 
+#include "kit/AssistPanelParagraphText.h"
+#include "kit/PanelColors.h"
+#include "kit/PanelHeadlineText.h"
+#include "kit/PanelIconButton.h"
+#include "kit/PanelLabel.h"
+#include "kit/PanelVisibility.h"
+#include "kit/RoundedCard.h"
 #include "library/LibraryBrowserModel.h"
 #include "library/LibraryQuoteBar.h"
 #include "library/LibraryStyle.h"
-#include "panel/kit/AssistPanelParagraphText.h"
-#include "panel/kit/PanelColors.h"
-#include "panel/kit/PanelHeadlineText.h"
-#include "panel/kit/PanelIconButton.h"
-#include "panel/kit/PanelLabel.h"
-#include "panel/kit/PanelVisibility.h"
-#include "panel/kit/RoundedCard.h"
 #include "runtime/MainTask.h"
 
 #include <QAbstractTextDocumentLayout>

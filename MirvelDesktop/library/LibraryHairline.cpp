@@ -1,6 +1,6 @@
 #include "library/LibraryHairline.h"
 
-#include "panel/kit/PanelColors.h"
+#include "kit/PanelColors.h"
 
 #include <QPainter>
 

@@ -1,11 +1,11 @@
 #include "library/LibraryPlaceholderView.h"
 
+#include "kit/PanelColors.h"
+#include "kit/PanelLabel.h"
+#include "kit/PanelSpinner.h"
+#include "kit/PanelSymbolView.h"
+#include "kit/PanelVisibility.h"
 #include "library/LibraryStyle.h"
-#include "panel/kit/PanelColors.h"
-#include "panel/kit/PanelLabel.h"
-#include "panel/kit/PanelSpinner.h"
-#include "panel/kit/PanelSymbolView.h"
-#include "panel/kit/PanelVisibility.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/kit/PanelTint.h"
+#include "kit/PanelTint.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
 #include "library/LibraryRootView.h"
 
+#include "kit/WindowStacking.h"
 #include "library/LibraryBrowserModel.h"
 #include "library/LibraryWindow.h"
 #include "library/LibraryWorkspaceController.h"
 #include "library/LibraryWorkspaceView.h"
-#include "panel/kit/WindowStacking.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "library/LibraryRowDelegate.h"
 
+#include "kit/ContinuousRoundedRect.h"
+#include "kit/PanelColors.h"
+#include "kit/PanelSymbols.h"
 #include "library/LibraryCardListModel.h"
 #include "library/LibraryRowPlan.h"
 #include "library/LibraryStyle.h"
-#include "panel/kit/ContinuousRoundedRect.h"
-#include "panel/kit/PanelColors.h"
-#include "panel/kit/PanelSymbols.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "library/LibraryRowPlan.h"
 
-#include "panel/kit/PanelDisplayText.h"
+#include "kit/PanelDisplayText.h"
 #include "store/ScenarioCardCaptions.h"
 
 namespace mirvel {

@@ -1,13 +1,13 @@
 #include "library/LibrarySidebarView.h"
 
+#include "kit/PanelColors.h"
+#include "kit/PanelSymbols.h"
+#include "kit/PanelTextStyle.h"
 #include "library/LibraryBrowserModel.h"
 #include "library/LibraryCardListModel.h"
 #include "library/LibraryPlaceholderView.h"
 #include "library/LibraryRowDelegate.h"
 #include "library/LibraryWorkspaceController.h"
-#include "panel/kit/PanelColors.h"
-#include "panel/kit/PanelSymbols.h"
-#include "panel/kit/PanelTextStyle.h"
 
 #include <QAction>
 #include <QEvent>

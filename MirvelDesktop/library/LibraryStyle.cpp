@@ -1,6 +1,6 @@
 #include "library/LibraryStyle.h"
 
-#include "panel/kit/PanelColors.h"
+#include "kit/PanelColors.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/kit/PanelTextStyle.h"
+#include "kit/PanelTextStyle.h"
 
 #include <QColor>
 #include <QFont>
@@ -8,7 +8,7 @@
 
 class QLabel;
 
-// The Library window's type sizes (logical pixels) and quiet colours, on the panel's kit.
+// The Library window's type sizes (logical pixels) and quiet colours, on the view kit.
 namespace mirvel::libraryStyle {
 
 QFont headlineFont();      // a card's headline: 32, semibold

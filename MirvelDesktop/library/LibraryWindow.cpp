@@ -1,7 +1,7 @@
 #include "library/LibraryWindow.h"
 
 #include "environment/LibraryWindowIdentifier.h"
-#include "panel/kit/WindowStacking.h"
+#include "kit/WindowStacking.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "library/LibraryWorkspacePlan.h"
 
+#include "kit/PanelDisplayText.h"
 #include "library/LibraryBrowserModel.h"
-#include "panel/kit/PanelDisplayText.h"
 
 namespace mirvel {
 namespace {

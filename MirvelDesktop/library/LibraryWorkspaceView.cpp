@@ -1,14 +1,14 @@
 #include "library/LibraryWorkspaceView.h"
 
+#include "kit/PanelDisplayText.h"
+#include "kit/PanelSymbols.h"
+#include "kit/PanelTextStyle.h"
 #include "library/LibraryBrowserModel.h"
 #include "library/LibraryDetailView.h"
 #include "library/LibraryHairline.h"
 #include "library/LibraryPlaceholderView.h"
 #include "library/LibrarySidebarView.h"
 #include "library/LibraryWorkspaceController.h"
-#include "panel/kit/PanelDisplayText.h"
-#include "panel/kit/PanelSymbols.h"
-#include "panel/kit/PanelTextStyle.h"
 
 #include <QAction>
 #include <QEvent>

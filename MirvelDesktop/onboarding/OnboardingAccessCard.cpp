@@ -1,5 +1,7 @@
 #include "onboarding/OnboardingAccessCard.h"
 
+#include "kit/ContinuousRoundedRect.h"
+#include "kit/PanelColors.h"
 #include "onboarding/OnboardingAllowedBadge.h"
 #include "onboarding/OnboardingButton.h"
 #include "onboarding/OnboardingFont.h"
@@ -7,8 +9,6 @@
 #include "onboarding/OnboardingPalette.h"
 #include "onboarding/OnboardingShadowEffect.h"
 #include "onboarding/OnboardingStatusLine.h"
-#include "panel/kit/ContinuousRoundedRect.h"
-#include "panel/kit/PanelColors.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

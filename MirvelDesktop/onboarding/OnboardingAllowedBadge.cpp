@@ -1,9 +1,9 @@
 #include "onboarding/OnboardingAllowedBadge.h"
 
+#include "kit/PanelColors.h"
+#include "kit/PanelSymbolView.h"
 #include "onboarding/OnboardingFont.h"
 #include "onboarding/OnboardingLook.h"
-#include "panel/kit/PanelColors.h"
-#include "panel/kit/PanelSymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/kit/RoundedImageView.h"
+#include "kit/RoundedImageView.h"
 
 namespace mirvel {
 

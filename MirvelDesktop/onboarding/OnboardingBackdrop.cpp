@@ -1,9 +1,9 @@
 #include "onboarding/OnboardingBackdrop.h"
 
+#include "kit/PanelColors.h"
 #include "onboarding/GaussianBlur.h"
 #include "onboarding/OnboardingPalette.h"
 #include "onboarding/OnboardingPoster.h"
-#include "panel/kit/PanelColors.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "onboarding/OnboardingButton.h"
 
-#include "panel/kit/ContinuousRoundedRect.h"
-#include "panel/kit/PanelSymbols.h"
+#include "kit/ContinuousRoundedRect.h"
+#include "kit/PanelSymbols.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>

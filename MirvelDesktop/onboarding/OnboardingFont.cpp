@@ -1,6 +1,6 @@
 #include "onboarding/OnboardingFont.h"
 
-#include "panel/kit/PanelTextStyle.h"
+#include "kit/PanelTextStyle.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #include "onboarding/OnboardingLook.h"
 
+#include "kit/PanelColors.h"
 #include "onboarding/OnboardingPalette.h"
-#include "panel/kit/PanelColors.h"
 
 namespace mirvel::onboardingLook {
 

@@ -1,11 +1,11 @@
 #include "onboarding/OnboardingModeCard.h"
 
+#include "kit/ContinuousRoundedRect.h"
+#include "kit/PanelColors.h"
+#include "kit/PanelLabel.h"
+#include "kit/PanelSymbolView.h"
 #include "onboarding/OnboardingFont.h"
 #include "onboarding/OnboardingPalette.h"
-#include "panel/kit/ContinuousRoundedRect.h"
-#include "panel/kit/PanelColors.h"
-#include "panel/kit/PanelLabel.h"
-#include "panel/kit/PanelSymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLinearGradient>

@@ -1,10 +1,10 @@
 #include "onboarding/OnboardingPosterHero.h"
 
+#include "kit/ContinuousRoundedRect.h"
+#include "kit/PanelColors.h"
 #include "onboarding/OnboardingPalette.h"
 #include "onboarding/OnboardingPoster.h"
 #include "onboarding/OnboardingShadowEffect.h"
-#include "panel/kit/ContinuousRoundedRect.h"
-#include "panel/kit/PanelColors.h"
 
 #include <QPainter>
 

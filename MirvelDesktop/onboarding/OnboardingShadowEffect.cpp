@@ -1,7 +1,7 @@
 #include "onboarding/OnboardingShadowEffect.h"
 
+#include "kit/ContinuousRoundedRect.h"
 #include "onboarding/GaussianBlur.h"
-#include "panel/kit/ContinuousRoundedRect.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/kit/PanelLabel.h"
+#include "kit/PanelLabel.h"
 
 namespace mirvel {
 

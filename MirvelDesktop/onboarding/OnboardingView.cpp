@@ -1,5 +1,7 @@
 #include "onboarding/OnboardingView.h"
 
+#include "kit/PanelColors.h"
+#include "kit/PanelLabel.h"
 #include "onboarding/OnboardingAccessCard.h"
 #include "onboarding/OnboardingAppLogo.h"
 #include "onboarding/OnboardingBackdrop.h"
@@ -9,8 +11,6 @@
 #include "onboarding/OnboardingModeCard.h"
 #include "onboarding/OnboardingPalette.h"
 #include "onboarding/OnboardingPosterHero.h"
-#include "panel/kit/PanelColors.h"
-#include "panel/kit/PanelLabel.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

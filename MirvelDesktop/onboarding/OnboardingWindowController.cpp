@@ -1,8 +1,8 @@
 #include "onboarding/OnboardingWindowController.h"
 
+#include "kit/WindowCentring.h"
+#include "kit/WindowStacking.h"
 #include "onboarding/OnboardingView.h"
-#include "panel/kit/WindowCentring.h"
-#include "panel/kit/WindowStacking.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

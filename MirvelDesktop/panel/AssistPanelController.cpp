@@ -1,10 +1,10 @@
 #include "panel/AssistPanelController.h"
 
 #include "capture/ElapsedTime.h"
-#include "panel/presentation/MirvelAssistWindow.h"
-#include "panel/presentation/MirvelFloatingPanel.h"
-#include "panel/presentation/PanelPlacement.h"
-#include "panel/presentation/TargetedActivation.h"
+#include "floating/MirvelAssistWindow.h"
+#include "floating/MirvelFloatingPanel.h"
+#include "floating/PanelPlacement.h"
+#include "floating/TargetedActivation.h"
 #include "panel/views/AssistPanelRootView.h"
 
 #include <QPointer>

@@ -3,14 +3,14 @@
 // moc cannot read the C++20 library headers that the environment brings in.
 #ifndef Q_MOC_RUN
 #include "environment/AppEnvironment.h"
+#include "floating/AssistPanelPresentationCoordinator.h"
+#include "floating/AssistWindowMode.h"
+#include "floating/ClickOutsideMonitors.h"
+#include "floating/FloatingWindow.h"
+#include "floating/LearningPeekPresenting.h"
 #include "panel/AssistPanelPresenting.h"
 #include "panel/ShortcutFlow.h"
 #include "panel/model/AssistPanelModel.h"
-#include "panel/presentation/AssistPanelPresentationCoordinator.h"
-#include "panel/presentation/AssistWindowMode.h"
-#include "panel/presentation/ClickOutsideMonitors.h"
-#include "panel/presentation/FloatingWindow.h"
-#include "panel/presentation/LearningPeekPresenting.h"
 #endif
 
 #include <QObject>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "capture/ContextCaptureService.h"
+#include "floating/LearningPeekPresenting.h"
 #include "panel/AssistPanelPresenting.h"
 #include "panel/model/AssistPanelModel.h"
-#include "panel/presentation/LearningPeekPresenting.h"
 #include "platform/Log.h"
 #include "runtime/Scheduler.h"
 

@@ -1,8 +1,8 @@
 #include "peek/LearningPeekCardView.h"
 
-#include "panel/kit/AssistPanelParagraphText.h"
-#include "panel/kit/PanelDivider.h"
-#include "panel/kit/PanelHeadlineText.h"
+#include "kit/AssistPanelParagraphText.h"
+#include "kit/PanelDivider.h"
+#include "kit/PanelHeadlineText.h"
 #include "peek/LearningPeekDetailSection.h"
 #include "peek/LearningPeekExampleRow.h"
 #include "peek/LearningPeekExpandButton.h"

@@ -1,9 +1,9 @@
 #include "peek/LearningPeekController.h"
 
-#include "panel/presentation/ContentRounding.h"
-#include "panel/presentation/MirvelFloatingPanel.h"
-#include "panel/presentation/ScreenChoice.h"
-#include "panel/presentation/TargetedActivation.h"
+#include "floating/ContentRounding.h"
+#include "floating/MirvelFloatingPanel.h"
+#include "floating/ScreenChoice.h"
+#include "floating/TargetedActivation.h"
 #include "peek/LearningPeekRootView.h"
 #include "peek/LearningPeekSizing.h"
 

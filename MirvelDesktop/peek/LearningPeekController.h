@@ -3,9 +3,9 @@
 // moc cannot read the C++20 library headers that the environment brings in.
 #ifndef Q_MOC_RUN
 #include "environment/AppEnvironment.h"
-#include "panel/presentation/AssistPanelPresentationCoordinator.h"
-#include "panel/presentation/ClickOutsideMonitors.h"
-#include "panel/presentation/LearningPeekPresenting.h"
+#include "floating/AssistPanelPresentationCoordinator.h"
+#include "floating/ClickOutsideMonitors.h"
+#include "floating/LearningPeekPresenting.h"
 #include "peek/LearningPeekModel.h"
 #include "runtime/MainTask.h"
 #endif

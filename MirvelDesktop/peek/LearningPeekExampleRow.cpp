@@ -1,7 +1,7 @@
 #include "peek/LearningPeekExampleRow.h"
 
-#include "panel/kit/AssistPanelParagraphText.h"
-#include "panel/kit/PanelColors.h"
+#include "kit/AssistPanelParagraphText.h"
+#include "kit/PanelColors.h"
 #include "peek/LearningPeekText.h"
 #include "peek/LearningPeekTextStyles.h"
 

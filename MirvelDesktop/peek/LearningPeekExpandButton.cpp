@@ -1,6 +1,6 @@
 #include "peek/LearningPeekExpandButton.h"
 
-#include "panel/kit/PanelColors.h"
+#include "kit/PanelColors.h"
 #include "peek/LearningPeekTextStyles.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/kit/PanelSymbolButton.h"
+#include "kit/PanelSymbolButton.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "peek/LearningPeekSurface.h"
 
-#include "panel/kit/ContinuousRoundedRect.h"
+#include "kit/ContinuousRoundedRect.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "peek/LearningPeekText.h"
 
-#include "panel/kit/AssistPanelParagraphText.h"
-#include "panel/kit/PanelLabel.h"
+#include "kit/AssistPanelParagraphText.h"
+#include "kit/PanelLabel.h"
 
 namespace mirvel {
 

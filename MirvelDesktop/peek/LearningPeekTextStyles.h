@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/kit/PanelTextStyle.h"
+#include "kit/PanelTextStyle.h"
 
 // The peek's texts: the font of each and the extra space between its wrapped lines.
 namespace mirvel::learningPeekTextStyles {

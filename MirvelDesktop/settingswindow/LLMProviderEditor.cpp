@@ -1,7 +1,7 @@
 #include "settingswindow/LLMProviderEditor.h"
 
-#include "panel/kit/PanelColors.h"
-#include "panel/kit/PanelSymbolView.h"
+#include "kit/PanelColors.h"
+#include "kit/PanelSymbolView.h"
 #include "runtime/MainTask.h"
 #include "settingswindow/SettingsLayout.h"
 #include "settingswindow/SettingsMenu.h"

@@ -1,6 +1,6 @@
 #include "settingswindow/SettingsFonts.h"
 
-#include "panel/kit/PanelTextStyle.h"
+#include "kit/PanelTextStyle.h"
 
 namespace mirvel {
 

@@ -12,7 +12,7 @@ enum class SettingsTextStyle {
     caption,       // the version line, captions and the footer: 10
 };
 
-// The panel kit's font (Inter, else the desktop's sans serif) at the style's size.
+// The view kit's font (Inter, else the desktop's sans serif) at the style's size.
 QFont settingsFont(SettingsTextStyle style);
 
 }  // namespace mirvel

@@ -1,6 +1,6 @@
 #include "settingswindow/SettingsMenu.h"
 
-#include "panel/kit/PanelColors.h"
+#include "kit/PanelColors.h"
 #include "settingswindow/SettingsFonts.h"
 
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "settingswindow/SettingsPalette.h"
 
-#include "panel/kit/PanelColors.h"
+#include "kit/PanelColors.h"
 
 namespace mirvel {
 

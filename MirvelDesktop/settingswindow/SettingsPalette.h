@@ -5,7 +5,7 @@
 
 namespace mirvel {
 
-// The settings' own colours, beside the panel kit's, derived from the desktop's palette so that
+// The settings' own colours, beside the view kit's, derived from the desktop's palette so that
 // light and dark desktops both read well.
 
 // Text at the tertiary emphasis (the footer).

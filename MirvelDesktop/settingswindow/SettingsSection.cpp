@@ -1,6 +1,6 @@
 #include "settingswindow/SettingsSection.h"
 
-#include "panel/kit/ContinuousRoundedRect.h"
+#include "kit/ContinuousRoundedRect.h"
 #include "settingswindow/SettingsFonts.h"
 #include "settingswindow/SettingsPalette.h"
 

@@ -1,6 +1,6 @@
 #include "settingswindow/SettingsSwitch.h"
 
-#include "panel/kit/PanelColors.h"
+#include "kit/PanelColors.h"
 
 #include <QPainter>
 #include <QSignalBlocker>

@@ -1,8 +1,8 @@
 #include "settingswindow/SettingsView.h"
 
-#include "panel/kit/PanelColors.h"
-#include "panel/kit/PanelLabel.h"
-#include "panel/kit/PanelSymbols.h"
+#include "kit/PanelColors.h"
+#include "kit/PanelLabel.h"
+#include "kit/PanelSymbols.h"
 #include "settingswindow/CoffeeThanksAlert.h"
 #include "settingswindow/LLMProviderEditor.h"
 #include "settingswindow/MirvelSettingsAppIcon.h"

@@ -1,6 +1,6 @@
 #include "settingswindow/SettingsWidgets.h"
 
-#include "panel/kit/PanelColors.h"
+#include "kit/PanelColors.h"
 #include "settingswindow/SettingsLayout.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "settingswindow/SettingsWindowController.h"
 
-#include "panel/kit/WindowCentring.h"
-#include "panel/kit/WindowStacking.h"
+#include "kit/WindowCentring.h"
+#include "kit/WindowStacking.h"
 #include "settingswindow/SettingsLayout.h"
 #include "settingswindow/SettingsView.h"
 

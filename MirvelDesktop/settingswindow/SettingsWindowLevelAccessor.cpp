@@ -1,6 +1,6 @@
 #include "settingswindow/SettingsWindowLevelAccessor.h"
 
-#include "panel/kit/WindowStacking.h"
+#include "kit/WindowStacking.h"
 
 #include <QWidget>
 

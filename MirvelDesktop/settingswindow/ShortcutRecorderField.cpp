@@ -1,8 +1,8 @@
 #include "settingswindow/ShortcutRecorderField.h"
 
-#include "panel/kit/ContinuousRoundedRect.h"
-#include "panel/kit/PanelColors.h"
-#include "panel/kit/PanelTextStyle.h"
+#include "kit/ContinuousRoundedRect.h"
+#include "kit/PanelColors.h"
+#include "kit/PanelTextStyle.h"
 #include "settingswindow/RecorderKeyTranslation.h"
 
 #include <QApplication>

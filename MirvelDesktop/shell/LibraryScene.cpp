@@ -1,8 +1,8 @@
 #include "shell/LibraryScene.h"
 
+#include "kit/WindowStacking.h"
 #include "library/LibraryBrowserModel.h"
 #include "library/LibraryRootView.h"
-#include "panel/kit/WindowStacking.h"
 
 namespace mirvel {
 

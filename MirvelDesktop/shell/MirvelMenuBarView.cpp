@@ -1,6 +1,6 @@
 #include "shell/MirvelMenuBarView.h"
 
-#include "panel/kit/PanelSymbols.h"
+#include "kit/PanelSymbols.h"
 #include "shell/MirvelAppDelegate.h"
 
 #include <QMenu>

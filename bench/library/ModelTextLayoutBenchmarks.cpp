@@ -5,13 +5,13 @@
 // words land: a card's headline (Library detail, list row and delete confirmation, the panel's
 // suggested card, the learning peek) and an answer's paragraphs.
 
+#include "kit/AssistPanelParagraphText.h"
 #include "library/LibraryBrowserModel.h"
 #include "library/LibraryCardListModel.h"
 #include "library/LibraryDetailView.h"
 #include "library/LibraryRowDelegate.h"
 #include "library/LibraryWorkspaceController.h"
 #include "library/LibraryWorkspaceView.h"
-#include "panel/kit/AssistPanelParagraphText.h"
 #include "panel/views/CandidateCardBlock.h"
 #include "peek/LearningPeekCardView.h"
 #include "store/InMemoryScenarioCardRepository.h"

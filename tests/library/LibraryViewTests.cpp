@@ -11,10 +11,10 @@
 
 #include "environment/CardChangeNotifier.h"
 #include "environment/LibraryWindowIdentifier.h"
-#include "panel/kit/AssistPanelParagraphText.h"
-#include "panel/kit/PanelHeadlineText.h"
-#include "panel/kit/PanelIconButton.h"
-#include "panel/kit/PanelLabel.h"
+#include "kit/AssistPanelParagraphText.h"
+#include "kit/PanelHeadlineText.h"
+#include "kit/PanelIconButton.h"
+#include "kit/PanelLabel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,13 +4,13 @@
 // closing it through the window manager asks about the note first.
 #include "LiveDesktop.h"
 
+#include "kit/PanelIconButton.h"
+#include "kit/WindowStacking.h"
 #include "library/LibraryBrowserModel.h"
 #include "library/LibraryDetailView.h"
 #include "library/LibraryRootView.h"
 #include "library/LibrarySidebarView.h"
 #include "library/LibraryWorkspaceView.h"
-#include "panel/kit/PanelIconButton.h"
-#include "panel/kit/WindowStacking.h"
 #include "platform/linux/x11/X11Workspace.h"
 #include "store/InMemoryScenarioCardRepository.h"
 #include "store/NoopSyncCoordinator.h"

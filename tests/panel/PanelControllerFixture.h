@@ -2,9 +2,9 @@
 
 #include "PanelModelFixture.h"
 #include "RecordingPeek.h"
-#include "StandInWindow.h"
 #include "environment/AppEnvironment.h"
 #include "environment/SimulatedDesktopServices.h"
+#include "floating/StandInWindow.h"
 #include "panel/AssistPanelController.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/presentation/LearningPeekPresenting.h"
+#include "floating/LearningPeekPresenting.h"
 
 #include <string>
 #include <vector>

@@ -2,11 +2,11 @@
 // store, a search that finds nothing, and a note being written.
 #include "ScreenshotScene.h"
 
+#include "kit/PanelIconButton.h"
 #include "library/LibraryBrowserModel.h"
 #include "library/LibraryDetailView.h"
 #include "library/LibraryRootView.h"
 #include "library/LibraryWorkspaceView.h"
-#include "panel/kit/PanelIconButton.h"
 #include "store/InMemoryScenarioCardRepository.h"
 #include "store/NoopSyncCoordinator.h"
 

@@ -4,7 +4,7 @@
 #include "ScreenshotScene.h"
 
 #include "core/Error.h"
-#include "panel/kit/PanelColors.h"
+#include "kit/PanelColors.h"
 #include "peek/LearningPeekModel.h"
 #include "peek/LearningPeekRootView.h"
 #include "store/InMemoryScenarioCardRepository.h"

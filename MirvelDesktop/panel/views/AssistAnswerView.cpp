@@ -1,7 +1,7 @@
 #include "panel/views/AssistAnswerView.h"
 
-#include "panel/kit/PanelDivider.h"
-#include "panel/kit/PanelVisibility.h"
+#include "kit/PanelDivider.h"
+#include "kit/PanelVisibility.h"
 #include "panel/views/StreamingCandidateCardSectionView.h"
 #include "panel/views/StreamingEditorialAlternativesSectionView.h"
 #include "panel/views/StreamingPrimarySectionView.h"

@@ -1,6 +1,6 @@
 #include "panel/views/AssistPanelEditorialLeadTextBlock.h"
 
-#include "panel/kit/PanelVisibility.h"
+#include "kit/PanelVisibility.h"
 #include "panel/views/AssistPanelEditorialOptionRow.h"
 #include "panel/views/StreamingTextContentView.h"
 

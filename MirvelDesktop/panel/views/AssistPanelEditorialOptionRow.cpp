@@ -1,7 +1,7 @@
 #include "panel/views/AssistPanelEditorialOptionRow.h"
 
-#include "panel/kit/ContinuousRoundedRect.h"
-#include "panel/kit/PanelColors.h"
+#include "kit/ContinuousRoundedRect.h"
+#include "kit/PanelColors.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "panel/views/AssistPanelEditorialSupportingOptionsGroup.h"
 
-#include "panel/kit/PanelLabel.h"
+#include "kit/PanelLabel.h"
 
 #include <QVBoxLayout>
 

@@ -1,11 +1,11 @@
 #include "panel/views/CandidateCardBlock.h"
 
-#include "panel/kit/AssistPanelBulletRow.h"
-#include "panel/kit/AssistPanelParagraphText.h"
-#include "panel/kit/PanelHeadlineText.h"
-#include "panel/kit/PanelLabel.h"
-#include "panel/kit/PanelSymbols.h"
-#include "panel/kit/PanelVisibility.h"
+#include "kit/AssistPanelBulletRow.h"
+#include "kit/AssistPanelParagraphText.h"
+#include "kit/PanelHeadlineText.h"
+#include "kit/PanelLabel.h"
+#include "kit/PanelSymbols.h"
+#include "kit/PanelVisibility.h"
 #include "panel/views/CandidateCardTextSection.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kit/QuietInsetFrame.h"
 #include "model/CandidateCardContent.h"
-#include "panel/kit/QuietInsetFrame.h"
 
 #include <functional>
 #include <vector>

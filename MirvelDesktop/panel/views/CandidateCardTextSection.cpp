@@ -1,7 +1,7 @@
 #include "panel/views/CandidateCardTextSection.h"
 
-#include "panel/kit/AssistPanelParagraphText.h"
-#include "panel/kit/PanelLabel.h"
+#include "kit/AssistPanelParagraphText.h"
+#include "kit/PanelLabel.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #include "panel/views/MessageCard.h"
 
-#include "panel/kit/AssistPanelParagraphText.h"
-#include "panel/kit/PanelColors.h"
+#include "kit/AssistPanelParagraphText.h"
+#include "kit/PanelColors.h"
 
 namespace mirvel {
 namespace {

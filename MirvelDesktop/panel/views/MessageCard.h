@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/kit/QuietCallout.h"
+#include "kit/QuietCallout.h"
 #include "panel/views/MessageCardPlan.h"
 
 namespace mirvel {

@@ -1,7 +1,7 @@
 #include "panel/views/ModelConfigurationPromptSection.h"
 
-#include "panel/kit/PanelLabel.h"
-#include "panel/kit/PanelLinkButton.h"
+#include "kit/PanelLabel.h"
+#include "kit/PanelLinkButton.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #include "panel/views/PendingInlineStatus.h"
 
-#include "panel/kit/PanelLabel.h"
-#include "panel/kit/PanelSpinner.h"
+#include "kit/PanelLabel.h"
+#include "kit/PanelSpinner.h"
 
 #include <QHBoxLayout>
 

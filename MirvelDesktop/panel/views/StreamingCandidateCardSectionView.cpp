@@ -1,7 +1,7 @@
 #include "panel/views/StreamingCandidateCardSectionView.h"
 
-#include "panel/kit/PanelVisibility.h"
-#include "panel/kit/QuietInsetFrame.h"
+#include "kit/PanelVisibility.h"
+#include "kit/QuietInsetFrame.h"
 #include "panel/views/CandidateCardBlock.h"
 #include "panel/views/PendingInlineStatus.h"
 #include "panel/views/WorthLearningSection.h"

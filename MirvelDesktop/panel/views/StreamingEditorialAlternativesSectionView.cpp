@@ -1,8 +1,8 @@
 #include "panel/views/StreamingEditorialAlternativesSectionView.h"
 
-#include "panel/kit/AssistPanelSourceParagraphText.h"
-#include "panel/kit/PanelLabel.h"
-#include "panel/kit/PanelVisibility.h"
+#include "kit/AssistPanelSourceParagraphText.h"
+#include "kit/PanelLabel.h"
+#include "kit/PanelVisibility.h"
 #include "panel/views/AssistPanelEditorialLeadTextBlock.h"
 #include "panel/views/AssistPanelEditorialOptionRow.h"
 #include "panel/views/AssistPanelEditorialSupportingOptionsGroup.h"

@@ -1,7 +1,7 @@
 #include "panel/views/StreamingPrimarySectionView.h"
 
-#include "panel/kit/PanelLabel.h"
-#include "panel/kit/PanelVisibility.h"
+#include "kit/PanelLabel.h"
+#include "kit/PanelVisibility.h"
 #include "panel/views/StreamingTextContentView.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "panel/views/StreamingTextContentView.h"
 
-#include "panel/kit/AssistPanelParagraphText.h"
+#include "kit/AssistPanelParagraphText.h"
 #include "panel/views/PendingInlineStatus.h"
 
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "panel/kit/PanelColors.h"
-#include "panel/kit/PanelTextStyle.h"
+#include "kit/PanelColors.h"
+#include "kit/PanelTextStyle.h"
 #include "panel/views/StreamingAssistTextState.h"
 
 #include <QWidget>

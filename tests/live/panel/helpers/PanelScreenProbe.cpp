@@ -2,9 +2,9 @@
 // and prints the screen it chose, the frame it got and the screen the toolkit finds it on:
 //   chosen NAME / frame X Y W H / on NAME
 // Usage: mirvel_panel_screen_probe -display :N X Y
-#include "panel/presentation/MirvelFloatingPanel.h"
-#include "panel/presentation/PanelPlacement.h"
-#include "panel/presentation/ScreenChoice.h"
+#include "floating/MirvelFloatingPanel.h"
+#include "floating/PanelPlacement.h"
+#include "floating/ScreenChoice.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/simulated/RecordingLog.h"
 

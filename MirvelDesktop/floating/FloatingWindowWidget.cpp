@@ -1,0 +1,125 @@
+#include "floating/FloatingWindowWidget.h"
+
+#include "kit/WindowStacking.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace mirvel {
+
+FloatingWindowWidget::FloatingWindowWidget(Qt::WindowFlags flags, QSize contentSize, WindowFill fill,
+                                           bool movableByBackground)
+    : QWidget(nullptr, flags), movableByBackground_(movableByBackground) {
+    // Mapped with a user time of 0, which tells the window manager to leave the keyboard where
+    // it is: the application the user works in keeps it, and a paste-back still reaches it. The
+    // toolkit reads this once, when it makes the native window, so it holds for every showing;
+    // the focus comes only from an activation asked for on purpose.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle("Mirvel");
+    if (fill == WindowFill::translucent) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    } else {
+        setAutoFillBackground(true);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    resize(contentSize);
+}
+
+void FloatingWindowWidget::orderFront(bool makeKey) {
+    show();
+    raise();
+    windowHandle()->installEventFilter(this);
+    if (!makeKey) return;
+    // The toolkit keeps an activation asked for before the window is on screen until the window
+    // next maps, even when it was hidden meanwhile: a later showing on the shortcut's path would
+    // take the focus. Asked for once the window is on screen, none is left over.
+    if (isOnScreen_) {
+        activateWindow();
+    } else {
+        activatesOnceOnScreen_ = true;
+    }
+}
+
+void FloatingWindowWidget::hideEvent(QHideEvent* event) {
+    isOnScreen_ = false;
+    activatesOnceOnScreen_ = false;
+    QWidget::hideEvent(event);
+}
+
+bool FloatingWindowWidget::eventFilter(QObject* watched, QEvent* event) {
+    // The toolkit tells the window that it went on or off screen as the server mapped or
+    // unmapped it; word of a mapping that arrives after the window was hidden again is stale.
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        isOnScreen_ = windowHandle()->isExposed() && isVisible();
+        if (isOnScreen_ && activatesOnceOnScreen_) {
+            activatesOnceOnScreen_ = false;
+            activateWindow();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FloatingWindowWidget::setFloatingLevel(bool floating) { setKeptAbove(*this, floating); }
+
+void FloatingWindowWidget::setContent(QWidget* content) {
+    if (content_ == content) return;
+    if (content_) {
+        layout()->removeWidget(content_);
+        content_->setParent(nullptr);
+    }
+    content_ = content;
+    if (content) {
+        layout()->addWidget(content);
+        content->show();
+    }
+}
+
+void FloatingWindowWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FloatingWindowWidget::mousePressEvent(QMouseEvent* event) {
+    // Only presses that no content widget took reach the window: those on its background.
+    if (movableByBackground_ && event->button() == Qt::LeftButton && windowHandle()) {
+        backgroundPress_ = event->globalPosition().toPoint();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void FloatingWindowWidget::mouseMoveEvent(QMouseEvent* event) {
+    // A release that never arrived (the window hidden meanwhile) leaves no press behind.
+    if (backgroundPress_ && !event->buttons().testFlag(Qt::LeftButton)) backgroundPress_.reset();
+    if (!backgroundPress_) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint dragged = event->globalPosition().toPoint() - *backgroundPress_;
+    if (dragged.manhattanLength() < QApplication::startDragDistance()) return;
+    backgroundPress_.reset();
+    // The window manager takes the pointer from here and ends the move when the button is let go.
+    windowHandle()->startSystemMove();
+}
+
+void FloatingWindowWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (!backgroundPress_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    backgroundPress_.reset();
+    event->accept();
+}
+
+}  // namespace mirvel
