@@ -40,7 +40,6 @@ MirvelMenuBarLabel::MirvelMenuBarLabel(MirvelAppDelegate& appDelegate, std::uniq
 MirvelMenuBarLabel::~MirvelMenuBarLabel() = default;
 
 void MirvelMenuBarLabel::comeOnScreen() {
-    trayIcon_->show();
     appDelegate_->setOpenLibraryWindowAction(openLibraryWindow_);
     appDelegate_->setOpenSettingsWindowAction(openSettingsWindow_);
     appDelegate_->accessoryCoordinator().updateOpenActions(openLibraryWindow_, openSettingsWindow_);

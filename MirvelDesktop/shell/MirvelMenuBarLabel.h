@@ -35,8 +35,8 @@ public:
                        Action openLibraryWindow, Action openSettingsWindow, QObject* parent = nullptr);
     ~MirvelMenuBarLabel() override;
 
-    // Shows the icon, then installs the open actions in the delegate and its coordinator and
-    // lets the Library open for the first time.
+    // Installs the open actions in the delegate and its coordinator and lets the Library open
+    // for the first time.
     void comeOnScreen();
     // Whether the desktop has a tray now.
     static bool hasTray() { return QSystemTrayIcon::isSystemTrayAvailable(); }
