@@ -126,9 +126,11 @@ RunFigures streamOnce(const std::string& answer) {
 
     RunFigures figures;
     // Connected after the root view, so the panel has taken the finished answer when this runs.
+    // Widgets added to a layout are shown by a posted call, so everything posted goes first: the
+    // answer counts as on screen once all of it is shown, laid out and painted.
     QObject::connect(&model, &AssistPanelModel::stateChanged, &root, [&] {
         if (model.state().kind() != AssistPanelViewState::Kind::loaded || figures.finished) return;
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::sendPostedEvents();
         root.repaint();
         figures.onScreenMs = milliseconds(sinceLastChunk(*lastChunkAt));
         figures.finished = true;
