@@ -24,6 +24,9 @@ struct StreamState {
     std::mutex mutex;
     std::condition_variable_any changed;
     std::deque<T> buffer;
+    // Consumers blocked in next(): an item wakes nobody when nobody waits, which spares the
+    // producer a system call per item while the consumer is busy.
+    int waitingConsumers = 0;
     bool terminated = false;
     std::exception_ptr error;
     std::stop_source stop;
@@ -53,6 +56,7 @@ public:
             std::lock_guard lock(state_->mutex);
             if (state_->terminated) return;
             state_->buffer.push_back(std::move(item));
+            if (state_->waitingConsumers == 0) return;
         }
         state_->changed.notify_all();
     }
@@ -105,6 +109,7 @@ public:
         if (this != &other) {
             cancel();
             state_ = std::move(other.state_);
+            taken_ = std::move(other.taken_);
         }
         return *this;
     }
@@ -115,16 +120,20 @@ public:
     // Blocks for the next item; nothing at the end; rethrows the error the stream ended with.
     // A stop request on `consumerStop` while waiting throws CancellationError, which lets a
     // producer that reads an inner stream be cancelled while it waits.
+    // Items are taken from the producer's buffer all at once, so that a fast producer and its
+    // consumer meet at the lock once per batch rather than once per item.
     std::optional<T> next(std::stop_token consumerStop = {}) {
         if (!state_) return std::nullopt;
+        if (auto item = takeTaken()) return item;
         std::unique_lock lock(state_->mutex);
+        ++state_->waitingConsumers;
         const bool woke = state_->changed.wait(lock, consumerStop,
                                                [this] { return !state_->buffer.empty() || state_->terminated; });
+        --state_->waitingConsumers;
         if (!woke) throw CancellationError();
         if (!state_->buffer.empty()) {
-            T item = std::move(state_->buffer.front());
-            state_->buffer.pop_front();
-            return item;
+            taken_.swap(state_->buffer);
+            return takeTaken();
         }
         if (state_->error) {
             auto error = std::exchange(state_->error, nullptr);
@@ -143,13 +152,23 @@ public:
             state_->buffer.clear();
             state_->error = nullptr;
         }
+        taken_.clear();
         state_->changed.notify_all();
     }
 
 private:
     explicit AsyncStream(std::shared_ptr<detail::StreamState<T>> state) : state_(std::move(state)) {}
 
+    std::optional<T> takeTaken() {
+        if (taken_.empty()) return std::nullopt;
+        T item = std::move(taken_.front());
+        taken_.pop_front();
+        return item;
+    }
+
     std::shared_ptr<detail::StreamState<T>> state_;
+    // Taken from the producer's buffer and not yet returned; touched only by the consumer.
+    std::deque<T> taken_;
 };
 
 }  // namespace mirvel

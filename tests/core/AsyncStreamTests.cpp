@@ -112,15 +112,21 @@ TEST_F(AsyncStreamTest, CancellationCascadesThroughAnInnerStream) {
 }
 
 TEST_F(AsyncStreamTest, NothingIsDeliveredAfterCancelAndLateYieldsAreDropped) {
+    std::promise<void> produced;
     std::promise<void> cancelled;
     std::atomic<bool> yieldedLate{false};
     auto stream = AsyncStream<int>::launch([&](StreamProducer<int>& out) {
         out.yield(1);
-        cancelled.get_future().wait();
         out.yield(2);
+        produced.set_value();
+        cancelled.get_future().wait();
+        out.yield(3);
         yieldedLate = true;
         throw Error("ignored after cancellation");
     });
+    // The consumer has taken the buffered items together, and returned only the first.
+    ASSERT_EQ(produced.get_future().wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(stream.next(), 1);
     stream.cancel();
     cancelled.set_value();
     EXPECT_EQ(stream.next(), std::nullopt);
