@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SharedValue.h"
 #include "engine/ResponseText.h"
 #include "model/AssistanceOutcome.h"
 #include "model/AssistanceRequest.h"
@@ -11,7 +12,8 @@ namespace mirvel {
 // Where a streamed run stands: the routed request, all answer text received so far and the
 // translation option of the run.
 struct AssistanceStreamProgress {
-    AssistanceRequest request;
+    // Shared by every progress of one run: a long answer sends one per chunk.
+    SharedValue<AssistanceRequest> request;
     ResponseText responseText;
     bool includesReadingTranslation = false;
 

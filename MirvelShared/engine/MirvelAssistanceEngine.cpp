@@ -24,9 +24,9 @@ AsyncStream<AssistanceStreamEvent> MirvelAssistanceEngine::stream(SelectionConte
     return AsyncStream<AssistanceStreamEvent>::launch(
         [engine = *this, context = std::move(context)](StreamProducer<AssistanceStreamEvent>& producer) {
             const std::stop_token stop = producer.stopToken();
-            const AssistanceRequest request = engine.makeRequest(context);
+            const SharedValue<AssistanceRequest> request = engine.makeRequest(context);
             const AssistancePromptOptions options = engine.promptOptionsProvider_();
-            const AssistancePrompt prompt = engine.promptFactory_.makePrompt(request, options);
+            const AssistancePrompt prompt = engine.promptFactory_.makePrompt(*request, options);
             const bool translation = options.includesReadingTranslation;
             producer.yield(AssistanceStreamEvent::started({request, {}, translation}));
 
@@ -38,8 +38,8 @@ AsyncStream<AssistanceStreamEvent> MirvelAssistanceEngine::stream(SelectionConte
                 producer.yield(AssistanceStreamEvent::updated({request, text.snapshot(), translation}));
             }
             checkCancellation(stop);
-            auto result = engine.parser_.parse(text.view(), request.effectiveMode, translation, stop);
-            producer.yield(AssistanceStreamEvent::completed({request, std::move(result)}));
+            auto result = engine.parser_.parse(text.view(), request->effectiveMode, translation, stop);
+            producer.yield(AssistanceStreamEvent::completed({*request, std::move(result)}));
         });
 }
 

@@ -79,7 +79,7 @@ TEST_F(MirvelAssistanceEngineTest, PreviewRunStreamsGrowingTextAndCompletes) {
         const std::string text = progress->responseText.str();
         EXPECT_TRUE(text.starts_with(previous));
         EXPECT_EQ(unicode::graphemeCount(text), i < 9 ? std::int64_t(96 * i) : 776);
-        EXPECT_EQ(progress->request, request);
+        EXPECT_EQ(*progress->request, request);
         EXPECT_FALSE(progress->includesReadingTranslation);
         previous = text;
     }

@@ -110,7 +110,7 @@ TEST_F(AssistPanelModelTest, ARunShowsEveryEventAndThenTheFinishedAnswer) {
     const auto task = pressUntilAnswering(0, notes, selection("hello"));
     ASSERT_TRUE(runEventsUntil([&] { return model.state().kind() == Kind::streaming; }));
     EXPECT_TRUE(model.state().progress()->responseText.empty());
-    EXPECT_EQ(model.state().progress()->request.context, selection("hello"));
+    EXPECT_EQ(model.state().progress()->request->context, selection("hello"));
 
     const std::string_view head = answerWithCard.substr(0, 12);
     llm->send(0, std::string(head));

@@ -35,7 +35,7 @@ void AssistPanelModel::assign(T& field, T value, void (AssistPanelModel::*change
 }
 
 std::optional<SelectionContext> AssistPanelModel::activeContext() const {
-    if (const auto* progress = state_.progress()) return progress->request.context;
+    if (const auto* progress = state_.progress()) return progress->request->context;
     if (const auto* outcome = state_.outcome()) return outcome->request.context;
     return currentContext_;
 }

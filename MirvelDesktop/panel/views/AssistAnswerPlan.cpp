@@ -82,7 +82,7 @@ StreamingAssistCandidateCardSection makeCandidateCardSection(InteractionMode mod
 
 AssistAnswerPlan AssistAnswerPlan::streaming(const AssistanceStreamProgress& progress, bool offersRewrites,
                                              StreamingAnswerReader& reader) {
-    const InteractionMode mode = progress.request.effectiveMode;
+    const InteractionMode mode = progress.request->effectiveMode;
     reader.read(progress.responseText.view());
     AssistAnswerPlan plan;
     plan.writingLayout = isWriting(mode);

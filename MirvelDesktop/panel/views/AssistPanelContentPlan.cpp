@@ -4,7 +4,7 @@ namespace mirvel {
 namespace {
 
 std::string summaryText(const AssistPanelContentInputs& inputs) {
-    if (const auto* progress = inputs.state.progress()) return progress->request.context.selectedText;
+    if (const auto* progress = inputs.state.progress()) return progress->request->context.selectedText;
     if (const auto* outcome = inputs.state.outcome()) return outcome->request.context.selectedText;
     if (inputs.currentContext) return inputs.currentContext->selectedText;
     return inputs.lastCaptureFailureMessage.value_or("No live selection was captured.");
