@@ -124,7 +124,7 @@ TEST_F(AssistPanelModelTest, ARunShowsEveryEventAndThenTheFinishedAnswer) {
 
 // Every progress holds all the text so far, so what arrived while the main thread was busy is
 // shown as its newest progress alone, and the finished answer still comes after it.
-TEST_F(AssistPanelModelTest, ARunThatArrivedWhileTheMainThreadWasBusyShowsItsNewestProgressThenTheAnswer) {
+TEST_F(AssistPanelModelTest, ARunThatArrivedWhileTheMainThreadWasBusyShowsOnlyItsAnswer) {
     const auto task = pressUntilAnswering(0, notes, selection("hello"));
     ASSERT_TRUE(runEventsUntil([&] { return model.state().kind() == Kind::streaming; }));
     std::vector<AssistPanelViewState> shown;
@@ -137,11 +137,9 @@ TEST_F(AssistPanelModelTest, ARunThatArrivedWhileTheMainThreadWasBusyShowsItsNew
     ASSERT_TRUE(ProducerRegistry::shared().waitUntilIdle(5s));
     ASSERT_TRUE(runEventsUntil([&] { return task.isFinished(); }));
 
-    ASSERT_EQ(shown.size(), 2u);
-    ASSERT_EQ(shown[0].kind(), Kind::streaming);
-    EXPECT_EQ(shown[0].progress()->responseText.view(), answerWithCard);
-    ASSERT_EQ(shown[1].kind(), Kind::loaded);
-    EXPECT_EQ(shown[1].outcome()->request.context, selection("hello"));
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0].kind(), Kind::loaded);
+    EXPECT_EQ(shown[0].outcome()->request.context, selection("hello"));
 }
 
 TEST_F(AssistPanelModelTest, AFailedStreamShowsItsErrorText) {

@@ -118,12 +118,12 @@ QCoro::Task<void> AssistPanelModel::runAssistance(SelectionContext context, std:
     assign(hasLiveCapturedContext_, true, &AssistPanelModel::hasLiveCapturedContextChanged);
 
     const QPointer<AssistPanelModel> self(this);
-    // Every progress holds all the text received so far: of those that arrive while the main
-    // thread is busy only the newest needs showing, and the finished answer always comes after it.
+    // Every progress holds all the text received so far, and the finished answer all of it: of
+    // what arrives while the main thread is busy only the newest needs showing.
     MainThreadStreamReader<AssistanceStreamEvent> events(
         assistEngine_.stream(std::move(context)),
         [](const AssistanceStreamEvent& waiting, const AssistanceStreamEvent& event) {
-            return waiting.progress() && event.progress();
+            return waiting.progress() && (event.progress() || event.outcome());
         });
     bool finished = false;
     try {
