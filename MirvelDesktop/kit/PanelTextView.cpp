@@ -143,6 +143,12 @@ void PanelTextView::changeEvent(QEvent* event) {
 }
 
 void PanelTextView::resizeEvent(QResizeEvent* event) {
+    // A text shown before its layout placed it has a made-up size; laying it out at that width
+    // would be thrown away as soon as the layout gives it its own.
+    if (!testAttribute(Qt::WA_Resized)) {
+        QAbstractScrollArea::resizeEvent(event);
+        return;
+    }
     QTextEdit::resizeEvent(event);
     const int width = viewport()->width();
     if (!isLong() || measuredHeight(width)) {
@@ -153,6 +159,10 @@ void PanelTextView::resizeEvent(QResizeEvent* event) {
         updateGeometry();
     }
 }
+
+// The whole text is always in view, so there is no cursor to scroll to; looking for it would lay
+// the text out at whatever width it has when first shown.
+void PanelTextView::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
 
 // The window's column scrolls, not the text; a zoom by Ctrl+wheel would change one block alone.
 void PanelTextView::wheelEvent(QWheelEvent* event) { event->ignore(); }
