@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -56,11 +57,18 @@ QString withoutBreakOpportunities(QString text) { return text.remove(zeroWidthSp
 QString capped(const QString& text, int limit) {
     // Every character as a reader counts it takes at least one code unit.
     if (text.size() <= limit) return text;
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int count = 0; count < limit; ++count) end = characters.toNextBoundary();
-    if (end == -1 || end == text.size()) return text;
-    return text.first(end) + QChar(0x2026);
+    // The boundaries are found in a beginning of the text, not all of it: one that ends before the
+    // beginning's end depends only on what precedes it. A beginning too short for `limit`
+    // characters is doubled, so a text is read at most about twice over.
+    for (qsizetype length = 2 * qsizetype(limit);; length *= 2) {
+        const bool whole = length >= text.size();
+        const QStringView beginning = QStringView(text).first(std::min(length, text.size()));
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, beginning);
+        qsizetype end = 0;
+        for (int count = 0; count < limit && end != -1; ++count) end = characters.toNextBoundary();
+        if (whole && (end == -1 || end == text.size())) return text;
+        if (end != -1 && end < beginning.size()) return text.first(end) + QChar(0x2026);
+    }
 }
 
 QString oneLine(QString text) {

@@ -84,6 +84,9 @@ TEST(DisplayTextCap, KeepsTheFirstCharactersWholeAndEndsWithAnEllipsis) {
     EXPECT_EQ(displayText::capped(wavingHand.repeated(10), 10), wavingHand.repeated(10));
     EXPECT_EQ(displayText::capped(family.repeated(12), 10), family.repeated(10) + QChar(0x2026));
     EXPECT_EQ(displayText::capped(QString("token").repeated(20'000), 1000).size(), 1001);
+    // The third character's accent lies past the first stretch of text looked at: it stays on it.
+    EXPECT_EQ(displayText::capped(QString::fromUtf8("a\u0301\u0301b\u0301c\u0301dddd"), 3),
+              QString::fromUtf8("a\u0301\u0301b\u0301c\u0301") + QChar(0x2026));
 }
 
 TEST(DisplayTextOneLine, DrawsEveryKindOfLineBreakAsOneSpace) {
