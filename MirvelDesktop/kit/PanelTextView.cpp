@@ -73,15 +73,17 @@ int PanelTextView::heightForWidth(int width) const {
         if (const auto known = measuredHeight(width)) return *known;
         return estimatedHeight(width);
     }
-    // A short text is laid out at the width asked about and back at the width it is shown at.
-    // Only a text on screen keeps what it measured: one not shown yet may still take the font
-    // and style it is shown with.
+    // A short text is laid out at the width asked about and, once on screen, back at the width it
+    // is shown at; one not shown yet has no such width (laying it out at none would put every
+    // word on a line of its own) and gets its own when it is shown. Only a text on screen keeps
+    // what it measured: one not shown yet may still take the font and style it is shown with.
     if (const auto known = measuredHeight(width); known && isVisible()) return *known;
     const qreal shownWidth = doc->textWidth();
     if (shownWidth != width) doc->setTextWidth(width);
     const int height = static_cast<int>(std::ceil(doc->size().height()));
+    if (!isVisible()) return height;
     if (shownWidth != width) doc->setTextWidth(shownWidth);
-    if (isVisible()) remember(width, height);
+    remember(width, height);
     return height;
 }
 
