@@ -161,7 +161,7 @@ private:
 
     std::optional<T> takeTaken() {
         if (taken_.empty()) return std::nullopt;
-        T item = std::move(taken_.front());
+        std::optional<T> item(std::in_place, std::move(taken_.front()));
         taken_.pop_front();
         return item;
     }

@@ -31,22 +31,31 @@ public:
     static AssistanceStreamEvent updated(AssistanceStreamProgress progress) {
         return {Kind::updated, std::move(progress)};
     }
-    static AssistanceStreamEvent completed(AssistanceOutcome outcome) { return {Kind::completed, std::move(outcome)}; }
+    static AssistanceStreamEvent completed(AssistanceOutcome outcome) {
+        return {Kind::completed, SharedValue<AssistanceOutcome>(std::move(outcome))};
+    }
 
     Kind kind() const { return kind_; }
     // The progress of started and updated; nothing for completed.
     const AssistanceStreamProgress* progress() const { return std::get_if<AssistanceStreamProgress>(&payload_); }
     // The outcome of completed; nothing otherwise.
-    const AssistanceOutcome* outcome() const { return std::get_if<AssistanceOutcome>(&payload_); }
+    const AssistanceOutcome* outcome() const {
+        const auto* outcome = std::get_if<SharedValue<AssistanceOutcome>>(&payload_);
+        return outcome ? &**outcome : nullptr;
+    }
 
     bool operator==(const AssistanceStreamEvent&) const = default;
 
 private:
-    AssistanceStreamEvent(Kind kind, std::variant<AssistanceStreamProgress, AssistanceOutcome> payload)
-        : kind_(kind), payload_(std::move(payload)) {}
+    // The outcome, many times the size of a progress, is held apart: a stream's buffer holds
+    // events by value, one per chunk of a long answer. (In this order GCC 12 does not warn
+    // falsely of an uninitialised progress where events are moved.)
+    using Payload = std::variant<SharedValue<AssistanceOutcome>, AssistanceStreamProgress>;
+
+    AssistanceStreamEvent(Kind kind, Payload payload) : kind_(kind), payload_(std::move(payload)) {}
 
     Kind kind_;
-    std::variant<AssistanceStreamProgress, AssistanceOutcome> payload_;
+    Payload payload_;
 };
 
 }  // namespace mirvel
