@@ -44,6 +44,8 @@ void PanelTextView::showBlocks(const QStringList& blocks, int blockSpacing, int 
     QTextDocument* doc = document();
     doc->clear();
     QTextCursor cursor(doc);
+    // One edit: the text is laid out once it is all in, not after each block and format.
+    cursor.beginEditBlock();
     hasAddedBreaks_ = false;
     qsizetype length = 0;
     for (const QString& block : blocks) length += block.size();
@@ -62,6 +64,7 @@ void PanelTextView::showBlocks(const QStringList& blocks, int blockSpacing, int 
         hasAddedBreaks_ = hasAddedBreaks_ || shown.size() != blocks[index].size();
         cursor.insertText(QString(shown).replace(u'\n', QChar::LineSeparator), characters);
     }
+    cursor.endEditBlock();
     resetMeasurements();
     updateGeometry();
 }
