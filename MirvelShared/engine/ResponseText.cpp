@@ -8,9 +8,13 @@
 namespace mirvel {
 
 bool operator==(const ResponseText& lhs, const ResponseText& rhs) {
-    // Snapshots of one buffer agree in all of the shorter one's bytes.
+    // Snapshots of one buffer agree in all of the shorter one's bytes. What the longer one adds
+    // is a character more, since normalisation removes none, unless it only goes on with a
+    // character the shorter one cut short and still leaves it unfinished: fewer than four bytes.
     if (lhs.storage_ && lhs.storage_ == rhs.storage_) {
-        return unicode::canonicallyEqual(lhs.view(), rhs.view(), std::min(lhs.size(), rhs.size()));
+        const std::size_t shorter = std::min(lhs.size(), rhs.size());
+        if (std::max(lhs.size(), rhs.size()) - shorter >= 4) return false;
+        return unicode::canonicallyEqual(lhs.view(), rhs.view(), shorter);
     }
     return unicode::canonicallyEqual(lhs.view(), rhs.view());
 }

@@ -268,6 +268,18 @@ TEST(ResponseText, SnapshotsKeepTheirTextAcrossGrowth) {
     EXPECT_NE(before, growing.snapshot());
     EXPECT_NE(growing.snapshot(), before);
     EXPECT_EQ(growing.snapshot(), growing.snapshot());
+
+    // A character cut short reads the same however much of it has arrived, and differs once it
+    // is whole or more follows.
+    ResponseTextBuilder cut;
+    cut.append("dash \xE2");
+    const ResponseText lead = cut.snapshot();
+    cut.append("\x80");
+    EXPECT_EQ(lead, cut.snapshot());
+    cut.append("\x94");
+    EXPECT_NE(lead, cut.snapshot());
+    cut.append(" and a good deal more");
+    EXPECT_NE(lead, cut.snapshot());
 }
 
 }  // namespace
