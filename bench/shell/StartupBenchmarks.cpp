@@ -5,11 +5,14 @@
 // benchmark's own, and temporary XDG folders for every program.
 //
 // The finish line is the same for all: the program's icon docked in the tray, timed by the tray
-// from the moment the program was started. Five seconds later come the CPU time the process has
+// from the moment the program was started. Five seconds later come the CPU time the program has
 // used so far and its resident, proportional and private memory (the last, unlike the
 // proportional share, does not depend on which other programs map the same libraries: here the
 // benchmark itself maps Qt 6, which Mirvel and the minimal program share with it, and CopyQ and
-// Flameshot do not). The programs start in turn, round after round, so that a busy moment of a
+// Flameshot do not). A program is all of its processes: CopyQ keeps a second process of its own
+// that watches the clipboard for as long as it runs. Its resident memory is the physical pages
+// that any of them holds, each counted once; the started process's own resident and proportional
+// memory are given beside it. The programs start in turn, round after round, so that a busy moment of a
 // shared machine falls on all of them alike; each figure is the median of the rounds, beside the
 // machine's load while they ran. The first start of each program, which creates its stores and
 // settings, is not counted.
@@ -26,15 +29,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
+#include <unordered_set>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mirvel::bench {
 namespace {
@@ -64,20 +72,88 @@ double procMegabytes(const std::string& path, const std::string& field) {
     return 0;
 }
 
-// The CPU time the process and its reaped children have used, in milliseconds.
-double cpuMilliseconds(qint64 processId) {
+// The fields of /proc/<process>/stat from the state on (field 3), as numbers; the command's name
+// before them may hold spaces.
+std::vector<double> statFields(pid_t processId) {
     std::ifstream file("/proc/" + std::to_string(processId) + "/stat");
     std::string line;
     std::getline(file, line);
-    // The fields after the command's name, which may hold spaces, start at the state (field 3).
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    const auto nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos) return {};
+    std::istringstream fields(line.substr(nameEnd + 2));
     std::vector<double> values;
     std::string value;
     while (fields >> value && values.size() < 15) values.push_back(std::atof(value.c_str()));
+    return values;
+}
+
+// The CPU time the process and its reaped children have used, in milliseconds.
+double cpuMilliseconds(pid_t processId) {
+    const std::vector<double> values = statFields(processId);
     if (values.size() < 15) return 0;
     // utime, stime, cutime and cstime are fields 14 to 17.
     const double ticks = values[11] + values[12] + values[13] + values[14];
     return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The started process and every process it started in turn that still runs.
+std::vector<pid_t> programProcesses(pid_t started) {
+    std::multimap<pid_t, pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t processId = std::stoi(name);
+        const std::vector<double> values = statFields(processId);
+        // The parent is field 4.
+        if (values.size() > 1) children.emplace(static_cast<pid_t>(values[1]), processId);
+    }
+    std::vector<pid_t> processes{started};
+    for (std::size_t next = 0; next < processes.size(); ++next) {
+        const auto [first, last] = children.equal_range(processes[next]);
+        for (auto child = first; child != last; ++child) processes.push_back(child->second);
+    }
+    return processes;
+}
+
+// The physical pages resident in any of the processes, each counted once, in megabytes; nothing
+// when the system shows page frames only to a privileged reader and this one is not.
+std::optional<double> distinctResidentMegabytes(const std::vector<pid_t>& processes) {
+    constexpr std::uint64_t present = std::uint64_t{1} << 63;
+    constexpr std::uint64_t frameMask = (std::uint64_t{1} << 55) - 1;
+    constexpr std::size_t pagesPerRead = 1 << 16;
+    const auto pageSize = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    std::unordered_set<std::uint64_t> frames;
+    std::vector<std::uint64_t> entries(pagesPerRead);
+    for (const pid_t processId : processes) {
+        const std::string proc = "/proc/" + std::to_string(processId);
+        const int pagemap = ::open((proc + "/pagemap").c_str(), O_RDONLY | O_CLOEXEC);
+        if (pagemap < 0) continue;
+        std::ifstream maps(proc + "/maps");
+        std::string line;
+        while (std::getline(maps, line)) {
+            const auto dash = line.find('-');
+            std::uint64_t page = std::stoull(line.substr(0, dash), nullptr, 16) / pageSize;
+            const std::uint64_t end = std::stoull(line.substr(dash + 1), nullptr, 16) / pageSize;
+            while (page < end) {
+                const std::size_t count = std::min<std::uint64_t>(end - page, pagesPerRead);
+                const ssize_t read = ::pread(pagemap, entries.data(), count * sizeof(std::uint64_t),
+                                             static_cast<off_t>(page * sizeof(std::uint64_t)));
+                if (read <= 0) break;
+                for (std::size_t index = 0; index < static_cast<std::size_t>(read) / sizeof(std::uint64_t); ++index) {
+                    if ((entries[index] & present) == 0) continue;
+                    const std::uint64_t frame = entries[index] & frameMask;
+                    if (frame == 0) {
+                        ::close(pagemap);
+                        return std::nullopt;
+                    }
+                    frames.insert(frame);
+                }
+                page += count;
+            }
+        }
+        ::close(pagemap);
+    }
+    return static_cast<double>(frames.size() * pageSize) / (1024.0 * 1024.0);
 }
 
 double loadAverage() {
@@ -153,8 +229,32 @@ struct Sample {
     double residentMegabytes = 0;
     double proportionalMegabytes = 0;
     double privateMegabytes = 0;
+    double startedResidentMegabytes = 0;
+    double startedProportionalMegabytes = 0;
+    double processes = 0;
     double load = 0;
 };
+
+// The figures of a program that has been running for a while, summed over its processes.
+std::optional<Sample> idleProgram(pid_t started) {
+    const std::vector<pid_t> processes = programProcesses(started);
+    const std::optional<double> resident = distinctResidentMegabytes(processes);
+    if (!resident) return std::nullopt;
+    const std::string startedProc = "/proc/" + std::to_string(started);
+    Sample sample{
+        .residentMegabytes = *resident,
+        .startedResidentMegabytes = procMegabytes(startedProc + "/status", "VmRSS:"),
+        .startedProportionalMegabytes = procMegabytes(startedProc + "/smaps_rollup", "Pss:"),
+        .processes = static_cast<double>(processes.size()),
+    };
+    for (const pid_t processId : processes) {
+        const std::string rollup = "/proc/" + std::to_string(processId) + "/smaps_rollup";
+        sample.cpuMilliseconds += cpuMilliseconds(processId);
+        sample.proportionalMegabytes += procMegabytes(rollup, "Pss:");
+        sample.privateMegabytes += procMegabytes(rollup, "Private_Clean:") + procMegabytes(rollup, "Private_Dirty:");
+    }
+    return sample;
+}
 
 struct Outcome {
     std::map<std::string, std::vector<Sample>> samples;
@@ -162,7 +262,7 @@ struct Outcome {
 };
 
 // One start of the program, measured up to its idle memory, then ended; nothing when its icon
-// never docked.
+// never docked or its memory could not be read.
 std::optional<Sample> startOnce(const Program& program, DockingTray& tray) {
     QProcess process;
     process.setProcessEnvironment(desktop().environment());
@@ -176,16 +276,11 @@ std::optional<Sample> startOnce(const Program& program, DockingTray& tray) {
     std::optional<Sample> sample;
     if (docked) {
         testing::runEventsFor(std::chrono::duration_cast<std::chrono::milliseconds>(*docked + idleTime - Clock::now()));
-        const std::string proc = "/proc/" + std::to_string(process.processId());
-        sample = Sample{
-            .toTrayMilliseconds = std::chrono::duration<double, std::milli>(*docked - started).count(),
-            .cpuMilliseconds = cpuMilliseconds(process.processId()),
-            .residentMegabytes = procMegabytes(proc + "/status", "VmRSS:"),
-            .proportionalMegabytes = procMegabytes(proc + "/smaps_rollup", "Pss:"),
-            .privateMegabytes = procMegabytes(proc + "/smaps_rollup", "Private_Clean:") +
-                                procMegabytes(proc + "/smaps_rollup", "Private_Dirty:"),
-            .load = load,
-        };
+        sample = idleProgram(static_cast<pid_t>(process.processId()));
+        if (sample) {
+            sample->toTrayMilliseconds = std::chrono::duration<double, std::milli>(*docked - started).count();
+            sample->load = load;
+        }
     }
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     if (!process.waitForFinished(10'000)) {
@@ -233,7 +328,8 @@ Outcome measureSideBySide() {
         for (const auto& program : programs) {
             const auto sample = startOnce(program, tray);
             if (!sample) {
-                outcome.failure = program.name + "'s icon did not dock in the tray";
+                outcome.failure = program.name + "'s icon did not dock in the tray, or its memory could not be read "
+                                                 "(physical page frames need a privileged reader)";
                 return outcome;
             }
             if (round > 0) outcome.samples[program.name].push_back(*sample);
@@ -270,6 +366,9 @@ void report(benchmark::State& state, const std::string& program) {
     state.counters["rss_MB"] = median(samples, &Sample::residentMegabytes);
     state.counters["pss_MB"] = median(samples, &Sample::proportionalMegabytes);
     state.counters["private_MB"] = median(samples, &Sample::privateMegabytes);
+    state.counters["started_rss_MB"] = median(samples, &Sample::startedResidentMegabytes);
+    state.counters["started_pss_MB"] = median(samples, &Sample::startedProportionalMegabytes);
+    state.counters["processes"] = median(samples, &Sample::processes);
     state.counters["load"] = median(samples, &Sample::load);
 }
 
