@@ -1,5 +1,6 @@
 #include "kit/PanelTextView.h"
 
+#include "kit/OnePerTurnQueue.h"
 #include "kit/PanelDisplayText.h"
 
 #include <QMimeData>
@@ -123,8 +124,35 @@ void PanelTextView::remember(int width, int height) const {
 
 void PanelTextView::resetMeasurements() {
     measuredHeights_.clear();
-    // Shown already: the width it has is laid out now, so the layout never keeps an estimate.
-    if (isLong() && isVisible()) measure(viewport()->width());
+    layoutDeferred_ = false;
+    if (!isLong() || !isVisible()) return;
+    // Shown already: the width it has is laid out, so the layout never keeps an estimate.
+    if (isInView()) {
+        measure(viewport()->width());
+    } else {
+        deferLayout();
+    }
+}
+
+bool PanelTextView::isInView() const {
+    QRect area = rect();
+    for (const QWidget* widget = this; !widget->isWindow() && widget->parentWidget(); widget = widget->parentWidget()) {
+        area = area.translated(widget->pos()) & widget->parentWidget()->rect();
+        if (area.isEmpty()) return false;
+    }
+    return true;
+}
+
+void PanelTextView::deferLayout() {
+    layoutDeferred_ = true;
+    OnePerTurnQueue::shared().enqueue(*this, [this] {
+        if (layoutDeferred_ && isVisible()) layOutDeferred();
+    });
+}
+
+void PanelTextView::layOutDeferred() {
+    layoutDeferred_ = false;
+    if (measure(viewport()->width()) != height()) updateGeometry();
 }
 
 QSize PanelTextView::sizeHint() const {
@@ -154,8 +182,13 @@ void PanelTextView::resizeEvent(QResizeEvent* event) {
         QAbstractScrollArea::resizeEvent(event);
         return;
     }
-    QTextEdit::resizeEvent(event);
     const int width = viewport()->width();
+    if (isLong() && !measuredHeight(width) && !isInView()) {
+        QAbstractScrollArea::resizeEvent(event);
+        deferLayout();
+        return;
+    }
+    QTextEdit::resizeEvent(event);
     if (!isLong() || measuredHeight(width)) {
         // Setting the width the document already has would lay it all out again.
         if (document()->textWidth() != width) document()->setTextWidth(width);
@@ -163,6 +196,11 @@ void PanelTextView::resizeEvent(QResizeEvent* event) {
         // The layout gave this width an estimated height: it asks again.
         updateGeometry();
     }
+}
+
+void PanelTextView::paintEvent(QPaintEvent* event) {
+    if (layoutDeferred_) layOutDeferred();
+    QTextEdit::paintEvent(event);
 }
 
 // The whole text is always in view, so there is no cursor to scroll to; looking for it would lay

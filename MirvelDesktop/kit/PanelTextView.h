@@ -20,7 +20,10 @@ namespace mirvel {
 // without the breaks added for drawing. A height asked for again at a width it was measured at
 // is not laid out again. A long text is laid out exactly only at the width it is shown at and
 // without kerning and ligatures where its script needs none: every width asked about costs a
-// layout of all of it, and over thousands of characters the shaping is not seen.
+// layout of all of it, and over thousands of characters the shaping is not seen. A long text out
+// of view (below the fold of the column it scrolls in) is laid out one text per turn of the event
+// loop once the turn that gave it its width is over, or when it is painted, whichever comes
+// first: a long answer arriving all at once puts its first screen up without waiting for the rest.
 class PanelTextView : public QTextEdit {
     Q_OBJECT
 
@@ -45,6 +48,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
@@ -63,10 +67,17 @@ private:
     std::optional<int> measuredHeight(int width) const;
     void remember(int width, int height) const;
     void resetMeasurements();
+    // Whether any of it lies within its window once its ancestors have clipped it; it may not be
+    // visible yet (a text being shown is placed before it is visible).
+    bool isInView() const;
+    void deferLayout();
+    // Lays out a text whose layout was deferred at the width it has.
+    void layOutDeferred();
 
     PanelTextStyle style_;
     PanelForeground foreground_;
     bool hasAddedBreaks_ = false;
+    bool layoutDeferred_ = false;
     // Heights measured for the text and font shown, by width.
     mutable std::vector<std::pair<int, int>> measuredHeights_;
 };

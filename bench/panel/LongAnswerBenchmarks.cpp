@@ -6,8 +6,11 @@
 // Figures per answer size:
 //   longest_turn_ms  the longest the main thread went without coming back to its event loop,
 //                    from a probe that the loop runs at every turn (the panel stays responsive
-//                    while it is small);
-//   on_screen_ms     from the model's last chunk to the finished answer laid out and painted;
+//                    while it is small), up to the answer settled;
+//   on_screen_ms     from the model's last chunk to the finished answer laid out and painted as
+//                    far as the panel shows it;
+//   settled_ms       from the model's last chunk to all of the answer laid out, the texts out of
+//                    view included;
 //   Time             the whole answer, from the request to the finished answer painted.
 // Beside it, the baseline: the same answer through the engine alone, read on a thread of its
 // own, with done_ms from the model's last chunk to the engine's finished answer. The engine
@@ -18,6 +21,7 @@
 
 #include "WritingAnswerSample.h"
 #include "engine/MirvelAssistanceEngine.h"
+#include "kit/OnePerTurnQueue.h"
 #include "panel/model/AssistPanelModel.h"
 #include "panel/views/AssistPanelRootView.h"
 #include "platform/InMemoryCredentialStore.h"
@@ -94,6 +98,7 @@ struct RunFigures {
     bool finished = false;
     double longestTurnMs = 0;
     double onScreenMs = 0;
+    double settledMs = 0;
     Clock::duration total{};
 };
 
@@ -155,6 +160,10 @@ RunFigures streamOnce(const std::string& answer) {
     });
     while (!figures.finished && Clock::now() - start < runLimit) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     figures.total = Clock::now() - start;
+    // The texts out of view are laid out in the turns that follow; those turns count too.
+    while (figures.finished && !OnePerTurnQueue::shared().isEmpty()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::sendPostedEvents();
+    figures.settledMs = milliseconds(sinceLastChunk(*lastChunkAt));
     probe.stop();
     figures.longestTurnMs = milliseconds(longestTurn);
     // Ends the run when it did not finish, so that its stream stops.
@@ -172,11 +181,13 @@ void BM_LongAnswerStreamedIntoThePanel(benchmark::State& state) {
     streamOnce(benchSamples::writingAnswer(4 * 1024, benchSamples::typographicSentence));
     double longestTurnMs = 0;
     double onScreenMs = 0;
+    double settledMs = 0;
     for (auto _ : state) {
         const RunFigures figures = streamOnce(answer);
         state.SetIterationTime(std::chrono::duration<double>(figures.total).count());
         longestTurnMs = std::max(longestTurnMs, figures.longestTurnMs);
         onScreenMs = std::max(onScreenMs, figures.onScreenMs);
+        settledMs = std::max(settledMs, figures.settledMs);
         if (!figures.finished) {
             state.SkipWithError("the finished answer was not on screen after two minutes");
             break;
@@ -185,6 +196,7 @@ void BM_LongAnswerStreamedIntoThePanel(benchmark::State& state) {
     state.counters["answer_bytes"] = static_cast<double>(answer.size());
     state.counters["longest_turn_ms"] = longestTurnMs;
     state.counters["on_screen_ms"] = onScreenMs;
+    state.counters["settled_ms"] = settledMs;
 }
 BENCHMARK(BM_LongAnswerStreamedIntoThePanel)
     ->Arg(64)

@@ -2,6 +2,7 @@
 #include "kit/AssistPanelParagraphText.h"
 #include "kit/AssistPanelQuotedSourceTextBlock.h"
 #include "kit/AssistPanelSourceParagraphText.h"
+#include "kit/OnePerTurnQueue.h"
 #include "kit/PanelColors.h"
 #include "kit/PanelDisplayText.h"
 #include "kit/PanelHeadlineText.h"
@@ -14,6 +15,8 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -22,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace mirvel {
 namespace {
@@ -182,6 +187,68 @@ TEST(AssistPanelParagraphTextTest, ALongTextTakesTheHeightOfItsLinesAtItsWidthAn
         for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
         EXPECT_EQ(text->height(), static_cast<int>(std::ceil(text->document()->size().height())));
     }
+}
+
+TEST(OnePerTurnQueueTest, RunsOnePiecePerTurnInOrderAndDropsThePiecesOfObjectsThatWent) {
+    QObject first;
+    QObject second;
+    auto gone = std::make_unique<QObject>();
+    std::vector<QString> ran;
+    OnePerTurnQueue& queue = OnePerTurnQueue::shared();
+    queue.enqueue(first, [&] { ran.push_back("first"); });
+    queue.enqueue(second, [&] { ran.push_back("second"); });
+    queue.enqueue(*gone, [&] { ran.push_back("gone"); });
+    // Queued again, a piece keeps its place and does the newer work.
+    queue.enqueue(first, [&] { ran.push_back("first again"); });
+    gone.reset();
+
+    QApplication::processEvents();
+    EXPECT_EQ(ran, std::vector<QString>{"first again"});
+    for (int turn = 0; turn < 5 && !queue.isEmpty(); ++turn) QApplication::processEvents();
+    EXPECT_EQ(ran, (std::vector<QString>{"first again", "second"}));
+    EXPECT_TRUE(queue.isEmpty());
+}
+
+// A long text below the fold does not hold up the turn that shows the texts in view: it is laid
+// out in the turns that follow, or at once when it is painted first (scrolled into view). Either
+// way it ends as tall as its lines.
+TEST(PanelTextViewTest, LongTextsOutOfViewAreLaidOutAfterTheTextsInViewOrWhenPainted) {
+    const QString sentence = QString::fromUtf8("I\u2019d like to follow up on the proposal we discussed. ");
+    const auto exactHeight = [](PanelTextView* text) {
+        return static_cast<int>(std::ceil(text->document()->size().height()));
+    };
+    QScrollArea area;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    std::vector<AssistPanelParagraphText*> texts;
+    for (int index = 0; index < 4; ++index) {
+        texts.push_back(new AssistPanelParagraphText(sentence.repeated(60), AssistPanelTextTier::body,
+                                                     PanelForeground::primary, 12));
+        layout->addWidget(texts.back());
+    }
+    area.setWidget(column);
+    area.setWidgetResizable(true);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.resize(360, 240);
+    area.show();
+    // The layout that places the texts, then the one that takes the height measured in view.
+    QApplication::sendPostedEvents();
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(texts.front()->height(), exactHeight(texts.front()));
+    EXPECT_FALSE(OnePerTurnQueue::shared().isEmpty());
+
+    for (int turn = 0; turn < 20 && !OnePerTurnQueue::shared().isEmpty(); ++turn) QApplication::processEvents();
+    QApplication::sendPostedEvents();
+    for (auto* text : texts) EXPECT_EQ(text->height(), exactHeight(text));
+
+    // New texts out of view, scrolled into view and painted before their turn comes.
+    for (auto* text : texts) text->showText(sentence.repeated(80));
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    area.repaint();
+    QApplication::sendPostedEvents();
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(texts.back()->height(), exactHeight(texts.back()));
+    EXPECT_EQ(texts.back()->document()->textWidth(), texts.back()->viewport()->width());
 }
 
 TEST(AssistPanelParagraphTextTest, BlankTextTakesNoRoomAndComesBackWhenFilled) {
