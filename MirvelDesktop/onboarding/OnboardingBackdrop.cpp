@@ -32,15 +32,14 @@ void setSaturation(QImage& image, double saturation) {
 }
 
 // The poster filling the area, enlarged, blurred with its edges kept covered and a little less
-// saturated.
-QPixmap makeBlurredPoster(QSize logicalSize, qreal devicePixelRatio) {
+// saturated, at the reduced size it is worked out at: painting stretches it over the area, which
+// looks the same for a picture this soft and keeps a sixteenth of the window's pixels in memory
+// for as long as the window is open.
+QPixmap makeBlurredPoster(QSize logicalSize, qreal) {
     const QSize reduced = (logicalSize / blurReduction).expandedTo(QSize(1, 1));
     QImage image = gaussianBlurred(renderedPoster(reduced, posterZoom), blurSigma(posterBlurRadius) / blurReduction);
     setSaturation(image, posterSaturation);
-    QPixmap result = QPixmap::fromImage(
-        image.scaled(logicalSize * devicePixelRatio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    result.setDevicePixelRatio(devicePixelRatio);
-    return result;
+    return QPixmap::fromImage(std::move(image));
 }
 
 QLinearGradient wash(QPointF from, QPointF to, std::initializer_list<QColor> stops) {
@@ -67,7 +66,9 @@ void OnboardingBackdrop::paintEvent(QPaintEvent*) {
     const QRectF area = rect();
     painter.fillRect(area, backdropBase());
     painter.setOpacity(posterOpacity);
-    painter.drawPixmap(area.topLeft(), blurredPoster());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap& poster = blurredPoster();
+    painter.drawPixmap(area, poster, QRectF(poster.rect()));
     painter.setOpacity(1);
     painter.fillRect(area, wash(area.topLeft(), area.bottomRight(),
                                 {withOpacity(backdropHighlight(), 0.88), withOpacity(backdropHighlight(), 0.54),

@@ -9,8 +9,8 @@
 namespace mirvel {
 
 // A soft shadow under a widget whose shape is a rounded rectangle with continuous corners. The
-// blurred shadow is made once per widget size, not at every paint; the widget itself is drawn
-// unchanged over it.
+// blurred shadow is made once per widget size, smaller than it is drawn, not at every paint; the
+// widget itself is drawn unchanged over it.
 class OnboardingShadowEffect final : public QGraphicsEffect {
     Q_OBJECT
 
