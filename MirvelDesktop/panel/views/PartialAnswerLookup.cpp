@@ -6,33 +6,56 @@
 
 namespace mirvel::partialAnswer {
 
+bool PartialAnswerLookup::ClosingWalk::walkThroughString(std::string_view text) {
+    // Only quotes and backslashes mean anything inside a string, so the walk goes from one to the
+    // next by memory search; the next quote is searched for once and kept while backslashes
+    // before it are passed.
+    std::size_t quote = std::string_view::npos;
+    bool quoteSearched = false;
+    while (next_ < text.size()) {
+        if (escaped_) {
+            escaped_ = false;
+            ++next_;
+            continue;
+        }
+        if (!quoteSearched || (quote != std::string_view::npos && quote < next_)) {
+            quote = text.find('"', next_);
+            quoteSearched = true;
+        }
+        const std::size_t limit = quote == std::string_view::npos ? text.size() : quote;
+        const std::size_t backslash = text.substr(0, limit).find('\\', next_);
+        if (backslash != std::string_view::npos) {
+            next_ = backslash + 1;
+            escaped_ = true;
+            continue;
+        }
+        next_ = limit;
+        if (quote == std::string_view::npos) return false;
+        ++next_;
+        return true;
+    }
+    return false;
+}
+
 std::optional<std::size_t> PartialAnswerLookup::ClosingWalk::advance(std::string_view text) {
     if (end_) return end_;
-    for (; next_ < text.size(); ++next_) {
-        const char character = text[next_];
-        if (open_ == '"') {
-            if (escaped_) {
-                escaped_ = false;
-            } else if (character == '\\') {
-                escaped_ = true;
-            } else if (character == '"') {
-                end_ = ++next_;
+    while (next_ < text.size()) {
+        if (open_ == '"' || inString_) {
+            if (!walkThroughString(text)) break;
+            if (open_ == '"') {
+                end_ = next_;
                 break;
             }
-        } else if (inString_) {
-            if (escaped_) {
-                escaped_ = false;
-            } else if (character == '\\') {
-                escaped_ = true;
-            } else if (character == '"') {
-                inString_ = false;
-            }
-        } else if (character == '"') {
+            inString_ = false;
+            continue;
+        }
+        const char character = text[next_++];
+        if (character == '"') {
             inString_ = true;
         } else if (character == open_) {
             ++depth_;
         } else if (character == close_ && --depth_ == 0) {
-            end_ = ++next_;
+            end_ = next_;
             break;
         }
     }

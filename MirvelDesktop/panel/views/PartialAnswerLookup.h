@@ -32,6 +32,10 @@ public:
         std::optional<std::size_t> advance(std::string_view text);
 
     private:
+        // Walks on to just past the closing quote of the string it is in; false when the text
+        // ends first.
+        bool walkThroughString(std::string_view text);
+
         char open_;
         char close_;
         std::size_t next_;
