@@ -204,8 +204,12 @@ void PanelTextView::paintEvent(QPaintEvent* event) {
 }
 
 // The whole text is always in view, so there is no cursor to scroll to; looking for it would lay
-// the text out at whatever width it has when first shown.
-void PanelTextView::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
+// the text out at whatever width it has when first shown. A text hidden before its deferred
+// layout came takes its turn again.
+void PanelTextView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (layoutDeferred_) deferLayout();
+}
 
 // The window's column scrolls, not the text; a zoom by Ctrl+wheel would change one block alone.
 void PanelTextView::wheelEvent(QWheelEvent* event) { event->ignore(); }

@@ -249,6 +249,16 @@ TEST(PanelTextViewTest, LongTextsOutOfViewAreLaidOutAfterTheTextsInViewOrWhenPai
     QApplication::sendPostedEvents();
     EXPECT_EQ(texts.back()->height(), exactHeight(texts.back()));
     EXPECT_EQ(texts.back()->document()->textWidth(), texts.back()->viewport()->width());
+
+    // Hidden before their turn came, they take it when shown again.
+    area.verticalScrollBar()->setValue(0);
+    for (auto* text : texts) text->showText(sentence.repeated(70));
+    area.hide();
+    for (int turn = 0; turn < 20 && !OnePerTurnQueue::shared().isEmpty(); ++turn) QApplication::processEvents();
+    area.show();
+    for (int turn = 0; turn < 20 && !OnePerTurnQueue::shared().isEmpty(); ++turn) QApplication::processEvents();
+    QApplication::sendPostedEvents();
+    for (auto* text : texts) EXPECT_EQ(text->height(), exactHeight(text));
 }
 
 TEST(AssistPanelParagraphTextTest, BlankTextTakesNoRoomAndComesBackWhenFilled) {
