@@ -6,16 +6,17 @@
 //
 // The finish line is the same for all: the program's icon docked in the tray, timed by the tray
 // from the moment the program was started. Five seconds later come the CPU time the program has
-// used so far and its resident, proportional and private memory (the last, unlike the
-// proportional share, does not depend on which other programs map the same libraries: here the
-// benchmark itself maps Qt 6, which Mirvel and the minimal program share with it, and CopyQ and
-// Flameshot do not). A program is all of its processes: CopyQ keeps a second process of its own
-// that watches the clipboard for as long as it runs. Its resident memory is the physical pages
-// that any of them holds, each counted once; the started process's own resident and proportional
-// memory are given beside it. The programs start in turn, round after round, so that a busy moment of a
-// shared machine falls on all of them alike; each figure is the median of the rounds, beside the
-// machine's load while they ran. The first start of each program, which creates its stores and
-// settings, is not counted.
+// used so far and its resident, proportional and private memory (the last, unlike the proportional
+// share, does not depend on which other programs map the same libraries: here the benchmark itself
+// maps Qt 6, which Mirvel and the minimal program share with it, and CopyQ and Flameshot do not). A
+// program is all of its processes: CopyQ keeps a second process of its own that watches the
+// clipboard for as long as it runs. Its resident memory is the physical pages that any of them
+// holds, each counted once; the started process's own resident and proportional memory are given
+// beside it. The programs start in turn, round after round, so that a busy moment of a shared
+// machine falls on all of them alike; each figure is the median of the rounds, beside the machine's
+// load while they ran. The first start of each program, which creates its stores and settings, is
+// not counted. Mirvel starts as for a returning user: without onboarding, its launch opens the
+// Library window.
 #include "LiveShellDesktop.h"
 
 #include "../../tests/live/x11/LiveDesktop.h"
@@ -235,24 +236,27 @@ struct Sample {
     double load = 0;
 };
 
-// The figures of a program that has been running for a while, summed over its processes.
-std::optional<Sample> idleProgram(pid_t started) {
+// The figures of a program that has been running for a while, summed over its processes. Where
+// page frames are hidden from this reader, the resident memory of its processes is summed, which
+// counts the pages they share once for each.
+Sample idleProgram(pid_t started) {
     const std::vector<pid_t> processes = programProcesses(started);
-    const std::optional<double> resident = distinctResidentMegabytes(processes);
-    if (!resident) return std::nullopt;
     const std::string startedProc = "/proc/" + std::to_string(started);
     Sample sample{
-        .residentMegabytes = *resident,
         .startedResidentMegabytes = procMegabytes(startedProc + "/status", "VmRSS:"),
         .startedProportionalMegabytes = procMegabytes(startedProc + "/smaps_rollup", "Pss:"),
         .processes = static_cast<double>(processes.size()),
     };
+    const std::optional<double> distinctResident = distinctResidentMegabytes(processes);
     for (const pid_t processId : processes) {
-        const std::string rollup = "/proc/" + std::to_string(processId) + "/smaps_rollup";
+        const std::string proc = "/proc/" + std::to_string(processId);
+        const std::string rollup = proc + "/smaps_rollup";
+        if (!distinctResident) sample.residentMegabytes += procMegabytes(proc + "/status", "VmRSS:");
         sample.cpuMilliseconds += cpuMilliseconds(processId);
         sample.proportionalMegabytes += procMegabytes(rollup, "Pss:");
         sample.privateMegabytes += procMegabytes(rollup, "Private_Clean:") + procMegabytes(rollup, "Private_Dirty:");
     }
+    if (distinctResident) sample.residentMegabytes = *distinctResident;
     return sample;
 }
 
@@ -262,7 +266,7 @@ struct Outcome {
 };
 
 // One start of the program, measured up to its idle memory, then ended; nothing when its icon
-// never docked or its memory could not be read.
+// never docked.
 std::optional<Sample> startOnce(const Program& program, DockingTray& tray) {
     QProcess process;
     process.setProcessEnvironment(desktop().environment());
@@ -277,10 +281,8 @@ std::optional<Sample> startOnce(const Program& program, DockingTray& tray) {
     if (docked) {
         testing::runEventsFor(std::chrono::duration_cast<std::chrono::milliseconds>(*docked + idleTime - Clock::now()));
         sample = idleProgram(static_cast<pid_t>(process.processId()));
-        if (sample) {
-            sample->toTrayMilliseconds = std::chrono::duration<double, std::milli>(*docked - started).count();
-            sample->load = load;
-        }
+        sample->toTrayMilliseconds = std::chrono::duration<double, std::milli>(*docked - started).count();
+        sample->load = load;
     }
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     if (!process.waitForFinished(10'000)) {
@@ -328,8 +330,7 @@ Outcome measureSideBySide() {
         for (const auto& program : programs) {
             const auto sample = startOnce(program, tray);
             if (!sample) {
-                outcome.failure = program.name + "'s icon did not dock in the tray, or its memory could not be read "
-                                                 "(physical page frames need a privileged reader)";
+                outcome.failure = program.name + "'s icon did not dock in the tray";
                 return outcome;
             }
             if (round > 0) outcome.samples[program.name].push_back(*sample);
