@@ -6,7 +6,6 @@
 
 #include <deque>
 #include <functional>
-#include <utility>
 
 namespace mirvel {
 

@@ -189,6 +189,10 @@ TEST(AssistPanelParagraphTextTest, ALongTextTakesTheHeightOfItsLinesAtItsWidthAn
     }
 }
 
+void runTurnsUntilTheQueueIsEmpty() {
+    for (int turn = 0; turn < 20 && !OnePerTurnQueue::shared().isEmpty(); ++turn) QApplication::processEvents();
+}
+
 TEST(OnePerTurnQueueTest, RunsOnePiecePerTurnInOrderAndDropsThePiecesOfObjectsThatWent) {
     QObject first;
     QObject second;
@@ -204,7 +208,7 @@ TEST(OnePerTurnQueueTest, RunsOnePiecePerTurnInOrderAndDropsThePiecesOfObjectsTh
 
     QApplication::processEvents();
     EXPECT_EQ(ran, std::vector<QString>{"first again"});
-    for (int turn = 0; turn < 5 && !queue.isEmpty(); ++turn) QApplication::processEvents();
+    runTurnsUntilTheQueueIsEmpty();
     EXPECT_EQ(ran, (std::vector<QString>{"first again", "second"}));
     EXPECT_TRUE(queue.isEmpty());
 }
@@ -237,7 +241,7 @@ TEST(PanelTextViewTest, LongTextsOutOfViewAreLaidOutAfterTheTextsInViewOrWhenPai
     EXPECT_EQ(texts.front()->height(), exactHeight(texts.front()));
     EXPECT_FALSE(OnePerTurnQueue::shared().isEmpty());
 
-    for (int turn = 0; turn < 20 && !OnePerTurnQueue::shared().isEmpty(); ++turn) QApplication::processEvents();
+    runTurnsUntilTheQueueIsEmpty();
     QApplication::sendPostedEvents();
     for (auto* text : texts) EXPECT_EQ(text->height(), exactHeight(text));
 
@@ -254,9 +258,9 @@ TEST(PanelTextViewTest, LongTextsOutOfViewAreLaidOutAfterTheTextsInViewOrWhenPai
     area.verticalScrollBar()->setValue(0);
     for (auto* text : texts) text->showText(sentence.repeated(70));
     area.hide();
-    for (int turn = 0; turn < 20 && !OnePerTurnQueue::shared().isEmpty(); ++turn) QApplication::processEvents();
+    runTurnsUntilTheQueueIsEmpty();
     area.show();
-    for (int turn = 0; turn < 20 && !OnePerTurnQueue::shared().isEmpty(); ++turn) QApplication::processEvents();
+    runTurnsUntilTheQueueIsEmpty();
     QApplication::sendPostedEvents();
     for (auto* text : texts) EXPECT_EQ(text->height(), exactHeight(text));
 }
