@@ -334,6 +334,23 @@ TEST_F(LiveAccessibility, ASelectionAcrossParagraphsIsReadWholeWithItsLineBreaks
     }
 }
 
+// Browsers add to what is selected (a zero width no-break space after an emoji) or count the
+// offsets of their text reads in UTF-16 units where the selection counts characters, which cut
+// the last character off each paragraph holding an emoji: the selection is read exactly.
+TEST_F(LiveAccessibility, ASelectionWithEmojiIsReadExactlyWhateverUnitsTheBrowserCountsIn) {
+    AccessibleHelperProcess helper(live::PublishedTree{R"({"name": "Web Browser", "windows": [{
+      "role": "frame", "states": ["active", "showing"], "children": [
+        {"id": "page", "role": "document web", "states": ["focusable", "showing", "read only"],
+         "text": "\uFFFC\uFFFC", "selections": [[0, 2]], "textReadsInUtf16": true, "children": [
+           {"role": "paragraph", "states": ["showing"], "text": "Alpha \uD83D\uDE42 bravo.", "selections": [[0, 14]],
+            "textReadsInUtf16": true},
+           {"role": "paragraph", "states": ["showing"], "text": "Kilo \uD83D\uDE42\uFEFF lima.",
+            "selections": [[0, 13]], "textReadsInUtf16": true}]}]}], "focus": "page"})"});
+    ASSERT_TRUE(helper.isReady());
+    const AtspiAccessibility accessibility;
+    EXPECT_TRUE(focusedSelection(accessibility, helper, "Alpha \U0001F642 bravo.\nKilo \U0001F642 lima."));
+}
+
 // A placeholder in a text without hypertext is an embedded child only when the children match
 // the placeholders one for one; a rich editor's inline image stands beside two scroll bars.
 TEST_F(LiveAccessibility, APlaceholderWithoutAChildOfItsOwnIsLeftOut) {

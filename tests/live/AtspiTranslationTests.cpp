@@ -61,17 +61,20 @@ TEST(AtspiRoleTable, EditableComesFromTheStatesAndIsAbsentWithoutThem) {
     EXPECT_EQ(axEditable(false, false), std::nullopt);
 }
 
-TEST(AtspiText, DropsObjectReplacementCharactersWhereverTheyStand) {
+TEST(AtspiText, DropsPlaceholdersWhereverTheyStand) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"plain text", "plain text"},
         {"\xEF\xBF\xBC", ""},
         {"\xEF\xBF\xBC\xEF\xBF\xBC", ""},
         {"See \xEF\xBF\xBC for details", "See  for details"},
         {"\xEF\xBF\xBCheading\nbody\xEF\xBF\xBC", "heading\nbody"},
-        // Neighbouring characters that share bytes with the placeholder stay.
-        {"\xEF\xBF\xBD\xE2\x80\xA6", "\xEF\xBF\xBD\xE2\x80\xA6"},
+        // A zero width no-break space after an emoji.
+        {"kilo \xF0\x9F\x99\x82\xEF\xBB\xBF lima.", "kilo \xF0\x9F\x99\x82 lima."},
+        {"\xEF\xBB\xBF\xEF\xBF\xBC" "a\xEF\xBB\xBF", "a"},
+        // Neighbouring characters that share bytes with the placeholders stay.
+        {"\xEF\xBF\xBD\xE2\x80\xA6\xEF\xBB\xBE", "\xEF\xBF\xBD\xE2\x80\xA6\xEF\xBB\xBE"},
     };
-    for (const auto& [input, expected] : cases) EXPECT_EQ(atspi_text::withoutObjectReplacements(input), expected);
+    for (const auto& [input, expected] : cases) EXPECT_EQ(atspi_text::withoutPlaceholders(input), expected);
 }
 
 TEST(AtspiText, RangesCountUtf16UnitsOfTheTextWithoutPlaceholders) {

@@ -16,7 +16,8 @@
 // (AT-SPI state names), "text", "selections" ([[start, end]...] in characters), "caret",
 // "attributes" {..}, "document" {..}, "extents" [x, y, width, height], "hypertext" (default
 // true), "children" [node...]}. The k-th U+FFFC of a node's text stands for its k-th child; with
-// "hypertext" false the node does not offer the hypertext interface that says so.
+// "hypertext" false the node does not offer the hypertext interface that says so; with
+// "textReadsInUtf16" its text reads count offsets in UTF-16 code units, as one browser does.
 #include <atspi/atspi-constants.h>
 #include <gio/gio.h>
 #include <nlohmann/json.hpp>
@@ -88,6 +89,8 @@ struct Node {
     std::optional<std::map<std::string, std::string>> document;
     std::optional<std::array<int, 4>> extents;
     bool hypertext = true;
+    // Text reads count their offsets in UTF-16 code units, while selections count characters.
+    bool textReadsInUtf16 = false;
 
     bool has(AtspiStateType state) const { return states & (std::uint64_t(1) << state); }
     void set(AtspiStateType state, bool on) {
@@ -166,6 +169,7 @@ private:
         node.name = description.value("name", std::string());
         for (const auto& state : description.value("states", json::array())) node.set(stateNames.at(state), true);
         if (description.contains("text")) node.text = decode(description["text"].get<std::string>());
+        node.textReadsInUtf16 = description.value("textReadsInUtf16", false);
         for (const auto& range : description.value("selections", json::array()))
             node.selections.emplace_back(range[0].get<int>(), range[1].get<int>());
         node.caret = description.value("caret", 0);
@@ -217,7 +221,20 @@ std::vector<std::string> interfacesOf(const Node& node) {
     return names;
 }
 
+// The character offset of a UTF-16 offset into the text.
+int characterOffset(const std::u32string& text, int utf16Offset) {
+    int units = 0;
+    int characters = 0;
+    for (; characters < static_cast<int>(text.size()) && units < utf16Offset; ++characters)
+        units += text[static_cast<std::size_t>(characters)] > 0xFFFF ? 2 : 1;
+    return characters;
+}
+
 std::string textBetween(const Node& node, int start, int end) {
+    if (node.textReadsInUtf16) {
+        start = characterOffset(*node.text, start);
+        if (end >= 0) end = characterOffset(*node.text, end);
+    }
     const int length = static_cast<int>(node.text->size());
     if (end < 0 || end > length) end = length;
     start = std::clamp(start, 0, end);

@@ -115,7 +115,7 @@ std::optional<AccessibilityValue> AtspiElement::value() const {
     if (!count || *count < 0) return std::nullopt;
     auto whole = session_->text(accessible_.get(), textInterface.get(), 0, *count);
     if (!whole) return std::nullopt;
-    return textValue(atspi_text::withoutObjectReplacements(*whole));
+    return textValue(atspi_text::withoutPlaceholders(*whole));
 }
 
 std::optional<std::optional<AtspiRange>> AtspiElement::firstSelection(AtspiText* textInterface) const {

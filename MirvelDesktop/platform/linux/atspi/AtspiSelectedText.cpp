@@ -21,10 +21,14 @@ constexpr int maximumParagraphs = 64;
 
 std::optional<std::string> AtspiSelectedText::of(AtspiAccessible* element) {
     expandedChildren_ = 0;
-    if (const auto text = session_.textInterface(element)) return selection(element, text.get(), 0, false);
-    const auto role = session_.role(element);
-    if (role && isDocumentRole(*role)) return childrenSelections(element);
-    return std::nullopt;
+    std::optional<std::string> selected;
+    if (const auto text = session_.textInterface(element)) {
+        selected = selection(element, text.get(), 0, false);
+    } else if (const auto role = session_.role(element); role && isDocumentRole(*role)) {
+        selected = childrenSelections(element);
+    }
+    if (!selected) return std::nullopt;
+    return atspi_text::withoutPlaceholders(*selected);
 }
 
 std::optional<std::string> AtspiSelectedText::selection(AtspiAccessible* element, AtspiText* text, int depth,
@@ -47,7 +51,16 @@ std::optional<std::string> AtspiSelectedText::selection(AtspiAccessible* element
 std::optional<std::string> AtspiSelectedText::textBetween(AtspiAccessible* element, AtspiText* text, int start,
                                                           int end) {
     if (start == end) return std::string();
-    return session_.text(element, text, start, end);
+    auto between = session_.text(element, text, start, end);
+    if (!between || end < 0 || g_utf8_strlen(between->c_str(), -1) == end - start) return between;
+    // The toolkit counts the offsets of its text reads in other units than those of its
+    // selections (UTF-16 code units where the characters reach beyond the basic plane): the
+    // selection is then taken, by characters, from the whole text, which needs no offset.
+    const auto whole = session_.text(element, text, 0, -1);
+    if (!whole || g_utf8_strlen(whole->c_str(), -1) < end) return between;
+    const gchar* from = g_utf8_offset_to_pointer(whole->c_str(), start);
+    const gchar* to = g_utf8_offset_to_pointer(from, end - start);
+    return std::string(from, to);
 }
 
 std::optional<std::string> AtspiSelectedText::childrenSelections(AtspiAccessible* element) {

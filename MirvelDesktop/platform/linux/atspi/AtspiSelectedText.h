@@ -30,6 +30,7 @@ private:
     // when its placeholder lay inside a selected range but the child reports no range itself.
     std::optional<std::string> selection(AtspiAccessible* element, AtspiText* text, int depth, bool wholeWithoutSelection);
     std::optional<std::string> childrenSelections(AtspiAccessible* element);
+    // The text between two character offsets, as the selection counts them.
     std::optional<std::string> textBetween(AtspiAccessible* element, AtspiText* text, int start, int end);
     // How an element tells which child a placeholder stands for: its hypertext, else the
     // offsets of its placeholders, one per child; neither when it cannot be told.

@@ -5,20 +5,25 @@
 namespace mirvel::atspi_text {
 
 namespace {
-// U+FFFC in UTF-8.
+// U+FFFC and U+FEFF in UTF-8: three bytes each, led by a byte that only ever leads a character.
+constexpr char placeholderLead = '\xEF';
 constexpr std::string_view objectReplacementUtf8 = "\xEF\xBF\xBC";
+constexpr std::string_view zeroWidthNoBreakSpaceUtf8 = "\xEF\xBB\xBF";
 }  // namespace
 
-std::string withoutObjectReplacements(std::string_view text) {
+std::string withoutPlaceholders(std::string_view text) {
     std::string result;
     result.reserve(text.size());
-    while (!text.empty()) {
-        const auto found = text.find(objectReplacementUtf8);
-        result.append(text.substr(0, found));
-        if (found == std::string_view::npos) break;
-        text.remove_prefix(found + objectReplacementUtf8.size());
+    for (std::size_t from = 0;;) {
+        std::size_t found = text.find(placeholderLead, from);
+        for (; found != std::string_view::npos; found = text.find(placeholderLead, found + 1)) {
+            const auto candidate = text.substr(found, 3);
+            if (candidate == objectReplacementUtf8 || candidate == zeroWidthNoBreakSpaceUtf8) break;
+        }
+        result.append(text.substr(from, found == std::string_view::npos ? std::string_view::npos : found - from));
+        if (found == std::string_view::npos) return result;
+        from = found + 3;
     }
-    return result;
 }
 
 void LaidOutText::startLine() {
@@ -40,8 +45,8 @@ void LaidOutText::appendBlock(std::string_view piece) {
 }
 
 AccessibilityRange utf16Range(std::string_view textBefore, std::string_view selected) {
-    return {.location = unicode::utf16Length(withoutObjectReplacements(textBefore)),
-            .length = unicode::utf16Length(withoutObjectReplacements(selected))};
+    return {.location = unicode::utf16Length(withoutPlaceholders(textBefore)),
+            .length = unicode::utf16Length(withoutPlaceholders(selected))};
 }
 
 }  // namespace mirvel::atspi_text

@@ -8,10 +8,11 @@
 // Text as AT-SPI gives it, turned into what the capture reads.
 namespace mirvel::atspi_text {
 
-// The text without U+FFFC OBJECT REPLACEMENT CHARACTER. Web content and rich editors put one
-// where an embedded child (a paragraph, a link, an image) stands; it is a placeholder for the
-// child, never part of what the user selected.
-std::string withoutObjectReplacements(std::string_view text);
+// The text without the characters that toolkits put into accessible text and the user never
+// typed: U+FFFC OBJECT REPLACEMENT CHARACTER, which web content and rich editors put where an
+// embedded child (a paragraph, a link, an image) stands, and U+FEFF ZERO WIDTH NO-BREAK SPACE,
+// which a browser puts after an emoji.
+std::string withoutPlaceholders(std::string_view text);
 
 // The UTF-16 range of a selection, from the text before it and the selected text, both as the
 // application gave them. AT-SPI counts offsets in characters (code points), accessibility ranges
