@@ -19,7 +19,10 @@ QCoro::Task<std::optional<std::string>> importedText(const RichTextImporter& imp
 }
 
 void appendUnlessBlank(std::vector<TextCandidate>& candidates, std::optional<std::string> text, std::int64_t priority) {
-    if (text && unicode::trimmedOrNil(*text)) candidates.push_back({std::move(*text), priority});
+    if (!text) return;
+    // Some programs copy a text as the C string it is held in, its terminating NUL included.
+    while (!text->empty() && text->back() == '\0') text->pop_back();
+    if (unicode::trimmedOrNil(*text)) candidates.push_back({std::move(*text), priority});
 }
 
 }  // namespace

@@ -112,6 +112,9 @@ TEST(PasteboardText, PrefersTheRepresentationThatKeptTheLayout) {
         {"blank plain text is no candidate", "  \n", "rich", std::nullopt, "rich"},
         {"html beats rtf on score", "x  y", "x y", "x\ny", "x\ny"},
         {"nothing textual", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"a C string's terminating NUL is no character of it", std::string("bravo charlie \0", 15), std::nullopt,
+         std::nullopt, "bravo charlie "},
+        {"nor is a NUL alone a text", std::string("\0", 1), "rich", std::nullopt, "rich"},
     };
     for (const auto& testCase : cases) {
         SimulatedPasteboard pasteboard;
