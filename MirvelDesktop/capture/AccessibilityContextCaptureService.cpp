@@ -1,5 +1,6 @@
 #include "capture/AccessibilityContextCaptureService.h"
 
+#include "capture/AccessibilityReadTime.h"
 #include "capture/ClipboardSelectionTextReader.h"
 #include "capture/ContextCaptureError.h"
 #include "capture/ElapsedTime.h"
@@ -14,9 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto pauseBeforeRecapture = 80ms;
-// The time a capture's accessibility reads may take together, whatever the application does:
-// with the few milliseconds of the rest, a capture lasts at most its pauses and half a second.
-constexpr auto accessibilityReadTime = 450ms;
 constexpr std::int64_t recaptureLimit = 2;
 
 std::string roleText(const SelectionContext& context) {
@@ -144,8 +142,12 @@ QCoro::Task<void> AccessibilityContextCaptureService::replaceSelection(Accessibi
                                                                       std::optional<RunningApplication> requested,
                                                                       std::optional<std::string> capturedText) {
     const ElapsedTime elapsed(*self.scheduler_);
-    const auto readBudget = self.backend_->limitAccessibilityReadTime(accessibilityReadTime);
-    const auto application = self.backend_->resolveSourceApplication(requested);
+    // The replacement bounds its own reads, and only until its paste is made: a budget held
+    // through the wait for the application to take the text would bound another capture's.
+    const auto application = [&] {
+        const auto readBudget = self.backend_->limitAccessibilityReadTime(accessibilityReadTime);
+        return self.backend_->resolveSourceApplication(requested);
+    }();
     if (!application) {
         self.logger().error("Failed to resolve a source application for replacement after " + elapsed.text() + " ms.");
         throw ContextCaptureError(ContextCaptureError::Kind::missingFrontmostApp);

@@ -1,9 +1,11 @@
 #include "capture/SelectionReplacement.h"
 
+#include "capture/AccessibilityReadTime.h"
 #include "capture/ClipboardSelectionTextReader.h"
 #include "capture/CommandShortcut.h"
 #include "capture/ElapsedTime.h"
 #include "capture/PasteboardSnapshot.h"
+#include "platform/AccessibilityReadTimeBudget.h"
 
 namespace mirvel {
 namespace {
@@ -92,6 +94,8 @@ QCoro::Task<std::optional<ContextCaptureError::Kind>> SelectionReplacement::repl
         co_return Kind::replacementFailed;
     }
 
+    std::optional<AccessibilityReadTimeBudget> readBudget;
+    readBudget.emplace(platform.accessibility, accessibilityReadTime);
     const auto pass = co_await self.turnstile_->enter();
     if (self.selectionMovedAway(application, capturedText)) {
         log.debug("Skipping selection replacement because the selection changed since it was captured.");
@@ -133,6 +137,7 @@ QCoro::Task<std::optional<ContextCaptureError::Kind>> SelectionReplacement::repl
         log.debug("Selection replacement could not synthesize the paste shortcut.");
         co_return Kind::replacementFailed;
     }
+    readBudget.reset();
     const bool taken = co_await self.waitUntilTaken(application, changeCountAfterWrite);
     restoreUnlessOverwritten();
     if (!taken) {

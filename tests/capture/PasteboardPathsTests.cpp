@@ -306,6 +306,27 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// An application busy for a moment used up the replacement's read time; while the replacement
+// waits for the application to take the text, a new press reads the selection with read time
+// of its own.
+TEST_F(PasteboardPaths, AReplacementWaitingForItsTextLeavesANewCaptureItsOwnReadTime) {
+    field->setText(ax::selectedText, "the captured sentence");
+    fixture.source.pasteDelay = std::nullopt;
+    fixture.desktop.accessibility.setReadDuration(200ms, fixture.desktop.scheduler);
+    const auto replaced = start(service.replaceSelection("rewrite", fixture.sourceInfo(), "the captured sentence"));
+    fixture.desktop.scheduler.advance(1000ms);
+    ASSERT_FALSE(replaced->finished) << "the replacement no longer waits for its text to be taken";
+    fixture.desktop.accessibility.setReadDuration(0ms, fixture.desktop.scheduler);
+
+    const auto captured = start(service.captureSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+    ASSERT_TRUE(captured->value) << describeError(captured->error);
+    const auto lines = log();
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.starts_with("Captured selection through Accessibility"); }),
+              lines.end());
+}
+
 TEST_F(PasteboardPaths, ReplacementPastesTheRewriteWithMarkersAndRestoresAfterASecond) {
     fixture.desktop.workspace.frontmost = std::nullopt;
     fixture.source.activationDelay = 100ms;
