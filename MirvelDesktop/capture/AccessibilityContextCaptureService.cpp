@@ -68,13 +68,22 @@ QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelecti
         throw ContextCaptureError(ContextCaptureError::Kind::missingFrontmostApp);
     }
     const std::string appName = application->localizedName.value_or("Unknown");
+    // Read before the selection, which may use up the read time of a slow application: a copy
+    // of the selection then still knows that it came from an editor.
+    const auto focusEditability = self.backend_->focusedElementEditability(*application);
 
     std::optional<ChosenCapture> current;
     if (auto accessibilityCapture = sanitized(self.backend_->captureAccessibilitySelection(*application))) {
         current = co_await self.chooseCapture(std::move(*accessibilityCapture), *application, appName, cancellation);
     } else {
         self.logger().debug("Accessibility capture was unavailable for " + appName + "; trying clipboard fallback.");
-        auto fallback = sanitized(co_await self.backend_->captureClipboardSelection(*application, cancellation));
+        const auto copy = co_await self.backend_->captureClipboardSelection(*application, cancellation, focusEditability);
+        auto fallback = sanitized(copy.context);
+        if (!fallback && copy.clipboardNotSaved) {
+            self.logger().error("Failed to capture a selection from " + appName + " after " + elapsed.text() +
+                                " ms because the clipboard could not be saved.");
+            throw ContextCaptureError(ContextCaptureError::Kind::selectionNotCopied);
+        }
         if (!fallback) {
             // Nothing selected is how the learning peek is asked for, no fault.
             self.logger().info("Failed to capture a selection from " + appName + " after " + elapsed.text() + " ms.");
@@ -97,7 +106,7 @@ QCoro::Task<AccessibilityContextCaptureService::ChosenCapture> AccessibilityCont
 
     logger().debug("Accessibility selection from " + appName +
                    " looked layout-flattened; validating against clipboard fallback.");
-    const auto copy = sanitized(co_await backend_->captureClipboardSelection(application, std::move(cancellation)));
+    const auto copy = sanitized((co_await backend_->captureClipboardSelection(application, std::move(cancellation))).context);
     if (copy) {
         const std::string& copiedText = copy->selectedText.str();
         const std::string& accessibilityText = accessibilityCapture.selectedText.str();

@@ -162,6 +162,7 @@ std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilityS
         auto context = SelectionContext::make(*text, sourceAppHint, sourcePageHint, refineBrowserEditability(refinement),
                                               std::nullopt, selection_text::languageMix(*text), role, subrole,
                                               Instant::now());
+        context.selectionEdges = SelectionEdges::of(capture->text);
         const std::int64_t score = candidate_score::candidateScore(context, traversalIndex, capture->source);
         std::vector<std::size_t> ancestors;
         for (std::size_t link = 1; link < chain.size(); ++link) ancestors.push_back(chain[link]->hash());

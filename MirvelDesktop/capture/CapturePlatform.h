@@ -2,6 +2,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/AccessibilityTrust.h"
+#include "platform/EventMonitors.h"
 #include "platform/KeyboardEvents.h"
 #include "platform/Log.h"
 #include "platform/Pasteboard.h"
@@ -19,6 +20,7 @@ struct CapturePlatform {
     Pasteboard& pasteboard;
     KeyboardEvents& keyboard;
     Workspace& workspace;
+    EventMonitors& eventMonitors;
     RichTextImporter& richTextImporter;
     Scheduler& scheduler;
     Log& log;

@@ -8,6 +8,7 @@
 #include "capture/ElapsedTime.h"
 #include "capture/PasteboardSnapshot.h"
 #include "capture/SelectionTextRules.h"
+#include "capture/UserInputSignal.h"
 #include "core/Unicode.h"
 
 #include <algorithm>
@@ -49,9 +50,10 @@ QCoro::Task<bool> ClipboardSelectionCapture::waitForPasteboardChange(std::int64_
     co_return false;
 }
 
-QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(ClipboardSelectionCapture self,
-                                                                                RunningApplication application,
-                                                                                CancellationFlag cancellation) {
+QCoro::Task<CopiedSelection> ClipboardSelectionCapture::capture(ClipboardSelectionCapture self,
+                                                                RunningApplication application,
+                                                                CancellationFlag cancellation,
+                                                                SelectionEditability knownEditability) {
     const CapturePlatform& platform = self.platform_;
     const ElapsedTime elapsed(platform.scheduler);
     const Logger log(platform.log, std::string(captureLogCategory));
@@ -61,7 +63,7 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
 
     if (focusedElement && element_reads::stringAttribute(ax::subrole, *focusedElement) == ax::secureTextFieldSubrole) {
         log.debug("Skipping clipboard fallback because the focused element is secure text entry.");
-        co_return std::nullopt;
+        co_return CopiedSelection{};
     }
 
     const auto pageHint =
@@ -70,23 +72,23 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
     auto pass = co_await self.turnstile_->enter();
     if (cancellation.isCancelled()) {
         log.debug("Skipping clipboard fallback because a newer shortcut press overtook it.");
-        co_return std::nullopt;
+        co_return CopiedSelection{};
     }
     Pasteboard& pasteboard = platform.pasteboard;
     const auto snapshot = PasteboardSnapshot::take(pasteboard);
     if (!snapshot.isComplete()) {
         log.debug("Skipping clipboard fallback because the pasteboard could not be saved in full.");
-        co_return std::nullopt;
+        co_return CopiedSelection{.clipboardNotSaved = true};
     }
 
     if (!synthesizeCommandShortcut(platform.keyboard, virtual_key::c)) {
         log.debug("Clipboard fallback could not synthesize the copy shortcut.");
-        co_return std::nullopt;
+        co_return CopiedSelection{};
     }
     if (!co_await self.waitForPasteboardChange(snapshot.changeCount())) {
         log.debug("Clipboard fallback timed out after " + elapsed.text() + " ms waiting for pasteboard changes.");
         undoLateCopy(self, snapshot, std::move(application), std::move(pass));
-        co_return std::nullopt;
+        co_return CopiedSelection{};
     }
 
     const auto copied = co_await ClipboardSelectionTextReader::selectedText(pasteboard, platform.richTextImporter);
@@ -94,11 +96,12 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
     if (!text) {
         log.debug("Clipboard fallback found no textual selection after " + elapsed.text() + " ms.");
         snapshot.restore(pasteboard);
-        co_return std::nullopt;
+        co_return CopiedSelection{};
     }
     log.debug("Clipboard fallback produced a selection in " + elapsed.text() + " ms.");
 
-    const auto baseEditability = focusedElement ? inferEditability(focusedElement) : SelectionEditability::unknown;
+    auto baseEditability = focusedElement ? inferEditability(focusedElement) : SelectionEditability::unknown;
+    if (baseEditability == SelectionEditability::unknown) baseEditability = knownEditability;
     const auto editability = messagingAppEditability(
         application.localizedName, pasteboardTypeNames(pasteboard), baseEditability, hasAccessibilitySelection(focused),
         [&pasteboard](std::string_view type) { return pasteboard.isPlainTextType(type); });
@@ -107,8 +110,9 @@ QCoro::Task<std::optional<SelectionContext>> ClipboardSelectionCapture::capture(
         focusedElement ? element_reads::stringAttribute(ax::role, *focusedElement) : std::nullopt,
         focusedElement ? element_reads::stringAttribute(ax::subrole, *focusedElement) : std::nullopt,
         Instant::now());
+    context.selectionEdges = SelectionEdges::of(*copied);
     snapshot.restore(pasteboard);
-    co_return context;
+    co_return CopiedSelection{.context = std::move(context)};
 }
 
 QCoro::Task<void> ClipboardSelectionCapture::undoLateCopy(ClipboardSelectionCapture self, PasteboardSnapshot snapshot,
@@ -116,16 +120,30 @@ QCoro::Task<void> ClipboardSelectionCapture::undoLateCopy(ClipboardSelectionCapt
                                                           [[maybe_unused]] PasteboardTurnstile::Pass pass) {
     const CapturePlatform& platform = self.platform_;
     Pasteboard& pasteboard = platform.pasteboard;
+    const Logger log(platform.log, std::string(captureLogCategory));
+    // Once the user has pressed a key or a button, a copy from the source may be the user's own.
+    const UserInputSignal userWentOn(platform.eventMonitors);
+    const auto userWentOnLogged = [&] {
+        if (userWentOn.hasFired()) log.debug("Stopped watching for a late copy because the user went on.");
+        return userWentOn.hasFired();
+    };
     const ElapsedTime watching(platform.scheduler);
     while (std::chrono::milliseconds(watching.milliseconds()) < lateCopyWatch) {
         co_await platform.scheduler.sleep(lateCopyPollInterval);
+        if (userWentOnLogged()) co_return;
+        if (self.turnstile_->isAwaited()) {
+            log.debug("Stopped watching for a late copy because a newer copy or paste is waiting.");
+            co_return;
+        }
         if (pasteboard.changeCount() == snapshot.changeCount()) continue;
         // Another program's copy is the user's own, and stays.
-        if (pasteboard.isOwnedBy(source)) {
-            snapshot.restore(pasteboard);
-            Logger(platform.log, std::string(captureLogCategory))
-                .debug("Put the user's pasteboard contents back after a late copy from the source app.");
-        }
+        if (!pasteboard.isOwnedBy(source)) co_return;
+        // The key that made a copy reaches the monitors apart from the copy itself: it is heard
+        // of once the events already on their way have been seen.
+        co_await platform.scheduler.sleep(settleAfterChange);
+        if (userWentOnLogged()) co_return;
+        snapshot.restore(pasteboard);
+        log.debug("Put the user's pasteboard contents back after a late copy from the source app.");
         co_return;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "capture/AccessibilityElementReads.h"
 #include "capture/CapturePlatform.h"
+#include "capture/CopiedSelection.h"
 #include "capture/PasteboardSnapshot.h"
 #include "capture/PasteboardTurnstile.h"
 #include "model/SelectionContext.h"
@@ -19,7 +20,7 @@ namespace mirvel {
 // The fallback when the accessibility interface gives no selection, or one to validate: copies
 // the selection on the user's behalf, reads the best text from the pasteboard and puts the
 // user's earlier contents back. A copy that comes too late, from a source that was busy, is
-// undone when it arrives within a few seconds.
+// undone when it arrives within a few seconds and the user has not touched a key or a button.
 class ClipboardSelectionCapture {
 public:
     ClipboardSelectionCapture(CapturePlatform platform, std::shared_ptr<PasteboardTurnstile> turnstile)
@@ -29,9 +30,11 @@ public:
     // started from.
     // Once the flag is set, nothing is copied: a flow that a newer press overtook leaves the
     // pasteboard alone even if it waited for its turn.
-    QCoro::Task<std::optional<SelectionContext>> capture(RunningApplication application,
-                                                         CancellationFlag cancellation = {}) const {
-        return capture(*this, std::move(application), std::move(cancellation));
+    // The known editability stands where the focused element cannot be read now.
+    QCoro::Task<CopiedSelection> capture(
+        RunningApplication application, CancellationFlag cancellation = {},
+        SelectionEditability knownEditability = SelectionEditability::unknown) const {
+        return capture(*this, std::move(application), std::move(cancellation), knownEditability);
     }
 
     // Every item's types in item order (duplicates kept), else the pasteboard's own types.
@@ -46,14 +49,15 @@ public:
     static bool hasAccessibilitySelection(const element_reads::Elements& focusedElements);
 
 private:
-    static QCoro::Task<std::optional<SelectionContext>> capture(ClipboardSelectionCapture self,
-                                                                RunningApplication application,
-                                                                CancellationFlag cancellation);
+    static QCoro::Task<CopiedSelection> capture(ClipboardSelectionCapture self, RunningApplication application,
+                                                CancellationFlag cancellation, SelectionEditability knownEditability);
     // Whether the change count moved away from `changeCount` within 15 reads 40 ms apart.
     QCoro::Task<bool> waitForPasteboardChange(std::int64_t changeCount) const;
     // Watches the pasteboard for a while after a copy that did not come in time: when the
     // source's copy lands after all, the snapshot goes back. The pass is held meanwhile, so
-    // no other copy or paste mistakes that copy for its own.
+    // no other copy or paste mistakes that copy for its own. The watch ends as soon as the user
+    // presses a key or a button (what lands afterwards may be the user's own copy) or another
+    // copy or paste waits for the pass.
     static QCoro::Task<void> undoLateCopy(ClipboardSelectionCapture self, PasteboardSnapshot snapshot,
                                           RunningApplication source, PasteboardTurnstile::Pass pass);
 

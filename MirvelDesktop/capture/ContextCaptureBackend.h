@@ -3,6 +3,7 @@
 #include "capture/CapturePermissionRequest.h"
 #include "capture/CaptureReadiness.h"
 #include "capture/ContextCaptureError.h"
+#include "capture/CopiedSelection.h"
 #include "model/SelectionContext.h"
 #include "platform/AccessibilityReadTimeBudget.h"
 #include "platform/Workspace.h"
@@ -30,10 +31,15 @@ public:
     virtual QCoro::Task<void> prepareForCapture() const = 0;
     virtual std::optional<RunningApplication> resolveSourceApplication(
         const std::optional<RunningApplication>& application) const = 0;
+    // The editability of the element that holds the application's focus, as its own states and
+    // its ancestors tell; unknown when they do not.
+    virtual SelectionEditability focusedElementEditability(const RunningApplication& application) const = 0;
     virtual std::optional<SelectionContext> captureAccessibilitySelection(const RunningApplication& application) const = 0;
-    // Gives up before it touches the pasteboard once the flag is set.
-    virtual QCoro::Task<std::optional<SelectionContext>> captureClipboardSelection(RunningApplication application,
-                                                                                 CancellationFlag cancellation = {}) const = 0;
+    // Gives up before it touches the pasteboard once the flag is set. The known editability is
+    // kept where the copy's own reads of the focused element cannot tell it.
+    virtual QCoro::Task<CopiedSelection> captureClipboardSelection(
+        RunningApplication application, CancellationFlag cancellation = {},
+        SelectionEditability knownEditability = SelectionEditability::unknown) const = 0;
     // Nothing when the paste was made and the application fetched the text; otherwise why not.
     // Nothing is pasted where the selection no longer reads as the captured text.
     virtual QCoro::Task<std::optional<ContextCaptureError::Kind>> replaceSelection(

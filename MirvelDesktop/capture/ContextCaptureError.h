@@ -19,6 +19,8 @@ public:
         selectionChanged,
         rewriteNotTaken,
         clipboardNotSaved,
+        // Why a capture did not copy the selection, where nothing else gave it.
+        selectionNotCopied,
     };
 
     explicit ContextCaptureError(Kind kind);

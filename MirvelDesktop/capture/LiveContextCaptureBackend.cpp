@@ -2,6 +2,7 @@
 
 #include "capture/AccessibilitySelectionReader.h"
 #include "capture/BrowserPageMetadataReader.h"
+#include "capture/EditabilityInference.h"
 #include "capture/ElapsedTime.h"
 #include "capture/PageHints.h"
 #include "capture/SelectionStabilization.h"
@@ -107,15 +108,20 @@ std::optional<RunningApplication> LiveContextCaptureBackend::resolveSourceApplic
     return frontmost;
 }
 
+SelectionEditability LiveContextCaptureBackend::focusedElementEditability(const RunningApplication& application) const {
+    if (!platform_.trust.isProcessTrusted()) return SelectionEditability::unknown;
+    const auto focused = AccessibilitySelectionReader(platform_.accessibility).focusedElements(application);
+    return focused.empty() ? SelectionEditability::unknown : inferEditability(focused.front());
+}
+
 std::optional<SelectionContext> LiveContextCaptureBackend::captureAccessibilitySelection(
     const RunningApplication& application) const {
     return accessibilitySelection(platform_, application);
 }
 
-QCoro::Task<std::optional<SelectionContext>> LiveContextCaptureBackend::clipboardCapture(Self self,
-                                                                                         RunningApplication application,
-                                                                                         CancellationFlag cancellation) {
-    co_return co_await self->clipboard_.capture(std::move(application), std::move(cancellation));
+QCoro::Task<CopiedSelection> LiveContextCaptureBackend::clipboardCapture(
+    Self self, RunningApplication application, CancellationFlag cancellation, SelectionEditability knownEditability) {
+    co_return co_await self->clipboard_.capture(std::move(application), std::move(cancellation), knownEditability);
 }
 
 QCoro::Task<std::optional<ContextCaptureError::Kind>> LiveContextCaptureBackend::replacement(

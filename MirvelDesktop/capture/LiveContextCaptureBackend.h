@@ -22,10 +22,12 @@ public:
     QCoro::Task<void> prepareForCapture() const override { return prepare(shared_from_this()); }
     std::optional<RunningApplication> resolveSourceApplication(
         const std::optional<RunningApplication>& application) const override;
+    SelectionEditability focusedElementEditability(const RunningApplication& application) const override;
     std::optional<SelectionContext> captureAccessibilitySelection(const RunningApplication& application) const override;
-    QCoro::Task<std::optional<SelectionContext>> captureClipboardSelection(RunningApplication application,
-                                                                         CancellationFlag cancellation = {}) const override {
-        return clipboardCapture(shared_from_this(), std::move(application), std::move(cancellation));
+    QCoro::Task<CopiedSelection> captureClipboardSelection(
+        RunningApplication application, CancellationFlag cancellation = {},
+        SelectionEditability knownEditability = SelectionEditability::unknown) const override {
+        return clipboardCapture(shared_from_this(), std::move(application), std::move(cancellation), knownEditability);
     }
     QCoro::Task<std::optional<ContextCaptureError::Kind>> replaceSelection(
         std::string text, RunningApplication application, std::optional<std::string> capturedText = {}) const override {
@@ -39,8 +41,9 @@ private:
     using Self = std::shared_ptr<const LiveContextCaptureBackend>;
 
     static QCoro::Task<void> prepare(Self self);
-    static QCoro::Task<std::optional<SelectionContext>> clipboardCapture(Self self, RunningApplication application,
-                                                                         CancellationFlag cancellation);
+    static QCoro::Task<CopiedSelection> clipboardCapture(Self self, RunningApplication application,
+                                                         CancellationFlag cancellation,
+                                                         SelectionEditability knownEditability);
     static QCoro::Task<std::optional<ContextCaptureError::Kind>> replacement(Self self, std::string text,
                                                                              RunningApplication application,
                                                                              std::optional<std::string> capturedText);

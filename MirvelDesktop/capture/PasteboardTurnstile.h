@@ -30,6 +30,8 @@ public:
     static std::shared_ptr<PasteboardTurnstile> make() { return std::shared_ptr<PasteboardTurnstile>(new PasteboardTurnstile); }
 
     QCoro::Task<Pass> enter();
+    // Whether someone waits to go through: whoever holds a pass only to watch lets them go.
+    bool isAwaited() const { return !waiting_.empty(); }
 
 private:
     struct Waiter;

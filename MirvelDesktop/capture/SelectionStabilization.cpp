@@ -19,14 +19,16 @@ std::string loweredOrEmpty(const std::optional<Text>& text) { return text ? unic
 }  // namespace
 
 std::optional<SelectionContext> sanitizedContext(const SelectionContext& context) {
-    const std::string cleaned = unicode::trimmed(selection_text::unifiedLineEnds(context.selectedText.str()));
+    const std::string& raw = context.selectedText.str();
+    const std::string cleaned = unicode::trimmed(selection_text::unifiedLineEnds(raw));
     if (cleaned.empty()) return std::nullopt;
     const std::string lowered = unicode::lowercased(cleaned);
     if (lowered == "null" || lowered == "undefined") return std::nullopt;
-    if (cleaned == context.selectedText.str()) return context;
+    if (cleaned == raw) return context;
     SelectionContext result = context;
     result.selectedText = cleaned;
     result.selectionLength = unicode::graphemeCount(cleaned);
+    result.selectionEdges = context.selectionEdges.enclosing(SelectionEdges::of(raw));
     return result;
 }
 
@@ -67,6 +69,7 @@ SelectionContext mergedContext(const SelectionContext& initial, const SelectionC
     }
     SelectionContext merged = recapture;
     merged.selectedText = initial.selectedText;
+    merged.selectionEdges = initial.selectionEdges;
     merged.selectionLength = unicode::graphemeCount(initial.selectedText.str());
     merged.languageMix = initial.languageMix;
     merged.sourceAppHint = recapture.sourceAppHint ? recapture.sourceAppHint : initial.sourceAppHint;

@@ -36,7 +36,8 @@ struct DesktopServices {
     std::shared_ptr<WindowingSystem> windowing;
 
     CapturePlatform capturePlatform() const {
-        return {*accessibility, *accessibilityTrust, *pasteboard, *keyboard, *workspace, *richTextImporter, *scheduler, *log};
+        return {*accessibility, *accessibilityTrust, *pasteboard,       *keyboard,
+                *workspace,     *eventMonitors,      *richTextImporter, *scheduler, *log};
     }
 
     // The X11 session's services (AT-SPI, the X11 clipboard, XTest, key grabs, XInput2, EWMH,

@@ -39,6 +39,7 @@ SelectionContext SelectionContext::previewReading(Instant capturedAt) {
 }
 
 json::Json SelectionContext::toJson() const {
+    const auto edges = selectionEdges.empty() ? std::nullopt : std::optional<SelectionEdges>(selectionEdges);
     return json::ObjectWriter()
         .set("selectedText", selectedText)
         .setIfPresent("sourceAppHint", sourceAppHint)
@@ -50,6 +51,7 @@ json::Json SelectionContext::toJson() const {
         .setIfPresent("focusedElementSubrole", focusedElementSubrole)
         .set("capturedAt", capturedAt)
         .setIfPresent("captureDiagnostics", captureDiagnostics)
+        .setIfPresent("selectionEdges", edges)
         .take();
 }
 
@@ -66,6 +68,7 @@ std::optional<SelectionContext> SelectionContext::fromJson(const json::Json& val
         .focusedElementSubrole = reader.optional<Text>("focusedElementSubrole"),
         .capturedAt = reader.required<Instant>("capturedAt"),
         .captureDiagnostics = reader.optional<SelectionCaptureDiagnostics>("captureDiagnostics"),
+        .selectionEdges = reader.optional<SelectionEdges>("selectionEdges").value_or(SelectionEdges{}),
     };
     return reader.result(std::move(result));
 }

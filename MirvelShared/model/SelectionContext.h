@@ -4,6 +4,7 @@
 #include "core/Json.h"
 #include "model/LanguageMix.h"
 #include "model/SelectionCaptureDiagnostics.h"
+#include "model/SelectionEdges.h"
 #include "model/SelectionEditability.h"
 
 #include <cstdint>
@@ -23,6 +24,8 @@ struct SelectionContext {
     std::optional<Text> focusedElementSubrole;
     Instant capturedAt;
     std::optional<SelectionCaptureDiagnostics> captureDiagnostics;
+    // What the capture trimmed off `selectedText`; a rewrite is put back between these edges.
+    SelectionEdges selectionEdges;
 
     // The builder every capture uses: without a length, the length is the number of
     // user-perceived characters of the text.

@@ -40,7 +40,7 @@ public:
                        .bundleIdentifier = std::move(bundleIdentifier)},
           backend_(std::make_shared<LiveContextCaptureBackend>(
               CapturePlatform{accessibility_, trust_, desktop_.pasteboard, desktop_.keyboard, desktop_.workspace,
-                              desktop_.richText, desktop_.scheduler, desktop_.log})) {}
+                              desktop_.eventMonitors, desktop_.richText, desktop_.scheduler, desktop_.log})) {}
 
     // Until the helper's selection and focus have reached the bus there is nothing to time.
     bool isReady() {

@@ -263,6 +263,7 @@ TEST(ReadSelection, KeepsTheBestScoringCandidateAndTheEarlierOnATie) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->selectedText.str(), "first");
     EXPECT_EQ(result->selectionLength, 5);
+    EXPECT_EQ(result->selectionEdges, (SelectionEdges{"  ", "\r\n"}));
     EXPECT_EQ(result->editability, E::readOnly);
     EXPECT_EQ(result->focusedElementRole, Text("AXStaticText"));
     EXPECT_EQ(result->focusedElementSubrole, std::nullopt);

@@ -217,6 +217,28 @@ TEST(CaptureFlow, AnApplicationSlowToAnswerLengthensTheCaptureByHalfASecondAtMos
     EXPECT_LE(slow - quick, 500);
 }
 
+// An editor too slow to give its selection within the read time: the copy of the selection
+// still comes from an editor, as the accessibility interface told before the time ran out.
+TEST(CaptureFlow, ACopyAfterTheReadTimeRanOutKeepsTheEditabilityAlreadyKnown) {
+    CaptureDesktop fixture("Editor");
+    auto editor = fixture.element("AXGroup");
+    editor->set(ax::editable, {true});
+    editor->setText(ax::selectedText, "words in an editor");
+    fixture.focus(editor);
+    fixture.copiesText("words in an editor");
+    fixture.desktop.accessibility.setReadDuration(90ms, fixture.desktop.scheduler);
+    const AccessibilityContextCaptureService service(fixture.platform());
+
+    const auto outcome = start(service.captureSelection(fixture.sourceInfo()));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    ASSERT_TRUE(outcome->value) << describeError(outcome->error);
+    EXPECT_EQ(outcome->value->selectedText.str(), "words in an editor");
+    EXPECT_EQ(outcome->value->editability, E::editable);
+    EXPECT_TRUE(capturedLine(fixture.desktop.log.messages()).starts_with("Captured selection through clipboard fallback"))
+        << "the selection was read before the time ran out: the editor was not slow";
+}
+
 struct ModifierCase {
     std::string name;
     std::optional<std::chrono::milliseconds> releasedAfter;  // nothing: never held
@@ -451,6 +473,8 @@ TEST(ContextCaptureErrors, CarryTheirUserFacingTexts) {
         {K::missingFrontmostApp, "Mirvel could not determine which app currently owns the selection."},
         {K::missingSelection, "Mirvel could not capture any selected text from the current app."},
         {K::replacementFailed, "Mirvel could not replace the selected text in the original app."},
+        {K::selectionNotCopied,
+         "Mirvel could not save your clipboard in full, so it did not copy the selection, to keep your clipboard safe."},
     };
     for (const auto& [kind, text] : cases) {
         EXPECT_STREQ(ContextCaptureError(kind).what(), text.c_str());

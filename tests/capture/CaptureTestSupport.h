@@ -81,8 +81,8 @@ struct CaptureDesktop {
     }
 
     CapturePlatform platform() {
-        return {desktop.accessibility, desktop.trust,     desktop.pasteboard, desktop.keyboard,
-                desktop.workspace,     desktop.richText,  desktop.scheduler,  desktop.log};
+        return {desktop.accessibility, desktop.trust,    desktop.pasteboard, desktop.keyboard, desktop.workspace,
+                desktop.eventMonitors, desktop.richText, desktop.scheduler,  desktop.log};
     }
 
     RunningApplication sourceInfo() const { return source.info; }

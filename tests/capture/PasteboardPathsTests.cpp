@@ -20,6 +20,11 @@ const std::vector<PasteboardItem> userClipboard{
     textItem("second item"),
 };
 
+// The selection a copy gave, if any.
+QCoro::Task<std::optional<SelectionContext>> contextOf(QCoro::Task<CopiedSelection> copy) {
+    co_return (co_await std::move(copy)).context;
+}
+
 // Whether a replacement made its paste and saw it taken.
 QCoro::Task<bool> pasted(QCoro::Task<std::optional<ContextCaptureError::Kind>> replacement) {
     const auto failure = co_await std::move(replacement);
@@ -37,6 +42,13 @@ public:
     SimulatedPasteboard& pasteboard() { return fixture.desktop.pasteboard; }
     const std::vector<KeyEvent>& posted() { return fixture.desktop.keyboard.posted; }
     std::vector<std::string> log() { return fixture.desktop.log.messages(); }
+    // The user presses a key or a button after the delay, in another application or in Mirvel.
+    void userPresses(std::chrono::milliseconds delay, InputEvent event, bool global) {
+        fixture.desktop.after(delay, [this, event, global] {
+            auto& monitors = fixture.desktop.eventMonitors;
+            global ? monitors.deliverGlobal(event) : monitors.deliverLocal(event);
+        });
+    }
     std::int64_t elapsedMs() {
         return std::chrono::duration_cast<std::chrono::milliseconds>(fixture.desktop.scheduler.now().time_since_epoch())
             .count();
@@ -55,7 +67,7 @@ TEST_F(PasteboardPaths, SecureFieldIsNeverCopied) {
     fixture.focus(secure);
     fixture.copiesText("secret");
 
-    const auto outcome = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    const auto outcome = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
     fixture.desktop.scheduler.runUntilIdle();
 
     ASSERT_TRUE(outcome->finished);
@@ -67,7 +79,7 @@ TEST_F(PasteboardPaths, SecureFieldIsNeverCopied) {
 }
 
 TEST_F(PasteboardPaths, CopyThatNeverArrivesLeavesThePasteboardAlone) {
-    const auto outcome = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    const auto outcome = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
     fixture.desktop.scheduler.advance(599ms);
     EXPECT_FALSE(outcome->finished);
     fixture.desktop.scheduler.advance(1ms);
@@ -85,13 +97,14 @@ TEST_F(PasteboardPaths, SuccessfulCopyIsReadThenTheUserContentsComeBack) {
     fixture.copiesText("  hi \n", 90ms);
     fixture.source.info.localizedName = "Notes";
 
-    const auto outcome = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    const auto outcome = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
     fixture.desktop.scheduler.runUntilIdle();
 
     ASSERT_TRUE(*outcome->value);
     const auto& context = **outcome->value;
     EXPECT_EQ(context.selectedText.str(), "hi");
     EXPECT_EQ(context.selectionLength, 2);
+    EXPECT_EQ(context.selectionEdges, (SelectionEdges{"  ", " \n"}));
     EXPECT_EQ(context.editability, SelectionEditability::editable);
     EXPECT_EQ(context.focusedElementRole, Text("AXTextArea"));
     EXPECT_EQ(context.sourceAppHint, Text("Notes"));
@@ -117,7 +130,7 @@ class LateCopy : public PasteboardPaths, public ::testing::WithParamInterface<La
 
 TEST_P(LateCopy, IsUndoneOnlyWhenItIsTheSourcesWithinTheWatch) {
     GetParam().script(*this);
-    const auto outcome = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    const auto outcome = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
     fixture.desktop.scheduler.runUntilIdle();
     EXPECT_EQ(*outcome->value, std::nullopt);
     EXPECT_EQ(pasteboard().contents(), GetParam().clipboardAfter);
@@ -134,7 +147,26 @@ INSTANTIATE_TEST_SUITE_P(
                      [](PasteboardPaths& t) {
                          t.fixture.desktop.after(1000ms, [&t] { t.pasteboard().replaceContents({textItem("mine")}, 200); });
                      },
-                     {textItem("mine")}}),
+                     {textItem("mine")}},
+        // The user pressed a key or a button meanwhile: the copy that follows may be the user's.
+        LateCopyCase{"a copy after a key the user pressed",
+                     [](PasteboardPaths& t) {
+                         t.userPresses(1000ms, {.type = InputEventType::keyDown, .keyCode = virtual_key::c}, true);
+                         t.fixture.copiesText("late", 1500ms);
+                     },
+                     {textItem("late")}},
+        LateCopyCase{"a copy after a click in one of Mirvel's windows",
+                     [](PasteboardPaths& t) {
+                         t.userPresses(1000ms, {.type = InputEventType::leftMouseDown}, false);
+                         t.fixture.copiesText("late", 1500ms);
+                     },
+                     {textItem("late")}},
+        LateCopyCase{"the source's late copy after a modifier alone",
+                     [](PasteboardPaths& t) {
+                         t.userPresses(1000ms, {.type = InputEventType::flagsChanged, .keyCode = virtual_key::control}, true);
+                         t.fixture.copiesText("late", 1500ms);
+                     },
+                     userClipboard}),
     [](const ::testing::TestParamInfo<LateCopyCase>& info) {
         std::string name = info.param.name;
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
@@ -145,7 +177,7 @@ TEST_F(PasteboardPaths, CopyWithoutTextRestoresAndReportsNothing) {
     fixture.source.copyDelay = 10ms;
     fixture.source.copiedItems = {PasteboardItem{{{"public.png", "\x89PNG"}}}};
 
-    const auto outcome = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    const auto outcome = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
     fixture.desktop.scheduler.runUntilIdle();
 
     EXPECT_EQ(*outcome->value, std::nullopt);
@@ -158,7 +190,7 @@ TEST_F(PasteboardPaths, CopyWithoutTextRestoresAndReportsNothing) {
 TEST_F(PasteboardPaths, EmptyPasteboardStaysEmptyAfterCopyOrPaste) {
     pasteboard().clearContents();
     fixture.copiesText("picked");
-    const auto captured = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    const auto captured = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
     fixture.desktop.scheduler.runUntilIdle();
     ASSERT_TRUE(*captured->value);
     EXPECT_TRUE(pasteboard().contents().empty());
@@ -172,7 +204,7 @@ TEST_F(PasteboardPaths, EmptyPasteboardStaysEmptyAfterCopyOrPaste) {
 
 TEST_F(PasteboardPaths, CopyShortcutThatCannotBePostedTouchesNothing) {
     fixture.desktop.keyboard.refusesEvents = true;
-    const auto outcome = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    const auto outcome = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
     fixture.desktop.scheduler.runUntilIdle();
     EXPECT_EQ(*outcome->value, std::nullopt);
     EXPECT_EQ(pasteboard().contents(), userClipboard);
@@ -379,9 +411,9 @@ TEST_F(PasteboardPaths, ReplacementWithoutAnyApplicationTouchesNothing) {
 // one's temporary contents for the user's.
 TEST_F(PasteboardPaths, OverlappingCopiesTakeTurnsAndGiveBackTheUserClipboard) {
     fixture.copiesText("selection", 100ms);
-    const auto first = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    const auto first = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
     fixture.desktop.scheduler.advance(130ms);  // the first copy has landed, its restore is still ahead
-    const auto second = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    const auto second = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
     fixture.desktop.scheduler.runUntilIdle();
 
     ASSERT_TRUE(*first->value);
@@ -395,13 +427,30 @@ TEST_F(PasteboardPaths, OverlappingCopiesTakeTurnsAndGiveBackTheUserClipboard) {
     EXPECT_EQ(posted(), twice);
 }
 
+// A newer press is not held up by the watch for a late copy of an earlier one, and its restore
+// puts the user's clipboard back.
+TEST_F(PasteboardPaths, ANewerCopyEndsTheWatchForALateCopyAtOnce) {
+    const auto first = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
+    fixture.desktop.scheduler.advance(1000ms);
+    ASSERT_TRUE(first->finished);
+    fixture.copiesText("selection", 40ms);
+    const auto second = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
+    fixture.desktop.scheduler.advance(50ms);
+    EXPECT_EQ(posted().size(), 8u) << "the newer copy waited for the watch";
+    fixture.desktop.scheduler.runUntilIdle();
+
+    ASSERT_TRUE(*second->value);
+    EXPECT_EQ((*second->value)->selectedText.str(), "selection");
+    EXPECT_EQ(pasteboard().contents(), userClipboard);
+}
+
 // A press that a newer one overtook while it waited for its turn at the pasteboard behind
 // another copy gives up without copying.
 TEST_F(PasteboardPaths, AnOvertakenCaptureWaitingForItsTurnCopiesNothing) {
     fixture.copiesText("selection", 100ms);
-    const auto first = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    const auto first = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
     CancellationFlag waiting;
-    const auto second = start(backend->captureClipboardSelection(fixture.sourceInfo(), waiting));
+    const auto second = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo(), waiting)));
     fixture.desktop.scheduler.advance(50ms);
     waiting.cancel();
     fixture.desktop.scheduler.runUntilIdle();
@@ -416,7 +465,7 @@ TEST_F(PasteboardPaths, CaptureDuringAReplacementWaitsForItsRestore) {
     fixture.copiesText("selection", 50ms);
     const auto replaced = start(pasted(backend->replaceSelection("rewrite", fixture.sourceInfo())));
     fixture.desktop.scheduler.advance(300ms);  // pasted, the restore is still 900 ms ahead
-    const auto captured = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    const auto captured = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
     fixture.desktop.scheduler.runUntilIdle();
 
     EXPECT_EQ(replaced->value, true);
@@ -433,7 +482,7 @@ TEST_F(PasteboardPaths, CaptureDuringAReplacementWaitsForItsRestore) {
 
 TEST_F(PasteboardPaths, ReplacementDuringACaptureWaitsForItsRestore) {
     fixture.copiesText("selection", 100ms);
-    const auto captured = start(backend->captureClipboardSelection(fixture.sourceInfo()));
+    const auto captured = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
     fixture.desktop.scheduler.advance(130ms);
     const auto replaced = start(pasted(backend->replaceSelection("rewrite", fixture.sourceInfo())));
     fixture.desktop.scheduler.runUntilIdle();
@@ -450,7 +499,8 @@ TEST_F(PasteboardPaths, ReplacementDuringACaptureWaitsForItsRestore) {
 }
 
 // A snapshot that does not hold all of the user's clipboard would lose the rest when it is
-// restored: then neither the copy nor the paste is made and the clipboard is left as it is.
+// restored: then neither the copy nor the paste is made, the clipboard is left as it is, and
+// the capture says why instead of taking it for nothing selected.
 struct IncompleteSnapshotCase {
     std::string name;
     std::function<void(SimulatedPasteboard&)> fault;
@@ -469,7 +519,7 @@ TEST_P(IncompleteSnapshot, LeavesTheClipboardAloneAndSynthesizesNothing) {
 
     const auto captured = start(service.captureSelection(fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
-    EXPECT_EQ(errorKind(*captured), ContextCaptureError::Kind::missingSelection);
+    EXPECT_EQ(errorKind(*captured), ContextCaptureError::Kind::selectionNotCopied);
 
     const auto replaced = start(service.replaceSelection("rewrite", fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
@@ -507,9 +557,9 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-QCoro::Task<bool> producedSelection(QCoro::Task<std::optional<SelectionContext>> capture) {
-    const auto context = co_await std::move(capture);
-    co_return context.has_value();
+QCoro::Task<bool> producedSelection(QCoro::Task<CopiedSelection> capture) {
+    const auto copied = co_await std::move(capture);
+    co_return copied.context.has_value();
 }
 
 // A copy of the service, or the backend itself, may be released while one of its operations

@@ -238,6 +238,14 @@ TEST(Cleaning, UnifiesLineEndsTrimsAndDropsPlaceholders) {
     ASSERT_TRUE(cleaned);
     EXPECT_EQ(cleaned->selectedText.str(), "hello\nworld");
     EXPECT_EQ(cleaned->selectionLength, 11);
+    EXPECT_EQ(cleaned->selectionEdges, (SelectionEdges{"", "  "}));
+
+    // A reader that trimmed already gave its own edges; what is trimmed here lies within them.
+    auto trimmedByItsReader = contextWith(" in\r\nside\t");
+    trimmedByItsReader.selectionEdges = {"\n", "\r\n"};
+    const auto both = selection_stabilization::sanitizedContext(trimmedByItsReader);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->selectionEdges, (SelectionEdges{"\n ", "\t\r\n"}));
 
     auto untouched = contextWith("as is");
     untouched.selectionLength = 99;  // a clean text keeps the length its builder gave

@@ -490,8 +490,8 @@ TEST_F(LiveAccessibility, TellsATerminalByItsFocusedElementsRole) {
 class LiveAccessibilityCapture : public LiveAccessibility {
 protected:
     CapturePlatform platform() {
-        return {accessibility_, trust_, desktop_.pasteboard, desktop_.keyboard, desktop_.workspace, desktop_.richText,
-                desktop_.scheduler, desktop_.log};
+        return {accessibility_,          trust_,            desktop_.pasteboard, desktop_.keyboard, desktop_.workspace,
+                desktop_.eventMonitors, desktop_.richText, desktop_.scheduler,  desktop_.log};
     }
 
     AtspiAccessibility accessibility_;

@@ -1,5 +1,7 @@
 #include "model/AssistanceRequest.h"
 
+#include "core/Unicode.h"
+
 #include <gtest/gtest.h>
 
 namespace mirvel {
@@ -72,6 +74,37 @@ TEST(SelectionContext, JsonWritesOnlyPresentOptionalsAndRoundTrips) {
                 .items = {{.index = 0, .types = {{.name = "public.utf8-plain-text", .stringLength = 4}}}}},
         });
     EXPECT_EQ(SelectionContext::fromJson(*json::parse(json::dump(full.toJson()))), full);
+}
+
+TEST(SelectionEdges, AreTheWhiteSpaceAndLineBreaksAtEachEndExactlyAsGiven) {
+    struct Case {
+        std::string selection;
+        SelectionEdges edges;
+    };
+    for (const auto& [selection, edges] : std::vector<Case>{
+             {"bravo charlie", {"", ""}},
+             {"bravo charlie ", {"", " "}},
+             {" \tbravo", {" \t", ""}},
+             {"WHOLE line.\r\n", {"", "\r\n"}},
+             {"\n\nOne.\n\nTwo.\n", {"\n\n", "\n"}},
+             {"\u2029para\u00a0", {"\u2029", "\u00a0"}},
+             {" \n ", {" \n ", ""}},
+         }) {
+        SCOPED_TRACE(selection);
+        const auto found = SelectionEdges::of(selection);
+        EXPECT_EQ(found, edges);
+        EXPECT_EQ(found.around(unicode::trimmed(selection)), selection);
+    }
+    const SelectionEdges outer{"\n", " "};
+    EXPECT_EQ(outer.enclosing({"\t", "\r\n"}), (SelectionEdges{"\n\t", "\r\n "}));
+    EXPECT_EQ(outer.around("REWRITE"), "\nREWRITE ");
+}
+
+TEST(SelectionContext, JsonKeepsTheEdgesOnlyWhenThereAreAny) {
+    auto context = contextWith("bravo charlie");
+    EXPECT_FALSE(context.toJson().contains("selectionEdges"));
+    context.selectionEdges = {"", " \n"};
+    EXPECT_EQ(SelectionContext::fromJson(*json::parse(json::dump(context.toJson()))), context);
 }
 
 TEST(SelectionContext, JsonReadingFailures) {

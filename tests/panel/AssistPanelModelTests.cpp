@@ -265,6 +265,25 @@ TEST_F(AssistPanelModelTest, ARewriteIsPastedTrimmedAndABlankOneNotAtAll) {
 
 // The panel tells why a rewrite did not go in, until the next try or the next answer; the
 // replacement is given the selection as captured, to tell whether it is still there.
+// The user selected the words with a space or a line break at an end: the rewrite replaces the
+// words, and what was at the ends stays where it was.
+TEST_F(AssistPanelModelTest, ARewriteGoesBackBetweenTheEdgesTheSelectionHad) {
+    for (const SelectionEdges& edges : {SelectionEdges{"", " "}, SelectionEdges{" ", ""}, SelectionEdges{"", "\n"},
+                                        SelectionEdges{"\t", "\r\n\r\n"}}) {
+        SCOPED_TRACE(edges.leading + "|" + edges.trailing);
+        auto selected = selection("bravo charlie");
+        selected.selectionEdges = edges;
+        pressAndAnswer(notes, selected);
+        capture->replacements.clear();
+
+        MainTask::start([&](CancellationFlag) -> QCoro::Task<void> { co_await model.replaceSelection(" REWRITE\n"); });
+        scheduler.runUntilIdle();
+
+        ASSERT_EQ(capture->replacements.size(), 1u);
+        EXPECT_EQ(capture->replacements[0].first, edges.leading + "REWRITE" + edges.trailing);
+    }
+}
+
 TEST_F(AssistPanelModelTest, AFailedRewriteKeepsWhyUntilTheNextTryOrAnswer) {
     pressAndAnswer(notes, selection("hello there"));
     const auto replace = [&] {

@@ -168,7 +168,13 @@ QCoro::Task<bool> AssistPanelModel::replaceSelection(std::string text) {
     if (!trimmed) co_return false;
     const auto context = activeContext();
     std::optional<std::string> capturedText;
-    if (context) capturedText = context->selectedText.str();
+    // The rewrite takes the place of the whole selection: the white space and line breaks the
+    // user selected at its ends go back around it.
+    std::string replacement = *trimmed;
+    if (context) {
+        capturedText = context->selectedText.str();
+        replacement = context->selectionEdges.around(*trimmed);
+    }
 
     assign(lastReplacementFailureMessage_, std::optional<std::string>(),
            &AssistPanelModel::lastReplacementFailureMessageChanged);
@@ -177,7 +183,7 @@ QCoro::Task<bool> AssistPanelModel::replaceSelection(std::string text) {
     const QPointer<AssistPanelModel> self(this);
     std::string failure;
     try {
-        co_await service->replaceSelection(*trimmed, application, std::move(capturedText));
+        co_await service->replaceSelection(std::move(replacement), application, std::move(capturedText));
         co_return true;
     } catch (...) {
         failure = describeError(std::current_exception());

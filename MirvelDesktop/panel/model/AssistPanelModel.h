@@ -89,9 +89,9 @@ public:
     // running one of its own; any other state stays.
     void endAbandonedStream();
 
-    // Pastes the trimmed text over the selection the answer shown came from. False when that
-    // is not allowed, the text is blank, or the paste failed (logged, and its reason kept for
-    // the panel).
+    // Pastes the trimmed text over the selection the answer shown came from, between that
+    // selection's own edges. False when that is not allowed, the text is blank, or the paste
+    // failed (logged, and its reason kept for the panel).
     QCoro::Task<bool> replaceSelection(std::string text);
     // Saves the card the finished answer suggests, then announces it. A failed save shows its
     // error in place of the answer.

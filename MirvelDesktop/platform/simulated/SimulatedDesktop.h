@@ -2,6 +2,7 @@
 
 #include "platform/simulated/RecordingLog.h"
 #include "platform/simulated/SimulatedAccessibility.h"
+#include "platform/simulated/SimulatedEventMonitors.h"
 #include "platform/simulated/SimulatedKeyboard.h"
 #include "platform/simulated/SimulatedPasteboard.h"
 #include "platform/simulated/SimulatedRichTextImporter.h"
@@ -33,6 +34,7 @@ public:
     SimulatedPasteboard pasteboard;
     SimulatedKeyboard keyboard;
     SimulatedWorkspace workspace;
+    SimulatedEventMonitors eventMonitors;
     SimulatedRichTextImporter richText;
 
 private:

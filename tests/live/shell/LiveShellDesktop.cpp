@@ -531,6 +531,15 @@ bool LiveEditor::selectAll() {
     return true;
 }
 
+bool LiveEditor::select(int start, int length) {
+    process_.write(QStringLiteral("select %1 %2\n").arg(start).arg(length).toUtf8());
+    QByteArray output;
+    return runEventsUntil([&] {
+        output += process_.readAllStandardOutput();
+        return output.split('\n').contains("selected");
+    });
+}
+
 QStringList LiveEditor::keyPresses() const {
     QFile file(folder_.filePath(QStringLiteral("keys")));
     if (!file.open(QIODevice::ReadOnly)) return {};

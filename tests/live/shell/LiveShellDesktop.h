@@ -141,6 +141,8 @@ public:
     bool selectNothing();
     // Brings the editor to the front with all its text selected again.
     bool selectAll();
+    // Selects that many characters from the start, as the user would, leaving the focus where it is.
+    bool select(int start, int length);
     // The text as the editor last wrote it.
     QString text() const;
     // The keys it received, one a line with their modifiers ("Ctrl+C").

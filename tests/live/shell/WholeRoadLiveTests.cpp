@@ -10,6 +10,8 @@
 #include "store/MirvelPersistenceStack.h"
 #include "store/PersistentScenarioCardRepository.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -465,6 +467,89 @@ TEST_F(WholeRoad, ALongAnswerInTinyPiecesIsShownAsItComesAndItsRewriteGoesBack) 
     EXPECT_TRUE(runEventsUntil([&] { return editor.text() == QString::fromStdString(rewrite); }))
         << "the editor holds: " << editor.text().toStdString();
     EXPECT_TRUE(mirvel.waitForMessage("Replaced the selection in "));
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+// The user selected words with a space or a line break at an end, as a double click, Shift with
+// the arrow keys or a triple click gives: the rewrite takes the words' place, and the space or
+// the line break stays in the document.
+TEST_F(WholeRoad, ARewriteKeepsTheSpacesAndLineBreaksAtTheEdgesOfTheSelection) {
+    const std::string answer = json::dump({
+        {"primarySuggestion", "REWRITE"},
+        {"alternatives", {"ANOTHER"}},
+        {"explanation", "Shorter."},
+    });
+    testing::ScriptedServer server;
+    server.onPost("/v1/chat/completions", [answer](const httplib::Request&, httplib::Response& response) {
+        testing::ScriptedServer::respondInPieces(response, chatCompletionEvents(PreviewLLMClient::chunks(answer, 40)));
+    });
+    desktop_->configureCompatibleProvider(server.url("/v1"), "loopback-model", "sk-loopback-3c1f");
+    MirvelProcess& mirvel = startMirvelAndWaitForTheLibrary();
+
+    struct Case {
+        const char* name;
+        QString text;
+        int start;
+        int length;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a trailing space", "Alpha bravo charlie delta", 6, 14, "Alpha REWRITE delta"},
+        {"a leading space", "Alpha bravo charlie delta", 5, 14, "Alpha REWRITE delta"},
+        {"a whole line with its break", "WHOLE line.\nGolf hotel.", 0, 12, "REWRITE\nGolf hotel."},
+        {"two paragraphs ending in a break", "One para.\n\nTwo para.\nThree.", 0, 21, "REWRITE\nThree."},
+    };
+    std::size_t flows = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        LiveEditor editor(desktop_->environment(), each.text, true);
+        ASSERT_TRUE(editor.isReady());
+        ASSERT_TRUE(editor.select(each.start, each.length));
+        ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor));
+
+        pressShortcut();
+        ASSERT_TRUE(runEventsUntil([&] { return mirvel.count("Shortcut flow completed in ") == flows + 1; }));
+        ++flows;
+        ASSERT_TRUE(clickAccessibleElement(mirvel.processId(), "REWRITE"));
+        EXPECT_TRUE(runEventsUntil([&] { return editor.text() == each.expected; }))
+            << "the editor holds: " << editor.text().toStdString();
+    }
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+// A press with nothing selected gives up its copy, and watches for a moment whether the busy
+// source copies after all, to undo that. The user then selects a word and copies it: that copy
+// is the user's own, and stays.
+TEST_F(WholeRoad, ACopyTheUserMakesAfterAPressWithNothingSelectedStays) {
+    ScratchFolder scratch;
+    HelperProcess owner(QStringLiteral(MIRVEL_CLIPBOARD_TOOL),
+                        {QStringLiteral("own"), QStringLiteral("UTF8_STRING=") + scratch.write(QStringLiteral("user.txt"), "kept")});
+    ASSERT_TRUE(owner.waitForLine("owned"));
+    MirvelProcess& mirvel = startMirvelAndWaitForTheLibrary();
+
+    for (const auto copiedAfter : {std::chrono::milliseconds(1200), std::chrono::milliseconds(2000)}) {
+        SCOPED_TRACE(copiedAfter.count());
+        LiveEditor editor(desktop_->environment(), QStringLiteral("Alpha bravo charlie"), true);
+        ASSERT_TRUE(editor.isReady());
+        ASSERT_TRUE(editor.select(0, 0));
+        ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor));
+        const std::size_t timedOut = mirvel.count("Clipboard fallback timed out after ");
+
+        QElapsedTimer sincePress;
+        pressShortcut();
+        sincePress.start();
+        ASSERT_TRUE(runEventsUntil([&] { return mirvel.count("Clipboard fallback timed out after ") == timedOut + 1; }));
+        ASSERT_LT(sincePress.elapsed(), copiedAfter.count()) << "the copy was given up too late for the case";
+        runEventsFor(std::chrono::milliseconds(copiedAfter.count() - sincePress.elapsed()));
+        ASSERT_TRUE(editor.select(6, 5));
+        FakeInput().tap({"Control_L", "c"});
+
+        // Past the end of the watch, the word is still what the clipboard holds.
+        runEventsFor(std::chrono::milliseconds(std::max<qint64>(0, 4000 - sincePress.elapsed())));
+        const auto clipboard = testing::clipboardTargets(QStringLiteral(MIRVEL_CLIPBOARD_TOOL));
+        EXPECT_EQ(clipboard.count("UTF8_STRING") ? clipboard.at("UTF8_STRING") : "", "bravo");
+    }
+    EXPECT_EQ(mirvel.count("Put the user's pasteboard contents back after a late copy"), 0u);
     EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
 }
 

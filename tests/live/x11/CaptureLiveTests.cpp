@@ -3,6 +3,7 @@
 #include "capture/ClipboardSelectionTextReader.h"
 #include "capture/LiveContextCaptureBackend.h"
 #include "platform/linux/QtRichTextImporter.h"
+#include "platform/linux/x11/X11EventMonitors.h"
 #include "platform/linux/x11/X11KeyboardEvents.h"
 #include "platform/linux/x11/X11Pasteboard.h"
 #include "platform/linux/x11/X11Workspace.h"
@@ -78,13 +79,15 @@ protected:
     X11Pasteboard pasteboard_;
     X11KeyboardEvents keyboard_;
     X11Workspace workspace_;
+    X11EventMonitors eventMonitors_;
     SimulatedAccessibility accessibility_;
     SimulatedAccessibilityTrust trust_;
     SimulatedRichTextImporter richText_;
     QtScheduler scheduler_;
     RecordingLog log_;
     std::shared_ptr<LiveContextCaptureBackend> backend_ = std::make_shared<LiveContextCaptureBackend>(
-        CapturePlatform{accessibility_, trust_, pasteboard_, keyboard_, workspace_, richText_, scheduler_, log_});
+        CapturePlatform{accessibility_, trust_,     pasteboard_, keyboard_, workspace_,
+                        eventMonitors_, richText_, scheduler_,  log_});
 };
 
 TEST_F(CaptureLive, ReadsAnEditorsSelectionThroughTheClipboardAndRestoresItExactly) {
@@ -93,7 +96,7 @@ TEST_F(CaptureLive, ReadsAnEditorsSelectionThroughTheClipboardAndRestoresItExact
     const auto application = frontmostEditor(editor);
 
     auto capture = backend_->captureClipboardSelection(application);
-    const auto selection = QCoro::waitFor(capture);
+    const auto selection = QCoro::waitFor(capture).context;
 
     ASSERT_TRUE(selection);
     EXPECT_EQ(selection->selectedText, Text("a phrase worth\nreading twice"));
@@ -139,7 +142,7 @@ TEST_F(CaptureLive, ALateCopyFromASourceThatWasBusyIsUndone) {
     ::kill(pid, SIGSTOP);
     QTimer::singleShot(1000, [pid] { ::kill(pid, SIGCONT); });
     auto capture = backend_->captureClipboardSelection(application);
-    EXPECT_EQ(QCoro::waitFor(capture), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(capture), CopiedSelection{});
 
     const std::string undone = "Put the user's pasteboard contents back after a late copy from the source app.";
     ASSERT_TRUE(testing::runEventsUntil([&] {
@@ -255,7 +258,7 @@ TEST_F(CaptureLive, AToolkitPictureOnTheClipboardIsKeptThroughACaptureAndAReplac
     {
         const MainThreadHeartbeat heartbeat;
         auto capture = backend_->captureClipboardSelection(application);
-        const auto selection = QCoro::waitFor(capture);
+        const auto selection = QCoro::waitFor(capture).context;
         ASSERT_TRUE(selection);
         EXPECT_EQ(selection->selectedText, Text("a phrase beside a picture"));
         EXPECT_LT(heartbeat.longestGap(), std::chrono::seconds(1));
@@ -283,7 +286,7 @@ TEST_F(CaptureLive, LeavesTheEditorAndTheClipboardAloneWhenTheClipboardCannotBeS
     const auto application = frontmostEditor(editor);
 
     auto capture = backend_->captureClipboardSelection(application);
-    EXPECT_EQ(QCoro::waitFor(capture), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(capture), CopiedSelection{.clipboardNotSaved = true});
     auto replacement = backend_->replaceSelection("a better phrase", application);
     EXPECT_EQ(QCoro::waitFor(replacement), ContextCaptureError::Kind::clipboardNotSaved);
 
@@ -305,7 +308,7 @@ TEST_F(CaptureLive, APlainTextCopyInAMessagingAppReadsAsReadOnly) {
     accessibility_.application(application.processIdentifier).setElement(ax::focusedUIElement, field);
 
     auto capture = backend_->captureClipboardSelection(application);
-    const auto selection = QCoro::waitFor(capture);
+    const auto selection = QCoro::waitFor(capture).context;
     ASSERT_TRUE(selection);
     EXPECT_EQ(selection->selectedText, Text("see you at eight"));
     EXPECT_EQ(selection->editability, SelectionEditability::readOnly);

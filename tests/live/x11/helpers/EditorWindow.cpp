@@ -5,7 +5,9 @@
 // a second editor window of the same process (its text to --second-out FILE), and the line
 // "focus second" on standard input gives that window the focus, answered with "focused second";
 // --clipboard-image WIDTHxHEIGHT puts an image of that size on the clipboard through the
-// toolkit before "ready", as screenshot tools and image viewers do.
+// toolkit before "ready", as screenshot tools and image viewers do. The line "select START
+// LENGTH" on standard input selects that many characters from START in the first window, as a
+// double click or Shift and the arrow keys would, answered with "selected".
 // Qt's own -name argument sets the window class instance.
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QSocketNotifier>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <cstdio>
@@ -141,6 +144,16 @@ int main(int argc, char** argv) {
             return;
         }
         if (line == "focus second") secondFocus.start(20);
+        int start = 0;
+        int length = 0;
+        if (std::sscanf(line.c_str(), "select %d %d", &start, &length) == 2) {
+            QTextCursor cursor = editor.textCursor();
+            cursor.setPosition(start);
+            cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+            editor.setTextCursor(cursor);
+            std::puts("selected");
+            std::fflush(stdout);
+        }
     });
 
     QTimer readiness;
