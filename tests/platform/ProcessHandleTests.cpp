@@ -1,5 +1,6 @@
 #include "platform/linux/PidfdProcessHandle.h"
 #include "platform/linux/ProcessProgram.h"
+#include "platform/linux/ProcessStat.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,13 +76,16 @@ bool eventually(const std::function<bool()>& condition) {
     return condition();
 }
 
-TEST(ProcessStartTicks, AreTheTwentySecondFieldWhateverTheCommandNameHolds) {
+TEST(ProcessStat, FieldsAreCountedAfterTheCommandNameWhateverItHolds) {
     const std::string tail = " S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 777 19 20\n";
-    EXPECT_EQ(startTicksFromStatLine("42 (mirvel)" + tail), 777u);
-    EXPECT_EQ(startTicksFromStatLine("42 (a) b) (c d)" + tail), 777u);
-    EXPECT_EQ(startTicksFromStatLine("42 (mirvel) S 1 2 3"), std::nullopt);
-    EXPECT_EQ(startTicksFromStatLine("42 mirvel" + tail), std::nullopt);
-    EXPECT_EQ(startTicksFromStatLine("42 (mirvel) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 -5 19"), std::nullopt);
+    EXPECT_EQ(statField("42 (mirvel)" + tail, 22), 777u);
+    EXPECT_EQ(statField("42 (a) b) (c d)" + tail, 22), 777u);
+    EXPECT_EQ(statField("42 (mirvel)" + tail, 24), 20u);
+    EXPECT_EQ(statField("42 (mirvel)" + tail, 25), std::nullopt);
+    EXPECT_EQ(statField("42 (mirvel)" + tail, 3), std::nullopt) << "the state is no number";
+    EXPECT_EQ(statField("42 (mirvel) S 1 2 3", 22), std::nullopt);
+    EXPECT_EQ(statField("42 mirvel" + tail, 22), std::nullopt);
+    EXPECT_EQ(statField("42 (mirvel) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 -5 19", 22), std::nullopt);
 }
 
 TEST(PidfdProcessHandle, SignalsReachTheHeldProcessOnlyWhileItRuns) {

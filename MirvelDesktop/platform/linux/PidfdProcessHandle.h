@@ -4,7 +4,6 @@
 #include "platform/linux/FileDescriptor.h"
 
 #include <optional>
-#include <string_view>
 
 namespace mirvel {
 
@@ -29,9 +28,5 @@ private:
 // The start is read after the hold is taken and kept only while the process still runs, so it
 // belongs to the held process.
 std::optional<RunningProcess> holdProcess(pid_t processIdentifier);
-
-// The start time field of a /proc/<pid>/stat line (the 22nd, counted after the command name,
-// which may hold spaces and parentheses); nothing when the line does not have one.
-std::optional<std::uint64_t> startTicksFromStatLine(std::string_view line);
 
 }  // namespace mirvel
