@@ -17,6 +17,12 @@
 // load while they ran. The first start of each program, which creates its stores and settings, is
 // not counted. Mirvel starts as for a returning user: without onboarding, its launch opens the
 // Library window.
+//
+// Beside them, a start of Mirvel that replaces the running copy, as every start of an AppImage
+// does: the running copy's executable is then another file (a new mount) with the same contents,
+// here a copy of the executable in a folder of its own. Timed from the start to the new copy's
+// shortcut armed, which waits for the copy it replaced to leave, with the launch's own time on the
+// main thread as the new copy logs it.
 #include "LiveShellDesktop.h"
 
 #include "../../tests/live/x11/LiveDesktop.h"
@@ -25,6 +31,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -373,6 +380,104 @@ void report(benchmark::State& state, const std::string& program) {
     state.counters["load"] = median(samples, &Sample::load);
 }
 
+// A started `mirvel` and its log, ended when it goes.
+class LoggingMirvel {
+public:
+    explicit LoggingMirvel(const QString& executable) {
+        process_.setProcessEnvironment(desktop().environment());
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.start(executable, {});
+    }
+    ~LoggingMirvel() {
+        if (process_.state() == QProcess::NotRunning) return;
+        ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+        if (!process_.waitForFinished(10'000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    LoggingMirvel(const LoggingMirvel&) = delete;
+    LoggingMirvel& operator=(const LoggingMirvel&) = delete;
+
+    // The rest of the first log message that starts with the prefix, once it has come.
+    std::optional<std::string> waitFor(const std::string& prefix) {
+        std::optional<std::string> rest;
+        testing::runEventsUntil([&] {
+            log_ += process_.readAllStandardError();
+            const qsizetype at = log_.indexOf(QByteArray::fromStdString(": " + prefix));
+            const qsizetype end = at < 0 ? -1 : log_.indexOf('\n', at);
+            if (end >= 0) rest = log_.mid(at + 2 + static_cast<qsizetype>(prefix.size()), end - at - 2 - static_cast<qsizetype>(prefix.size())).toStdString();
+            return rest.has_value();
+        }, dockLimit);
+        return rest;
+    }
+    bool waitForEnd() { return process_.state() == QProcess::NotRunning || process_.waitForFinished(10'000); }
+
+private:
+    QProcess process_;
+    QByteArray log_;
+};
+
+struct ReplacingOutcome {
+    std::vector<double> toShortcutMilliseconds;
+    std::vector<double> launchMilliseconds;
+    std::optional<std::string> failure;
+};
+
+ReplacingOutcome measureReplacingARunningCopy() {
+    ReplacingOutcome outcome;
+    if (desktop().unavailableReason()) {
+        outcome.failure = desktop().unavailableReason();
+        return outcome;
+    }
+    const QTemporaryDir mount;
+    const QString running = mount.filePath(QStringLiteral("mirvel"));
+    if (!QFile::copy(QStringLiteral(MIRVEL_EXECUTABLE), running)) {
+        outcome.failure = "the executable could not be copied";
+        return outcome;
+    }
+    const std::string launched = "Finished application launch in ";
+    for (int round = 0; round <= rounds; ++round) {
+        LoggingMirvel earlier(running);
+        if (!earlier.waitFor(launched)) {
+            outcome.failure = "the running copy did not launch";
+            return outcome;
+        }
+        const auto started = Clock::now();
+        LoggingMirvel replacing(QStringLiteral(MIRVEL_EXECUTABLE));
+        const auto launch = replacing.waitFor(launched);
+        const bool armed = replacing.waitFor("Registering shortcut handler.").has_value();
+        const double toShortcut = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        if (!launch || !armed || !earlier.waitForEnd()) {
+            outcome.failure = "the new copy did not replace the running one";
+            return outcome;
+        }
+        if (round == 0) continue;
+        outcome.toShortcutMilliseconds.push_back(toShortcut);
+        outcome.launchMilliseconds.push_back(std::atof(launch->c_str()));
+    }
+    return outcome;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_StartupMirvelReplacingARunningCopy(benchmark::State& state) {
+    static const ReplacingOutcome outcome = measureReplacingARunningCopy();
+    if (outcome.failure) {
+        state.SkipWithError(outcome.failure->c_str());
+        return;
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(outcome.toShortcutMilliseconds[next++ % outcome.toShortcutMilliseconds.size()] / 1000.0);
+    }
+    state.counters["shortcut_ms"] = median(outcome.toShortcutMilliseconds);
+    state.counters["launch_ms"] = median(outcome.launchMilliseconds);
+}
+
 void BM_StartupMinimalTrayProgram(benchmark::State& state) { report(state, "MinimalTrayProgram"); }
 void BM_StartupMirvel(benchmark::State& state) { report(state, "Mirvel"); }
 void BM_StartupCopyQ(benchmark::State& state) { report(state, "CopyQ"); }
@@ -382,6 +487,7 @@ BENCHMARK(BM_StartupMinimalTrayProgram)->UseManualTime()->Unit(benchmark::kMilli
 BENCHMARK(BM_StartupMirvel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds);
 BENCHMARK(BM_StartupCopyQ)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds);
 BENCHMARK(BM_StartupFlameshot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds);
+BENCHMARK(BM_StartupMirvelReplacingARunningCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds);
 
 }  // namespace
 }  // namespace mirvel::bench

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -68,6 +69,17 @@ std::string executableOf(pid_t processIdentifier) {
     return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
 }
 
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeProgram(const QString& path, const QByteArray& contents) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() &&
+           file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 bool eventually(const std::function<bool()>& condition) {
     for (int attempt = 0; attempt < 200; ++attempt) {
         if (condition()) return true;
@@ -121,19 +133,33 @@ TEST(ProcessProgram, IsProvedByTheExecutableNotByWhatAProcessCallsItself) {
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copy));
     const QString replaced = folder.filePath(QStringLiteral("replaced"));
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), replaced));
+    // Another program that only carries the mark the kernel gives a removed file in its name.
+    const QString marked = copy + QStringLiteral(" (deleted)");
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/tail"), marked));
+    // The same size, and another build.
+    const QString rebuilt = folder.filePath(QStringLiteral("rebuilt"));
+    QByteArray contents = contentsOf(QStringLiteral("/bin/sleep"));
+    const QByteArray identityNote("\x04\0\0\0\x14\0\0\0\x03\0\0\0GNU\0", 16);
+    const qsizetype identity = contents.indexOf(identityNote);
+    ASSERT_GE(identity, 0) << "the system's sleep has no build identity";
+    contents[identity + identityNote.size()] = static_cast<char>(~contents[identity + identityNote.size()]);
+    ASSERT_TRUE(writeProgram(rebuilt, contents));
 
     const Child fork = Child::forked([] { ::pause(); });
     const Child sleep({"/bin/sleep", "30"});
     const Child sleepCopy({copy.toStdString(), "30"});
     const Child beforeUpdate({replaced.toStdString(), "30"});
     const Child tail({"/usr/bin/tail", "-f", "/dev/null"});
+    const Child markedTail({marked.toStdString(), "-f", "/dev/null"});
+    const Child rebuiltSleep({rebuilt.toStdString(), "30"});
     ASSERT_TRUE(eventually([&] { return executableOf(beforeUpdate.processIdentifier()).ends_with("/replaced"); }));
     // An update puts another program at the same path.
     ASSERT_TRUE(QFile::remove(replaced));
     ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/tail"), replaced));
     const Child afterUpdate({replaced.toStdString(), "-f", "/dev/null"});
     const std::pair<const Child*, const char*> started[] = {
-        {&sleep, "/sleep"}, {&sleepCopy, "/sleep-copy"}, {&tail, "/tail"}, {&afterUpdate, "/replaced"}};
+        {&sleep, "/sleep"},   {&sleepCopy, "/sleep-copy"},  {&tail, "/tail"},
+        {&afterUpdate, "/replaced"}, {&markedTail, "/sleep-copy (deleted)"}, {&rebuiltSleep, "/rebuilt"}};
     for (const auto& [child, program] : started) {
         ASSERT_TRUE(eventually([&] { return executableOf(child->processIdentifier()).ends_with(program); })) << program;
     }
@@ -149,6 +175,8 @@ TEST(ProcessProgram, IsProvedByTheExecutableNotByWhatAProcessCallsItself) {
         {"one path before and after an update", beforeUpdate.processIdentifier(), afterUpdate.processIdentifier(), true},
         {"another program", sleep.processIdentifier(), tail.processIdentifier(), false},
         {"a removed program and another one elsewhere", beforeUpdate.processIdentifier(), tail.processIdentifier(), false},
+        {"another program named as if it were a removed one", sleepCopy.processIdentifier(), markedTail.processIdentifier(), false},
+        {"another build of the same size", sleep.processIdentifier(), rebuiltSleep.processIdentifier(), false},
         {"a process that does not exist", sleep.processIdentifier(), 0, false},
     };
     for (const auto& [label, first, second, same] : cases) {
@@ -157,6 +185,42 @@ TEST(ProcessProgram, IsProvedByTheExecutableNotByWhatAProcessCallsItself) {
     }
     EXPECT_EQ(withoutDeletedMark("/opt/mirvel/mirvel (deleted)"), "/opt/mirvel/mirvel");
     EXPECT_EQ(withoutDeletedMark("/opt/mirvel/mirvel"), "/opt/mirvel/mirvel");
+}
+
+// Bytes this process has read through system calls so far, as the kernel counts them.
+std::uint64_t bytesReadSoFar() {
+    std::ifstream counters("/proc/self/io");
+    std::string name;
+    std::uint64_t value = 0;
+    while (counters >> name >> value) {
+        if (name == "rchar:") return value;
+    }
+    return 0;
+}
+
+// A start must not wait on reading a large executable (Mirvel's with its debugging information)
+// to tell whether a running copy is the same build.
+TEST(ProcessProgram, IsToldWithoutReadingTheExecutablesWhole) {
+    QTemporaryDir folder;
+    constexpr qint64 largeTail = 64 * 1024 * 1024;
+    std::vector<std::string> copies;
+    for (const char* name : {"first", "second"}) {
+        const QString copy = folder.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copy));
+        // The loader ignores what follows the program's segments.
+        QFile file(copy);
+        ASSERT_TRUE(file.resize(file.size() + largeTail));
+        copies.push_back(copy.toStdString());
+    }
+    const Child first({copies[0], "30"});
+    const Child second({copies[1], "30"});
+    ASSERT_TRUE(eventually([&] {
+        return executableOf(first.processIdentifier()) == copies[0] && executableOf(second.processIdentifier()) == copies[1];
+    }));
+
+    const std::uint64_t before = bytesReadSoFar();
+    EXPECT_TRUE(runSameProgram(first.processIdentifier(), second.processIdentifier()));
+    EXPECT_LT(bytesReadSoFar() - before, 1024u * 1024u);
 }
 
 TEST(ProcessLineage, IsReadFromTheStatusLines) {

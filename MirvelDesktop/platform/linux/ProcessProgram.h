@@ -9,9 +9,12 @@
 namespace mirvel {
 
 // Whether two processes run the same program, as their executables in /proc show it: the same
-// file, a file with the same contents (the same build under another path, as each start of an
-// AppImage mounts it anew), or the files at one path before and after an update replaced it.
-// False when either cannot be read, as for a process of another user.
+// file; the same build under another path (as each start of an AppImage mounts it anew), told by
+// the build identity the linker wrote into both and their size; or the files at one path before
+// and after an update replaced it, which holds only while the earlier file really is removed (a
+// program whose own name ends in the kernel's mark is no earlier file). Cheap whatever the size
+// of the executables. False when either cannot be read, as for a process of another user, and for
+// two files of different paths without a build identity.
 bool runSameProgram(pid_t first, pid_t second);
 
 // The path an executable link of /proc names, without the mark the kernel adds once the file

@@ -5,6 +5,7 @@
 #include "../x11/LiveDesktop.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,25 @@ TEST_F(RunningCopies, AProcessThatOnlyAnnouncesItselfAsMirvelIsNeitherEndedNorOb
     EXPECT_TRUE(mirvel.waitForMessage("Shortcut handler invoked.")) << "Mirvel gave the shortcut up";
     // Signal 0 only asks whether the helper this test started is still there.
     EXPECT_EQ(::kill(static_cast<pid_t>(earlier.processId()), 0), 0) << "the earlier process was ended";
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+// A program that is not Mirvel, saved under Mirvel's own path with the mark the kernel gives the
+// path of a removed file, is no earlier Mirvel that an update replaced.
+TEST_F(RunningCopies, AProgramNamedAsIfItWereARemovedMirvelIsLeftAlone) {
+    const QString marked = QStringLiteral(MIRVEL_EXECUTABLE " (deleted)");
+    QFile::remove(marked);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MIRVEL_INSTANCE_IMPOSTOR), marked));
+    const auto removeMarked = qScopeGuard([&] { QFile::remove(marked); });
+    HelperProcess impostor(marked, {});
+    ASSERT_TRUE(impostor.waitForLine("announced"));
+
+    MirvelProcess& mirvel = startMirvel();
+    ASSERT_TRUE(mirvel.waitForMessage("Finished application launch in "));
+    EXPECT_EQ(mirvel.count("Detected duplicate Mirvel instances"), 0u);
+    // Past the time a copy that does not end is given before it is killed.
+    runEventsFor(std::chrono::milliseconds(800));
+    EXPECT_FALSE(hasEnded(static_cast<pid_t>(impostor.processId()))) << "the program was ended";
     EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
 }
 
