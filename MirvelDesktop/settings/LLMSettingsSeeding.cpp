@@ -1,6 +1,7 @@
 #include "settings/LLMSettingsSeeding.h"
 
 #include "core/Unicode.h"
+#include "platform/linux/StartingEnvironment.h"
 #include "settings/ProviderHosts.h"
 #include "settings/URLComponents.h"
 
@@ -36,6 +37,8 @@ EnvironmentVariables takeProcessEnvironment() {
     }
     // Qt's own variant, which other threads' reads through Qt wait for.
     for (const char* name : seedingVariables) qunsetenv(name);
+    // Read and out of the list: the key goes from the block the process started with too.
+    blankInStartingEnvironment(keyVariable);
     return variables;
 }
 

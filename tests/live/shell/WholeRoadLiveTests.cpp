@@ -11,6 +11,7 @@
 #include "store/PersistentScenarioCardRepository.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,34 @@ TEST_F(WholeRoad, ASecondStartLeavesOneCopyThatOwnsTheShortcutAndEndsCleanlyOnSi
     const auto text = saved.find("UTF8_STRING");
     ASSERT_NE(text, saved.end()) << "nothing was handed to the clipboard manager";
     EXPECT_EQ(text->second, "What the user had copied");
+}
+
+// A key handed over in the environment seeds the provider and is kept in the keyring, and nothing
+// that the user's other programs read of Mirvel's environment (a crash reporter, a debugger reading
+// /proc) holds it any more. The key is made up, and never printed.
+TEST_F(WholeRoad, AKeyHandedOverInTheEnvironmentIsStoredAndLeftInNoEnvironmentBlock) {
+    const QByteArray key = "sk-live-environment-0123456789abcdef";
+    QProcessEnvironment environment = desktop_->environment();
+    environment.insert(QStringLiteral("MIRVEL_API_KEY"), QString::fromLatin1(key));
+    MirvelProcess& mirvel = startMirvel(environment);
+    ASSERT_TRUE(mirvel.waitForMessage("Finished application launch in "));
+
+    QFile block(QStringLiteral("/proc/%1/environ").arg(mirvel.processId()));
+    ASSERT_TRUE(block.open(QIODevice::ReadOnly));
+    const QByteArray variables = block.readAll();
+    EXPECT_TRUE(variables.contains("MIRVEL_LOG_TO_STDERR=1")) << "not the block Mirvel was started with";
+    const bool keyReadable = variables.contains(key);
+    EXPECT_FALSE(keyReadable) << "the key is still readable in Mirvel's environment block";
+
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+    bool seeded = false;
+    desktop_->changeSettings([&](MirvelSettingsStore& settings) {
+        settings.finishPendingWrites(std::chrono::seconds(10));
+        seeded = settings.llm().openAI.apiKey == Text(key.toStdString());
+        // The session's keyring serves the tests after this one.
+        settings.updateLLM([](MirvelLLMSettings& llm) { llm.openAI.apiKey = Text(); });
+    });
+    EXPECT_TRUE(seeded) << "the key did not reach the settings";
 }
 
 TEST_F(WholeRoad, WithAKeyCombinationTheNewCopyTakesTheGrabOverFromTheOneItReplaces) {
