@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   nlohmann-json3-dev libsimdjson-dev libcurl4-openssl-dev libsqlite3-dev libicu-dev
   qt6-base-dev qt6-svg-dev qcoro-qt6-dev libsecret-1-dev libatspi2.0-dev
-  libx11-dev libxtst-dev libxi-dev libxfixes-dev libsystemd-dev
+  libx11-dev libxtst-dev libxi-dev libxfixes-dev libsm-dev libsystemd-dev
   googletest libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth dbus dbus-x11 at-spi2-core openbox xdotool x11-xserver-utils gnome-keyring libsecret-tools
   desktop-file-utils

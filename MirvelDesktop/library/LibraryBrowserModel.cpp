@@ -20,6 +20,13 @@ bool assign(T& field, T value) {
 // The note as stored, which is where an opened editor starts and what a draft is unsaved against.
 std::string storedNote(const ScenarioCard& card) { return card.userNote ? card.userNote->str() : std::string(); }
 
+// What saving a draft stores: the note trimmed, and none for a blank one.
+std::optional<Text> noteToStore(std::string_view draft) {
+    auto trimmed = unicode::trimmedOrNil(draft);
+    if (!trimmed) return std::nullopt;
+    return Text(std::move(*trimmed));
+}
+
 }  // namespace
 
 LibraryBrowserModel::LibraryBrowserModel(std::shared_ptr<ScenarioCardRepository> repository,
@@ -79,8 +86,7 @@ QCoro::Task<void> LibraryBrowserModel::reload() {
 }
 
 QCoro::Task<bool> LibraryBrowserModel::saveUserNote(std::string note, Uuid cardID) {
-    std::optional<Text> normalized;
-    if (auto trimmed = unicode::trimmedOrNil(note)) normalized = Text(std::move(*trimmed));
+    const std::optional<Text> normalized = noteToStore(note);
     try {
         repository_->updateUserNote(normalized, cardID);
     } catch (...) {
@@ -162,6 +168,12 @@ QCoro::Task<bool> LibraryBrowserModel::saveUnsavedNotes() {
         if (draft && !co_await saveUserNote(*draft, card.id)) co_return false;
     }
     co_return true;
+}
+
+void LibraryBrowserModel::storeUnsavedNotesAtExit() const {
+    for (const ScenarioCard& card : cardsWithUnsavedNotes()) {
+        if (const auto draft = noteDraft(card.id)) repository_->updateUserNote(noteToStore(*draft), card.id);
+    }
 }
 
 void LibraryBrowserModel::setCards(std::vector<ScenarioCard> cards) {

@@ -83,6 +83,10 @@ public:
     // Saves every unsaved draft as the card's note, stopping at the first failure; true when
     // all were stored.
     QCoro::Task<bool> saveUnsavedNotes();
+    // Writes every unsaved draft into the store as saving would, and changes nothing else: no
+    // signal, no announcement, the drafts left as they are. For the end of the process, when
+    // nothing will be drawn or observed again. Throws what the store throws.
+    void storeUnsavedNotesAtExit() const;
 
 signals:
     void cardsChanged();

@@ -26,4 +26,8 @@ QCoro::Task<void> LibraryScene::saveUnsavedNotes() {
     if (auto* root = qobject_cast<LibraryRootView*>(window_.data())) co_await root->model().saveUnsavedNotes();
 }
 
+void LibraryScene::storeUnsavedNotesAtExit() const {
+    if (const auto* root = qobject_cast<const LibraryRootView*>(window_.data())) root->model().storeUnsavedNotesAtExit();
+}
+
 }  // namespace mirvel

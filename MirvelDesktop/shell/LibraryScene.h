@@ -28,6 +28,9 @@ public:
     // asked by the system (a logout, a newer copy) leaves nobody to answer the close question,
     // and what was typed is worth more than what was stored before.
     QCoro::Task<void> saveUnsavedNotes();
+    // Writes those notes into the card store and nothing else, the window left as it is: for
+    // the end of the process, when nothing will be drawn again. Throws what the store throws.
+    void storeUnsavedNotesAtExit() const;
 
 private:
     AppEnvironment environment_;

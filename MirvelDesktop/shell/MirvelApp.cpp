@@ -2,7 +2,6 @@
 
 #include "platform/BundleIdentity.h"
 #include "platform/linux/JournalLog.h"
-#include "runtime/MainTask.h"
 #include "runtime/QtScheduler.h"
 #include "shell/EnvironmentChoice.h"
 #include "shell/LiveWindows.h"
@@ -41,14 +40,6 @@ MirvelApp::MirvelApp(QApplication& application) : instanceBus_(std::make_shared<
     });
     MirvelAppDelegate* appDelegate = appDelegate_.get();
 
-    // Not the quit of the tray menu, which closes the windows first and lets the Library ask
-    // about unsaved notes: the signal's sender does not wait for an answer.
-    QObject::connect(&terminationSignals_, &TerminationSignalNotifier::terminationRequested, &application, [this] {
-        MainTask::start([libraryScene = libraryScene_.get()](CancellationFlag) -> QCoro::Task<void> {
-            co_await libraryScene->saveUnsavedNotes();
-            QCoreApplication::exit(0);
-        });
-    });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, appDelegate,
                      [appDelegate] { appDelegate->applicationWillTerminate(); });
 
@@ -58,6 +49,8 @@ MirvelApp::MirvelApp(QApplication& application) : instanceBus_(std::make_shared<
         if (weakDelegate) weakDelegate->presentAssistantPanelDirectly();
     });
     LibraryScene* libraryScene = libraryScene_.get();
+    sessionEndKeeper_ = std::make_unique<SessionEndKeeper>(application, terminationSignals_, *libraryScene,
+                                                           appDelegate->environment());
     menuBarLabel_ = std::make_unique<MirvelMenuBarLabel>(*appDelegate, std::move(trayIcon),
                                                          [libraryScene] { libraryScene->open(); },
                                                          [settingsScene] { settingsScene->showWindow(); });
@@ -72,6 +65,7 @@ MirvelApp::MirvelApp(QApplication& application) : instanceBus_(std::make_shared<
 
 MirvelApp::~MirvelApp() {
     menuBarLabel_.reset();
+    sessionEndKeeper_.reset();
     libraryScene_.reset();
     settingsScene_.reset();
     appDelegate_.reset();

@@ -6,6 +6,7 @@
 #include "shell/LibraryScene.h"
 #include "shell/MirvelAppDelegate.h"
 #include "shell/MirvelMenuBarLabel.h"
+#include "shell/SessionEndKeeper.h"
 
 #include <memory>
 
@@ -37,6 +38,7 @@ private:
     // the panel's settings button may open through the delegate.
     std::unique_ptr<SettingsWindowController> settingsScene_;
     std::unique_ptr<LibraryScene> libraryScene_;
+    std::unique_ptr<SessionEndKeeper> sessionEndKeeper_;
     std::unique_ptr<MirvelMenuBarLabel> menuBarLabel_;
 };
 

@@ -18,7 +18,7 @@ namespace {
 
 // The handler only writes the signal's number into the socket: nothing else is safe there.
 int signalSockets[2] = {-1, -1};
-constexpr std::array<int, 2> handledSignals{SIGTERM, SIGINT};
+constexpr std::array<int, 3> handledSignals{SIGTERM, SIGINT, SIGHUP};
 
 void forwardSignal(int signalNumber) {
     const int savedErrno = errno;

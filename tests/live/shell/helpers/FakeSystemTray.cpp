@@ -3,9 +3,11 @@
 // "docked" for each icon that asks to be docked, until it is stopped. With "--times" each
 // icon's line also names the process that owns the icon and the moment of the request on the
 // monotonic clock, in nanoseconds: "docked PID NANOSECONDS" (PID 0 when the icon does not say).
+// With "--shown" the tray is on screen, at the bottom left, so that its icons can be clicked.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -39,7 +41,10 @@ unsigned long owningProcess(Display* display, Window window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool reportsTimes = argc > 1 && std::strcmp(argv[1], "--times") == 0;
+    const auto hasOption = [&](const char* option) {
+        return std::any_of(argv + 1, argv + argc, [&](const char* argument) { return std::strcmp(argument, option) == 0; });
+    };
+    const bool reportsTimes = hasOption("--times");
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 1;
     const Window root = DefaultRootWindow(display);
@@ -49,6 +54,10 @@ int main(int argc, char** argv) {
     const long horizontal = 0;
     XChangeProperty(display, tray, XInternAtom(display, "_NET_SYSTEM_TRAY_ORIENTATION", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&horizontal), 1);
+    if (hasOption("--shown")) {
+        XMoveWindow(display, tray, 0, DisplayHeight(display, DefaultScreen(display)) - 24);
+        XMapWindow(display, tray);
+    }
     XSetSelectionOwner(display, selection, tray, CurrentTime);
     if (XGetSelectionOwner(display, selection) != tray) return 1;
 
