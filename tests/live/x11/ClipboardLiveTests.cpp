@@ -77,6 +77,9 @@ TEST_F(ClipboardLive, SnapshotOfAnotherOwnerRestoresEveryTargetByteForByte) {
     const std::map<std::string, std::string> original{
         {"UTF8_STRING", text}, {"text/html", html}, {"image/png", imageBytes()}};
     EXPECT_EQ(testing::targetsNotKept(original, restored), std::vector<std::string>{});
+    // Programs that ask for plain text in an older encoding get the restored text in theirs.
+    EXPECT_EQ(testing::parseClipboardTargets(HelperProcess(clipboardTool, {"text", "STRING"}).waitForOutput()),
+              (std::map<std::string, std::string>{{"STRING", "Gr\xc3\xbc\xc3\x9f" "e ?\r\nsecond line"}}));
 }
 
 TEST_F(ClipboardLive, OneMultipleConversionGetsEachTargetOrItsRefusal) {
@@ -282,6 +285,41 @@ TEST_F(ClipboardLive, WhatMirvelOwnsIsHandedToTheClipboardManagerAtExit) {
     const auto saved = testing::parseClipboardTargets(manager.waitForOutput());
     const std::map<std::string, std::string> owned{{"UTF8_STRING", text}, {"image/png", imageBytes()}};
     EXPECT_EQ(testing::targetsNotKept(owned, saved), std::vector<std::string>{});
+}
+
+// Programs from before UTF-8 ask for plain text as STRING, TEXT or COMPOUND_TEXT: each gets what
+// Mirvel writes in its own encoding, and its fetch counts as the paste having taken the text.
+TEST_F(ClipboardLive, PlainTextIsServedInTheOlderEncodingsAndTheirFetchesCount) {
+    const std::string latin1Only = "Gr\xc3\xbc\xc3\x9f" "e";
+    const std::string textWithNewlines = "Gr\xc3\xbc\xc3\x9f" "e \xe4\xb8\xad\nsecond line";
+    struct Case {
+        std::string written;
+        const char* target;
+        std::string received;
+    };
+    const std::vector<Case> cases{
+        {"plain words", "STRING", "plain words"},
+        {"plain words", "TEXT", "plain words"},
+        {"plain words", "COMPOUND_TEXT", "plain words"},
+        // STRING holds ISO Latin-1 alone: a character outside it comes as "?". Compound text
+        // has no carriage return: a line ends with the newline alone.
+        {text, "STRING", "Gr\xc3\xbc\xc3\x9f" "e ?\r\nsecond line"},
+        {text, "TEXT", textWithNewlines},
+        {text, "COMPOUND_TEXT", textWithNewlines},
+        {latin1Only, "TEXT", latin1Only},
+    };
+    X11Pasteboard pasteboard;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(std::string(testCase.target) + " of " + testCase.written);
+        pasteboard.clearContents();
+        ASSERT_TRUE(pasteboard.writeItems({{{{std::string(pasteboard_type::plainText), testCase.written}}}}));
+        EXPECT_FALSE(pasteboard.hasDelivered(pasteboard_type::plainText, RunningApplication{}));
+
+        const auto received =
+            testing::parseClipboardTargets(HelperProcess(clipboardTool, {"text", testCase.target}).waitForOutput());
+        EXPECT_EQ(received, (std::map<std::string, std::string>{{testCase.target, testCase.received}}));
+        EXPECT_TRUE(pasteboard.hasDelivered(pasteboard_type::plainText, RunningApplication{}));
+    }
 }
 
 }  // namespace

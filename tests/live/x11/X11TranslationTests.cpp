@@ -53,6 +53,16 @@ TEST(ClipboardTypeNames, EveryEncodingOfPlainTextIsPlainTextAndTextIsReadFirst) 
               (std::vector<std::size_t>{1, 3, 4, 5, 0, 2}));
 }
 
+// A program that takes plain text in any encoding has taken the text.
+TEST(ClipboardTypeNames, AFetchOfAnyEncodingOfPlainTextIsAFetchOfPlainText) {
+    for (const char* target : {"UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT", "text/plain;charset=utf-8"})
+        EXPECT_TRUE(carriesPasteboardType(target, plainText)) << target;
+    EXPECT_FALSE(carriesPasteboardType("text/html", plainText));
+    EXPECT_TRUE(carriesPasteboardType("text/html", html));
+    EXPECT_FALSE(carriesPasteboardType("STRING", html));
+    EXPECT_TRUE(carriesPasteboardType("image/png", "image/png"));
+}
+
 TEST(TerminalWindowClass, TerminalsAreToldFromOtherWindows) {
     for (const char* terminal : {"xterm", "XTerm", "gnome-terminal-server", "Gnome-terminal", "konsole",
                                  "Alacritty", "kitty", "URxvt", "xfce4-terminal", "org.wezfurlong.wezterm"})

@@ -44,6 +44,12 @@ std::vector<std::string> targetsForPasteboardType(std::string_view type) {
     return {std::string(type)};
 }
 
+bool carriesPasteboardType(std::string_view target, std::string_view type) {
+    if (type == pasteboard_type::plainText && isPlainTextTarget(target)) return true;
+    const auto targets = targetsForPasteboardType(type);
+    return std::find(targets.begin(), targets.end(), target) != targets.end();
+}
+
 bool isPlainTextTarget(std::string_view target) {
     constexpr std::array<std::string_view, 5> encodedTextTargets{"UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT",
                                                                  "C_STRING"};

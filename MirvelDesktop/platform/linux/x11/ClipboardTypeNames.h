@@ -17,6 +17,10 @@ std::vector<std::string> pasteboardTypesForTargets(const std::vector<std::string
 // what requestors may ask for instead and are served too when no entry claims them.
 std::vector<std::string> targetsForPasteboardType(std::string_view type);
 
+// Whether a fetch of the target is a fetch of the pasteboard type: one of the type's targets,
+// and for plain text any target that carries it, whatever its encoding.
+bool carriesPasteboardType(std::string_view target, std::string_view type);
+
 // The targets by which X11 owners offer plain text, in whatever encoding (UTF8_STRING, STRING,
 // TEXT, COMPOUND_TEXT, text/plain and its charsets).
 bool isPlainTextTarget(std::string_view target);

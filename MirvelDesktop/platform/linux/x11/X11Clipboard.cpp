@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "platform/Pasteboard.h"
+#include "platform/linux/x11/X11ClipboardTextEncoding.h"
 #include "platform/linux/x11/X11ErrorTrap.h"
 
 #include <X11/Xatom.h>
@@ -72,6 +73,10 @@ long X11Clipboard::changeCount() {
 Window X11Clipboard::owner() const { return XGetSelectionOwner(connection_.display(), clipboard_); }
 
 bool X11Clipboard::sameClient(Window first, Window second) const { return connection_.sameClient(first, second); }
+
+std::optional<X11Property> X11Clipboard::encodeText(std::string_view utf8, std::string_view target) const {
+    return encodeLegacyText(connection_.display(), utf8, target);
+}
 
 bool X11Clipboard::ownsSelection() const {
     return owned_ && XGetSelectionOwner(connection_.display(), clipboard_) == window_;

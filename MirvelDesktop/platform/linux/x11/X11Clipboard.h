@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mirvel {
@@ -65,6 +66,10 @@ public:
     // while still owned, so no manager puts an older entry back in its place.
     bool write(std::vector<Target> targets);
     bool clear() { return write({}); }
+
+    // The UTF-8 text in the encoding of one of the plain-text targets of older programs
+    // (STRING, TEXT, COMPOUND_TEXT); nothing for another target.
+    std::optional<X11Property> encodeText(std::string_view utf8, std::string_view target) const;
 
     bool ownsSelection() const;
     void handOverToClipboardManager();

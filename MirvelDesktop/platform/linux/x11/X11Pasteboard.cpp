@@ -3,6 +3,7 @@
 #include "platform/linux/x11/ClipboardImageConversion.h"
 #include "platform/linux/x11/ClipboardTypeNames.h"
 #include "platform/linux/x11/X11Clipboard.h"
+#include "platform/linux/x11/X11ClipboardTextEncoding.h"
 
 #include <algorithm>
 
@@ -151,11 +152,19 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
         }
     }
     // Requestors that ask for another name of a type get the same bytes, unless an entry of
-    // its own was written under that name.
+    // its own was written under that name; programs that ask for plain text in an older
+    // encoding get it in theirs.
     for (const auto* entry : entries) {
         if (!entry->convertedFrom.empty()) continue;
         for (const auto& alias : targetsForPasteboardType(entry->type)) {
             if (!isServed(alias)) serve(alias, entry->data);
+        }
+        if (entry->type != pasteboard_type::plainText) continue;
+        for (const auto legacy : legacyTextTargets) {
+            const std::string name(legacy);
+            if (isServed(name)) continue;
+            if (auto encoded = clipboard_->encodeText(entry->data, name))
+                targets.push_back({name, std::make_shared<const X11Property>(std::move(*encoded))});
         }
     }
     const bool transient = std::any_of(items.begin(), items.end(), [](const PasteboardItem& item) {
@@ -167,10 +176,9 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
 
 bool X11Pasteboard::hasDelivered(std::string_view type, const RunningApplication& application) const {
     clipboard_->changeCount();  // serves the requests that are waiting
-    const auto names = targetsForPasteboardType(type);
     return std::any_of(clipboard_->deliveries().begin(), clipboard_->deliveries().end(),
                        [&](const X11Clipboard::Delivery& delivery) {
-                           return std::find(names.begin(), names.end(), delivery.target) != names.end()
+                           return carriesPasteboardType(delivery.target, type)
                                && belongsTo(delivery.requestor, application);
                        });
 }

@@ -8,6 +8,9 @@
 //   clipboard-tool dump [NAME...]  prints each target the owner offers (or each named one) as
 //       NAME<TAB>HEX, one a line.
 //   clipboard-tool targets  prints the names of the targets the owner offers, one a line.
+//   clipboard-tool text NAME...  asks for each named target as a program from before UTF-8 does
+//       (STRING, TEXT, COMPOUND_TEXT), decodes it with Xlib and prints it like dump, in UTF-8,
+//       or NAME<TAB>- for one the owner refused or that does not decode.
 //   clipboard-tool multiple NAME...  asks for the targets in one MULTIPLE conversion and prints
 //       each like dump, or NAME<TAB>- for one the owner refused.
 //   clipboard-tool manager  owns CLIPBOARD_MANAGER, prints "managing", and on the first
@@ -17,6 +20,7 @@
 //       it comes or "dropped" when the owner no longer serves the transfer.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
@@ -200,11 +204,15 @@ bool convert(Atom target, Atom& type, int& format, std::string& bytes) {
     return true;
 }
 
-std::string targetLine(Atom target, const std::string& bytes) {
+std::string nameOf(Atom target) {
     char* name = XGetAtomName(display, target);
-    std::string line = name;
+    std::string result = name;
     XFree(name);
-    line += '\t';
+    return result;
+}
+
+std::string targetLine(Atom target, const std::string& bytes) {
+    std::string line = nameOf(target) + '\t';
     constexpr char digits[] = "0123456789abcdef";
     for (const unsigned char byte : bytes) {
         line += digits[byte >> 4];
@@ -301,6 +309,34 @@ int dump(bool namesOnly, const std::vector<std::string>& only) {
     return 0;
 }
 
+int text(int argc, char** argv) {
+    for (int index = 2; index < argc; ++index) {
+        const Atom target = atom(argv[index]);
+        Atom type = None;
+        int format = 0;
+        std::string bytes;
+        XTextProperty property{};
+        char** list = nullptr;
+        int count = 0;
+        if (convert(target, type, format, bytes)) {
+            property = {reinterpret_cast<unsigned char*>(bytes.data()), type, format, bytes.size()};
+            if (Xutf8TextPropertyToTextList(display, &property, &list, &count) != Success) list = nullptr;
+        }
+        if (!list) {
+            std::printf("%s\t-\n", argv[index]);
+            continue;
+        }
+        std::string decoded;
+        for (int part = 0; part < count; ++part) {
+            if (part > 0) decoded += '\0';
+            decoded += list[part];
+        }
+        XFreeStringList(list);
+        std::fputs(targetLine(target, decoded).c_str(), stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int stall(const char* target, int pauseMilliseconds) {
@@ -333,6 +369,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "own") == 0) return own(argc, argv);
     if (std::strcmp(argv[1], "dump") == 0) return dump(false, std::vector<std::string>(argv + 2, argv + argc));
     if (std::strcmp(argv[1], "targets") == 0) return dump(true, {});
+    if (std::strcmp(argv[1], "text") == 0) return text(argc, argv);
     if (std::strcmp(argv[1], "manager") == 0) return manage();
     if (std::strcmp(argv[1], "multiple") == 0) return multiple(argc, argv);
     if (std::strcmp(argv[1], "stall") == 0 && argc == 4) return stall(argv[2], std::atoi(argv[3]));
