@@ -225,33 +225,37 @@ std::vector<std::string> clipboardTargetNames() {
     return names;
 }
 
-QSize imageSize(const std::string& bytes) {
-    return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())).size();
+QImage imageIn(const std::string& bytes) {
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // A picture put on the clipboard by a toolkit, as screenshot tools do: it is offered in a dozen
 // image types, each made on request. It is saved whole within a second of the main thread,
-// the copy and the paste both go through, and every image type is offered again afterwards.
+// the copy and the paste both go through, and every image type that can be made again quickly
+// is offered again afterwards, the same picture in each.
 TEST_F(CaptureLive, AToolkitPictureOnTheClipboardIsKeptThroughACaptureAndAReplacement) {
     const QString out = scratch_.path("editor-text");
     HelperProcess editor(editorWindow, {"--text", "a phrase beside a picture", "--out", out, "--clipboard-image", "1920x1080"});
     ASSERT_TRUE(editor.waitForLine("ready"));
     auto imageTypes = clipboardTargetNames();
     ASSERT_NE(std::find(imageTypes.begin(), imageTypes.end(), "image/xpm"), imageTypes.end());
-    // Handles of the owner's own server pictures are not kept.
-    std::erase_if(imageTypes, [](const std::string& name) { return name == "PIXMAP" || name == "BITMAP"; });
+    // Handles of the owner's own server pictures are not kept, nor XPM, which takes seconds to
+    // make for a picture this large.
+    std::erase_if(imageTypes, [](const std::string& name) {
+        return name == "PIXMAP" || name == "BITMAP" || name == "image/xpm";
+    });
     const auto pngBefore = testing::parseClipboardTargets(HelperProcess(clipboardTool, {"dump", "image/png"}).waitForOutput());
-    ASSERT_EQ(imageSize(pngBefore.at("image/png")), QSize(1920, 1080));
+    const QImage picture = imageIn(pngBefore.at("image/png"));
+    ASSERT_EQ(picture.size(), QSize(1920, 1080));
     const auto application = frontmostEditor(editor);
 
     const auto pictureIsBack = [&] {
         EXPECT_EQ(clipboardTargetNames(), imageTypes);
         const auto served = testing::parseClipboardTargets(
             HelperProcess(clipboardTool, {"dump", "image/png", "application/x-qt-image", "image/bmp"}).waitForOutput());
-        EXPECT_EQ(served.count("image/png"), 1u);
-        EXPECT_TRUE(served.count("image/png") && served.at("image/png") == pngBefore.at("image/png"));
-        for (const char* converted : {"application/x-qt-image", "image/bmp"}) {
-            EXPECT_TRUE(served.count(converted) && imageSize(served.at(converted)) == QSize(1920, 1080)) << converted;
+        for (const char* type : {"image/png", "application/x-qt-image", "image/bmp"}) {
+            EXPECT_TRUE(served.count(type) && imageIn(served.at(type)) == picture) << type;
         }
     };
 

@@ -2,6 +2,9 @@
 
 #include "platform/linux/x11/X11Pasteboard.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace mirvel {
@@ -11,6 +14,7 @@ using testing::HelperProcess;
 using testing::ScratchFolder;
 
 const QString clipboardTool = QStringLiteral(MIRVEL_CLIPBOARD_TOOL);
+const QString pictureOwner = QStringLiteral(MIRVEL_PICTURE_OWNER);
 
 const std::string text = "Gr\xc3\xbc\xc3\x9f" "e \xe4\xb8\xad\r\nsecond line";
 const std::string html = "<meta charset=\"utf-8\"><b>bold</b> text";
@@ -26,6 +30,37 @@ std::string imageBytes() {
 
 std::map<std::string, std::string> dumpClipboardFromOutside() {
     return testing::clipboardTargets(clipboardTool);
+}
+
+// Each target another client is offered, with its size once read, or "-" when it was refused.
+std::map<std::string, std::string> servedFromOutside() {
+    std::map<std::string, std::string> served;
+    for (const auto& line : HelperProcess(clipboardTool, {"served"}).waitForOutput().split('\n')) {
+        const auto fields = line.split('\t');
+        if (fields.size() == 2) served[fields[0].toStdString()] = fields[1].toStdString();
+    }
+    return served;
+}
+
+std::vector<std::string> refused(const std::map<std::string, std::string>& served) {
+    std::vector<std::string> names;
+    for (const auto& [name, size] : served) {
+        if (size == "-") names.push_back(name);
+    }
+    return names;
+}
+
+QImage pictureIn(const std::string& bytes) {
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+std::string encoded(const QImage& picture, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes.toStdString();
 }
 
 class ClipboardLive : public ::testing::Test {
@@ -285,6 +320,83 @@ TEST_F(ClipboardLive, WhatMirvelOwnsIsHandedToTheClipboardManagerAtExit) {
     const auto saved = testing::parseClipboardTargets(manager.waitForOutput());
     const std::map<std::string, std::string> owned{{"UTF8_STRING", text}, {"image/png", imageBytes()}};
     EXPECT_EQ(testing::targetsNotKept(owned, saved), std::vector<std::string>{});
+}
+
+// A photo that a toolkit program put on the clipboard takes that program longer to encode as PNG
+// than one conversion may take, however long it would take as BMP: the copy reads it in the
+// type the owner gives at once, and after the restore every type offered is served, the same
+// pixels in each.
+TEST_F(ClipboardLive, AToolkitPhotoIsSavedWholeAndEveryTypeOfferedAgainIsServed) {
+    const QString pictureFile = scratch_.path("picture.bmp");
+    HelperProcess owner(pictureOwner, {"1920x1080", pictureFile});
+    ASSERT_TRUE(owner.waitForLine("owned"));
+    const QImage picture = QImage(pictureFile).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), QSize(1920, 1080));
+    // Even in its quickest type, a photo above the copy's bytes cannot be saved.
+    EXPECT_FALSE(X11Pasteboard(ClipboardLimits{.snapshotMaximumBytes = 4 * 1024 * 1024}).copyContents().complete);
+    // One conversion is given less than the owner takes to encode this photo as PNG here, as
+    // on the slower machines where 750 ms fall short of it; the copy as a whole keeps its time.
+    X11Pasteboard pasteboard(ClipboardLimits{.timeout = std::chrono::milliseconds(100)});
+
+    const auto contents = pasteboard.copyContents();
+    ASSERT_TRUE(contents.complete);
+    pasteboard.clearContents();
+    ASSERT_TRUE(pasteboard.writeItems(contents.items));
+
+    // Making the PNG again takes a while: a request that comes after it is answered meanwhile.
+    EXPECT_EQ(HelperProcess(clipboardTool, {"order", "image/png", "image/bmp"}).waitForOutput().toStdString(),
+              "image/bmp\nimage/png\n");
+    const auto served = servedFromOutside();
+    EXPECT_EQ(refused(served), std::vector<std::string>{});
+    for (const char* type : {"image/png", "application/x-qt-image", "image/bmp", "image/jpeg"})
+        EXPECT_EQ(served.count(type), 1u) << type;
+    const auto pictures = testing::parseClipboardTargets(
+        HelperProcess(clipboardTool, {"dump", "image/png", "image/bmp"}).waitForOutput());
+    for (const char* type : {"image/png", "image/bmp"}) {
+        EXPECT_TRUE(pictures.count(type) && pictureIn(pictures.at(type)) == picture) << type;
+    }
+}
+
+// A browser offers its picture under every name its toolkit's image writers list, the same
+// encoding under several: each name offered after the restore is served, and only the one
+// picture type read is asked of the owner.
+TEST_F(ClipboardLive, EveryNameOfAPictureOfferedAgainIsServed) {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+    }
+    const QString bmp = scratch_.write("bmp", QByteArray::fromStdString(encoded(picture, "BMP")));
+    const QString png = scratch_.write("png", QByteArray::fromStdString(encoded(picture, "PNG")));
+    const QString other = scratch_.write("other", "not asked for");
+    const std::vector<std::pair<QString, QString>> browserTypes{
+        {"image/png", png},          {"image/bmp", bmp},           {"image/x-bmp", bmp},
+        {"image/x-MS-bmp", bmp},     {"image/x-icon", other},      {"image/x-ico", other},
+        {"image/x-win-bitmap", other}, {"image/vnd.microsoft.icon", other}, {"application/ico", other},
+        {"image/ico", other},        {"image/icon", other},        {"text/ico", other},
+        {"image/jpeg", other},       {"image/tiff", other},        {"image/avif", other}};
+    QStringList arguments{"own", "--report"};
+    for (const auto& [type, file] : browserTypes) arguments << type + "=" + file;
+    HelperProcess owner(clipboardTool, arguments);
+    ASSERT_TRUE(owner.waitForLine("owned"));
+    X11Pasteboard pasteboard;
+
+    const auto contents = pasteboard.copyContents();
+    ASSERT_TRUE(contents.complete);
+    owner.stop();
+    EXPECT_TRUE(owner.waitForOutput().endsWith("asked TARGETS\nasked image/bmp\n"));
+    pasteboard.clearContents();
+    ASSERT_TRUE(pasteboard.writeItems(contents.items));
+
+    const auto served = servedFromOutside();
+    EXPECT_EQ(refused(served), std::vector<std::string>{});
+    const QStringList bitmapsAndIcons{"image/bmp",  "image/x-bmp", "image/x-MS-bmp", "image/x-icon",
+                                      "image/x-ico", "image/x-win-bitmap", "image/ico", "image/icon", "text/ico"};
+    const auto pictures = testing::parseClipboardTargets(
+        HelperProcess(clipboardTool, QStringList{"dump", "image/png"} + bitmapsAndIcons).waitForOutput());
+    for (const auto& type : QStringList{"image/png"} + bitmapsAndIcons) {
+        EXPECT_TRUE(pictures.count(type.toStdString()) && pictureIn(pictures.at(type.toStdString())) == picture)
+            << type.toStdString();
+    }
 }
 
 // Programs from before UTF-8 ask for plain text as STRING, TEXT or COMPOUND_TEXT: each gets what

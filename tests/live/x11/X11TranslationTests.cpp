@@ -150,29 +150,49 @@ TEST_F(DesktopEntriesTest, IdsFromWindowsNeverLeaveTheApplicationsFolders) {
         EXPECT_EQ(desktop_entries::entry(id), std::nullopt) << id;
 }
 
-// Beside a PNG, every other image type of a copied picture is a conversion of it, made again
-// from the PNG on request; without a PNG they are read as they are.
-TEST(ClipboardImages, OtherImageTypesBesideAPngAreMadeFromIt) {
-    const std::vector<std::string> picture{"application/x-qt-image", "image/png", "image/bmp", "PIXMAP", "text/html"};
-    const std::vector<std::pair<std::string, bool>> cases{
-        {"application/x-qt-image", true}, {"image/bmp", true}, {"image/png", false}, {"PIXMAP", false}, {"text/html", false}};
-    for (const auto& [target, converted] : cases) EXPECT_EQ(clipboard_image::isConversionOfPng(picture, target), converted) << target;
-    EXPECT_FALSE(clipboard_image::isConversionOfPng({"image/bmp", "image/jpeg"}, "image/bmp"));
-    EXPECT_TRUE(clipboard_image::isOwnerPixmap("PIXMAP"));
+std::string encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes.toStdString();
+}
+
+QImage decoded(const std::optional<std::string>& bytes, const char* format) {
+    return bytes ? QImage::fromData(QByteArray::fromStdString(*bytes), format) : QImage();
+}
+
+// A copied picture is read in one type, the quickest for its owner to give (BMP before PNG);
+// its other raster types, under every name toolkits give them, are made again from that one.
+TEST(ClipboardImages, APictureIsReadInOneTypeAndItsOtherTypesAreMadeFromIt) {
+    using namespace clipboard_image;
+    EXPECT_EQ(savedType({"application/x-qt-image", "image/png", "image/bmp", "PIXMAP"}), "image/bmp");
+    EXPECT_EQ(savedType({"image/png", "image/x-MS-bmp", "text/ico"}), "image/x-MS-bmp");
+    EXPECT_EQ(savedType({"application/x-qt-image", "image/png"}), "image/png");
+    EXPECT_EQ(savedType({"image/jpeg", "text/html"}), std::nullopt);
+    for (const char* type : {"application/x-qt-image", "image/x-icon", "text/ico", "image/cur", "image/tiff", "image/xpm"})
+        EXPECT_TRUE(isPictureType(type)) << type;
+    for (const char* type : {"image/svg+xml", "text/html", "PIXMAP", "image/x-unknown-kind"})
+        EXPECT_FALSE(isPictureType(type)) << type;
+    for (const char* type : {"image/png", "application/x-qt-image", "image/x-MS-bmp", "image/x-icon", "image/x-win-bitmap",
+                             "application/ico", "image/jpeg", "image/jpg", "image/cur", "image/ppm"})
+        EXPECT_TRUE(canMake(type)) << type;
+    for (const char* type : {"image/xpm", "image/x-xpixmap", "image/svg+xml", "image/x-unknown-kind"})
+        EXPECT_FALSE(canMake(type)) << type;
+    EXPECT_TRUE(isOwnerPixmap("PIXMAP"));
 
     QImage image(3, 2, QImage::Format_RGB32);
     image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "PNG"));
-    const std::string pngData = png.toStdString();
-    EXPECT_EQ(clipboard_image::convertPng(pngData, "application/x-qt-image"), pngData);
-    const auto bmp = clipboard_image::convertPng(pngData, "image/bmp");
-    ASSERT_TRUE(bmp);
-    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(*bmp), "BMP").pixel(2, 1), qRgb(255, 0, 0));
-    EXPECT_EQ(clipboard_image::convertPng(pngData, "image/x-unknown-kind"), std::nullopt);
-    EXPECT_EQ(clipboard_image::convertPng("not a picture", "image/bmp"), std::nullopt);
+    const std::string bmp = encoded(image, "BMP");
+    // The same encoding under another name is the same bytes.
+    EXPECT_EQ(convert(bmp, "image/bmp", "image/x-bmp"), bmp);
+    EXPECT_EQ(decoded(convert(bmp, "image/bmp", "image/png"), "PNG").pixel(2, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(decoded(convert(bmp, "image/bmp", "image/x-icon"), "ICO").pixel(2, 1), qRgb(255, 0, 0));
+    const std::string png = encoded(image, "PNG");
+    EXPECT_EQ(convert(png, "image/png", "application/x-qt-image"), png);
+    EXPECT_EQ(decoded(convert(png, "image/png", "image/x-MS-bmp"), "BMP").pixel(2, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(convert(bmp, "image/bmp", "image/x-unknown-kind"), std::nullopt);
+    EXPECT_EQ(convert("not a picture", "image/bmp", "image/png"), std::nullopt);
 }
 
 }  // namespace

@@ -5,33 +5,89 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <array>
 
 namespace mirvel::clipboard_image {
 namespace {
 
-// Qt's own name for "the picture", which it serves as PNG.
-constexpr std::string_view qtImage = "application/x-qt-image";
+constexpr std::string_view png = "image/png";
+
+// One encoding of a picture under all the names toolkits offer it by, with the image writer's
+// name for it. Qt names each by one MIME type; GTK offers every name its image loaders list.
+struct PictureFormat {
+    std::string_view writerFormat;
+    std::vector<std::string_view> types;
+};
+
+const std::array<PictureFormat, 13>& pictureFormats() {
+    static const std::array<PictureFormat, 13> table{{
+        {"bmp", {"image/bmp", "image/x-bmp", "image/x-MS-bmp"}},
+        // Qt's own name for the picture, which it serves as PNG.
+        {"png", {png, "application/x-qt-image"}},
+        {"jpeg", {"image/jpeg", "image/jpg", "image/pjpeg"}},
+        {"ico",
+         {"image/vnd.microsoft.icon", "image/x-icon", "image/x-ico", "image/x-win-bitmap", "image/ico", "image/icon",
+          "application/ico", "text/ico"}},
+        {"tiff", {"image/tiff"}},
+        {"gif", {"image/gif"}},
+        {"webp", {"image/webp"}},
+        {"avif", {"image/avif"}},
+        {"xpm", {"image/x-xpixmap", "image/xpm"}},
+        {"xbm", {"image/x-xbitmap", "image/xbm"}},
+        {"ppm", {"image/x-portable-pixmap", "image/ppm"}},
+        {"pgm", {"image/x-portable-graymap", "image/pgm"}},
+        {"pbm", {"image/x-portable-bitmap", "image/pbm"}},
+    }};
+    return table;
+}
+
+// The image writer's name for the target's encoding; empty when there is none.
+QByteArray writerFormatOf(std::string_view target) {
+    for (const auto& format : pictureFormats()) {
+        if (std::find(format.types.begin(), format.types.end(), target) != format.types.end())
+            return QByteArray(format.writerFormat.data(), static_cast<qsizetype>(format.writerFormat.size()));
+    }
+    const QByteArray type(target.data(), static_cast<qsizetype>(target.size()));
+    const auto formats = QImageWriter::imageFormatsForMimeType(type);
+    if (!formats.isEmpty()) return formats.front();
+    // Qt offers each format its image writers know as "image/" and the format's name.
+    const QByteArray named = type.startsWith("image/") ? type.mid(6) : QByteArray();
+    return QImageWriter::supportedImageFormats().contains(named) ? named : QByteArray();
+}
 
 }  // namespace
 
-bool isConversionOfPng(const std::vector<std::string>& targets, std::string_view target) {
-    const bool isImage = target.starts_with("image/") || target == qtImage;
-    return isImage && target != png && std::find(targets.begin(), targets.end(), png) != targets.end();
+std::optional<std::string> savedType(const std::vector<std::string>& targets) {
+    // Uncompressed first: the owner writes it at once however large the picture is.
+    constexpr std::array<std::string_view, 4> preferredTypes{"image/bmp", "image/x-bmp", "image/x-MS-bmp", png};
+    for (const auto preferred : preferredTypes) {
+        if (std::find(targets.begin(), targets.end(), preferred) != targets.end()) return std::string(preferred);
+    }
+    return std::nullopt;
+}
+
+bool isPictureType(std::string_view target) { return !writerFormatOf(target).isEmpty(); }
+
+bool canMake(std::string_view target) {
+    const QByteArray format = writerFormatOf(target);
+    // Qt's XPM writer takes seconds for a photo, and makes a text many times the photo's size.
+    return !format.isEmpty() && format != "xpm" && QImageWriter::supportedImageFormats().contains(format);
 }
 
 bool isOwnerPixmap(std::string_view target) { return target == "PIXMAP" || target == "BITMAP"; }
 
-std::optional<std::string> convertPng(std::string_view pngData, std::string_view target) {
-    if (target == qtImage || target == png) return std::string(pngData);
-    const auto formats = QImageWriter::imageFormatsForMimeType(QByteArray(target.data(), static_cast<qsizetype>(target.size())));
-    if (formats.isEmpty()) return std::nullopt;
-    const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(pngData.data()),
-                                          static_cast<int>(pngData.size()), "PNG");
+std::optional<std::string> convert(std::string_view source, std::string_view sourceType, std::string_view target) {
+    const QByteArray sourceFormat = writerFormatOf(sourceType);
+    const QByteArray targetFormat = writerFormatOf(target);
+    if (targetFormat.isEmpty()) return std::nullopt;
+    if (targetFormat == sourceFormat) return std::string(source);
+    const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(source.data()),
+                                          static_cast<int>(source.size()), sourceFormat.constData());
     if (image.isNull()) return std::nullopt;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, formats.front().constData())) return std::nullopt;
+    if (!image.save(&buffer, targetFormat.constData())) return std::nullopt;
     return bytes.toStdString();
 }
 

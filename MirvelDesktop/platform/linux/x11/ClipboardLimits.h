@@ -8,7 +8,8 @@ namespace mirvel {
 // Bounds on the clipboard transfers, so that a stuck or hostile owner can neither hang the
 // main thread nor exhaust memory.
 struct ClipboardLimits {
-    // How long one conversion, or one step of an INCR transfer, may take.
+    // How long one conversion, or one step of an INCR transfer, may take; a picture the owner
+    // encodes on request may take the whole copy's time instead.
     std::chrono::milliseconds timeout{750};
     // How long a whole INCR transfer may take, however steadily its pieces arrive.
     std::chrono::milliseconds transferTimeout{5000};

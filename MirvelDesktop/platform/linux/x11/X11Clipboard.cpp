@@ -9,6 +9,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <QSocketNotifier>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <poll.h>
 
@@ -29,6 +30,11 @@ bool isProtocolTarget(const std::string& name) {
 }
 
 constexpr const char* transferProperty = "MIRVEL_SELECTION";
+
+// Requestors from before ICCCM name no property and expect the target's name to be used.
+Atom replyProperty(const XSelectionRequestEvent& request) {
+    return request.property == None ? request.target : request.property;
+}
 
 }  // namespace
 
@@ -124,6 +130,7 @@ bool X11Clipboard::write(std::vector<Target> targets) {
     }
     owned_ = true;
     ownedSince_ = time;
+    ++contentGeneration_;
     deliveries_.clear();
     ++changeCount_;
     processPendingEvents();
@@ -226,30 +233,59 @@ void X11Clipboard::noteOwnerChange(const XEvent& event) {
 }
 
 void X11Clipboard::serve(const XSelectionRequestEvent& request) {
-    Display* display = connection_.display();
-    // Requestors from before ICCCM name no property and expect the target's name to be used.
-    const Atom property = request.property == None ? request.target : request.property;
+    // The requestor may vanish at any moment; its errors must not reach anyone else.
+    X11ErrorTrap trap(connection_.display());
+    const bool owned = request.selection == clipboard_ && ownsSelection();
+    const std::string name = owned ? connection_.atomName(request.target) : std::string();
+    const Target* target = owned ? ownedTarget(name) : nullptr;
+    if (target && !target->value && target->make) {
+        makeThenAnswer(*target, request);
+        return;
+    }
+    answer(request, owned && convert(request.requestor, name, replyProperty(request)));
+    trap.firstError();
+}
+
+void X11Clipboard::answer(const XSelectionRequestEvent& request, bool converted) {
     XEvent reply{};
     reply.xselection.type = SelectionNotify;
-    reply.xselection.display = display;
+    reply.xselection.display = connection_.display();
     reply.xselection.requestor = request.requestor;
     reply.xselection.selection = request.selection;
     reply.xselection.target = request.target;
     reply.xselection.time = request.time;
-    reply.xselection.property = None;
-
-    // The requestor may vanish at any moment; its errors must not reach anyone else.
-    X11ErrorTrap trap(display);
-    if (request.selection == clipboard_ && ownsSelection()
-        && convert(request.requestor, request.target, property))
-        reply.xselection.property = property;
-    XSendEvent(display, request.requestor, False, NoEventMask, &reply);
-    trap.firstError();
+    reply.xselection.property = converted ? replyProperty(request) : None;
+    XSendEvent(connection_.display(), request.requestor, False, NoEventMask, &reply);
 }
 
-bool X11Clipboard::convert(Window requestor, Atom target, Atom property) {
+void X11Clipboard::makeThenAnswer(const Target& target, const XSelectionRequestEvent& request) {
+    const std::pair key{contentGeneration_, target.name};
+    auto& waiting = awaitingMade_[key];
+    waiting.push_back(request);
+    if (waiting.size() > 1) return;
+    QtConcurrent::run(target.make).then(this, [this, key](std::optional<X11Property> made) {
+        const auto waiting = awaitingMade_.extract(key);
+        const std::shared_ptr<const X11Property> value =
+            made ? std::make_shared<const X11Property>(std::move(*made)) : nullptr;
+        Target* target = key.first == contentGeneration_ ? ownedTarget(key.second) : nullptr;
+        if (target && target->make) {
+            target->value = value;
+            target->make = nullptr;
+        }
+        // Each request is answered with the content it was made for, even if that changed since.
+        {
+            X11ErrorTrap trap(connection_.display());
+            for (const auto& request : waiting.mapped()) {
+                answer(request, value && send(request.requestor, key.second, value, replyProperty(request)));
+            }
+        }
+        // The trap's round trips may have queued events that the socket will not announce again.
+        processPendingEvents();
+    });
+}
+
+bool X11Clipboard::convert(Window requestor, const std::string& name, Atom property) {
     Display* display = connection_.display();
-    const std::string name = connection_.atomName(target);
     if (name == "TARGETS") {
         ownedTargetList().write(display, requestor, property);
         return true;
@@ -262,17 +298,22 @@ bool X11Clipboard::convert(Window requestor, Atom target, Atom property) {
 
     Target* owned = ownedTarget(name);
     const auto value = owned ? valueOf(*owned) : nullptr;
-    if (!value) return false;
+    return value && send(requestor, name, value, property);
+}
+
+bool X11Clipboard::send(Window requestor, const std::string& name, std::shared_ptr<const X11Property> value,
+                        Atom property) {
+    Display* display = connection_.display();
     if (value->bytes.size() <= chunkSize()) {
         value->write(display, requestor, property);
         deliveries_.push_back({name, requestor});
         return true;
     }
     XSelectInput(display, requestor, PropertyChangeMask | StructureNotifyMask);
-    transfers_[{requestor, property}] = OutgoingTransfer{name, value, 0, Clock::now()};
+    const std::size_t size = value->bytes.size();
+    transfers_[{requestor, property}] = OutgoingTransfer{name, std::move(value), 0, Clock::now()};
     if (!transferSweep_.isActive()) transferSweep_.start();
-    X11Property::fromItems32(connection_.atom("INCR"), {value->bytes.size()})
-        .write(display, requestor, property);
+    X11Property::fromItems32(connection_.atom("INCR"), {size}).write(display, requestor, property);
     return true;
 }
 
@@ -282,8 +323,9 @@ bool X11Clipboard::convertMultiple(Window requestor, Atom property) {
     if (!pairs || pairs->format != 32) return false;
     auto items = pairs->items32();
     for (std::size_t index = 0; index + 1 < items.size(); index += 2) {
+        // A target made on request is made here and now: the one answer covers every pair.
         const bool converted = items[index] != connection_.atom("MULTIPLE")
-            && convert(requestor, items[index], items[index + 1]);
+            && convert(requestor, connection_.atomName(items[index]), items[index + 1]);
         if (!converted) items[index + 1] = None;
     }
     X11Property::fromItems32(pairs->type, items).write(display, requestor, property);
@@ -342,7 +384,7 @@ std::optional<X11Property> X11Clipboard::convertFromOwner(Atom target, ReadBound
             return event.type == SelectionNotify && event.xselection.requestor == window_
                 && event.xselection.selection == clipboard_ && event.xselection.target == target;
         },
-        std::min(Clock::now() + limits_.timeout, bounds.deadline));
+        std::min(Clock::now() + bounds.stepTimeout.value_or(limits_.timeout), bounds.deadline));
     if (!notification || notification->xselection.property == None) return std::nullopt;
 
     auto value = X11Property::read(display, window_, property, true);
@@ -365,7 +407,7 @@ std::optional<X11Property> X11Clipboard::readIncrementally(Atom property, ReadBo
                     && event.xproperty.atom == property
                     && event.xproperty.state == PropertyNewValue;
             },
-            std::min(Clock::now() + limits_.timeout, transferDeadline));
+            std::min(Clock::now() + bounds.stepTimeout.value_or(limits_.timeout), transferDeadline));
         if (!piece) return std::nullopt;
         auto chunk = X11Property::read(display, window_, property, true);
         if (!chunk) return std::nullopt;

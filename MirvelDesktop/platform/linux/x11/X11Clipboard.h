@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace mirvel {
@@ -31,7 +32,9 @@ class X11Clipboard : public QObject {
 public:
     // A target Mirvel serves. Its bytes are shared with the transfers that serve them, so a
     // large value exists once however many requestors read it at a time. A target without a
-    // value is made by `make` when it is first asked for (nothing: refused), and kept.
+    // value is made by `make` when it is first asked for (nothing: refused), and kept. A
+    // requestor's conversion is made on a worker thread and answered when it is done, so that
+    // making a large picture never holds up the main thread: `make` must not use the connection.
     struct Target {
         std::string name;
         std::shared_ptr<const X11Property> value;
@@ -44,6 +47,10 @@ public:
     struct ReadBounds {
         Clock::time_point deadline = Clock::time_point::max();
         std::size_t maximumBytes = SIZE_MAX;
+        // How long the owner may take to answer, and between the pieces of an INCR transfer,
+        // when that may be longer than the limits' timeout: a target the owner encodes only
+        // when it is asked for, such as a picture.
+        std::optional<std::chrono::milliseconds> stepTimeout = std::nullopt;
     };
 
     // Throws PlatformError when no display is reachable or the server lacks XFixes.
@@ -58,7 +65,8 @@ public:
     // selection has no owner, nothing when the owner does not answer by the deadline.
     std::optional<std::vector<std::string>> targetNames(Clock::time_point deadline = Clock::time_point::max());
     // Nothing when the owner refuses the target, does not answer in time, or sends more than
-    // the bounds allow; each step and each INCR transfer also keep to the limits' own times.
+    // the bounds allow; each step (unless the bounds give it longer) and each INCR transfer
+    // also keep to the limits' own times.
     std::optional<X11Property> read(const std::string& targetName, ReadBounds bounds);
     const ClipboardLimits& limits() const { return limits_; }
 
@@ -104,7 +112,10 @@ private:
     void dispatch(const XEvent& event);
     void noteOwnerChange(const XEvent& event);
     void serve(const XSelectionRequestEvent& request);
-    bool convert(Window requestor, Atom target, Atom property);
+    void answer(const XSelectionRequestEvent& request, bool converted);
+    void makeThenAnswer(const Target& target, const XSelectionRequestEvent& request);
+    bool convert(Window requestor, const std::string& name, Atom property);
+    bool send(Window requestor, const std::string& name, std::shared_ptr<const X11Property> value, Atom property);
     bool convertMultiple(Window requestor, Atom property);
     void continueTransfer(const XPropertyEvent& event);
     void endTransfer(std::map<std::pair<Window, Atom>, OutgoingTransfer>::iterator transfer);
@@ -129,6 +140,12 @@ private:
     bool owned_ = false;
     Time ownedSince_ = CurrentTime;
     std::vector<Target> content_;
+    // Grows with every write, so that a value made for an older content is not kept as the
+    // newer one's.
+    std::uint64_t contentGeneration_ = 0;
+    // The requests waiting for a target made on a worker thread, by content generation and
+    // target name.
+    std::map<std::pair<std::uint64_t, std::string>, std::vector<XSelectionRequestEvent>> awaitingMade_;
     std::vector<Delivery> deliveries_;
     std::map<std::pair<Window, Atom>, OutgoingTransfer> transfers_;
     QTimer transferSweep_;

@@ -34,16 +34,22 @@ PasteboardContents X11Pasteboard::copyContents() const {
     if (!names) return {{}, false};
     const auto types = pasteboardTypesForTargets(*names);
 
+    // A picture is read once, in the type its owner gives quickest; its other types are the
+    // same picture, made again from that one when asked for.
+    const auto picture = clipboard_image::savedType(*names);
+    const auto isMadeAgain = [&](const std::string& name) {
+        return picture && name != *picture && clipboard_image::isPictureType(name);
+    };
     // Read in text-first order, kept in the owner's order so the restore offers them as before.
     std::vector<std::optional<std::string>> read(names->size());
     std::size_t bytesLeft = limits.snapshotMaximumBytes;
     bool complete = true;
-    const auto isKeptUnread = [&](const std::string& name) {
-        return clipboard_image::isConversionOfPng(*names, name) || clipboard_image::isOwnerPixmap(name);
-    };
     for (const std::size_t index : textTargetsFirst(*names)) {
-        if (isKeptUnread((*names)[index])) continue;
-        read[index] = readTarget((*names)[index], deadline, bytesLeft);
+        const auto& name = (*names)[index];
+        if (isMadeAgain(name) || clipboard_image::isOwnerPixmap(name)) continue;
+        // The owner encodes the picture only now: it may take the copy's whole time for it.
+        const auto stepTimeout = name == picture ? std::optional(limits.snapshotTimeout) : std::nullopt;
+        read[index] = readTarget(name, deadline, bytesLeft, stepTimeout);
         if (!read[index]) {
             complete = false;
             break;
@@ -52,9 +58,11 @@ PasteboardContents X11Pasteboard::copyContents() const {
     }
     PasteboardItem item;
     for (std::size_t index = 0; index < names->size(); ++index) {
+        const auto& name = (*names)[index];
         if (read[index]) item.entries.push_back({types[index], std::move(*read[index])});
-        if (complete && clipboard_image::isConversionOfPng(*names, (*names)[index]))
-            item.entries.push_back({types[index], {}, std::string(clipboard_image::png)});
+        // A type that cannot be made again is left out, so a restore never offers it in vain.
+        if (complete && isMadeAgain(name) && clipboard_image::canMake(name))
+            item.entries.push_back({types[index], {}, *picture});
     }
     if (item.entries.empty()) return {{}, complete};
     return {{std::move(item)}, complete};
@@ -104,51 +112,51 @@ std::int64_t X11Pasteboard::clearContents() {
 }
 
 bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
-    std::vector<X11Clipboard::Target> targets;
-    const auto isServed = [&](const std::string& name) {
-        return std::any_of(targets.begin(), targets.end(),
-                           [&](const X11Clipboard::Target& target) { return target.name == name; });
-    };
-    const auto serve = [&](const std::string& name, const std::string& bytes) {
-        const auto remembered = forms_.find(name);
-        X11Property value{clipboard_->atom(name), 8, bytes};
-        if (remembered != forms_.end()
-            && bytes.size() % static_cast<std::size_t>(remembered->second.format / 8) == 0)
-            value = {remembered->second.type, remembered->second.format, bytes};
-        targets.push_back({name, std::make_shared<const X11Property>(std::move(value))});
-    };
-    const auto sourceOf = [&](const PasteboardEntry& converted) -> const PasteboardEntry* {
-        for (const auto& item : items) {
-            for (const auto& entry : item.entries) {
-                if (entry.type == converted.convertedFrom && entry.convertedFrom.empty()) return &entry;
-            }
-        }
-        return nullptr;
-    };
-    // A conversion is made again from its source when it is first asked for.
-    const auto serveConverted = [&](const PasteboardEntry& converted) {
-        const PasteboardEntry* source = sourceOf(converted);
-        if (!source) return;
-        const Atom type = clipboard_->atom(converted.type);
-        targets.push_back({converted.type, nullptr,
-                           [data = source->data, name = converted.type, type]() -> std::optional<X11Property> {
-                               auto bytes = clipboard_image::convertPng(data, name);
-                               if (!bytes) return std::nullopt;
-                               return X11Property{type, 8, std::move(*bytes)};
-                           }});
-    };
     // The selection holds one item: the first entry of a type wins.
     std::vector<const PasteboardEntry*> entries;
     for (const auto& item : items) {
         for (const auto& entry : item.entries) entries.push_back(&entry);
     }
+    // Each entry's bytes, served under its first target; a conversion shares its source's bytes.
+    std::map<std::string, std::shared_ptr<const X11Property>> values;
+    const auto valueOf = [&](const std::string& name, const std::string& bytes) {
+        const auto remembered = forms_.find(name);
+        X11Property value{clipboard_->atom(name), 8, bytes};
+        if (remembered != forms_.end()
+            && bytes.size() % static_cast<std::size_t>(remembered->second.format / 8) == 0)
+            value = {remembered->second.type, remembered->second.format, bytes};
+        return std::make_shared<const X11Property>(std::move(value));
+    };
+    for (const auto* entry : entries) {
+        const auto name = targetsForPasteboardType(entry->type).front();
+        if (entry->convertedFrom.empty() && !values.contains(name)) values[name] = valueOf(name, entry->data);
+    }
+
+    std::vector<X11Clipboard::Target> targets;
+    const auto isServed = [&](const std::string& name) {
+        return std::any_of(targets.begin(), targets.end(),
+                           [&](const X11Clipboard::Target& target) { return target.name == name; });
+    };
+    // A conversion is made again from its source when it is first asked for.
+    const auto serveConverted = [&](const std::string& name, const PasteboardEntry& converted) {
+        const auto source = values.find(targetsForPasteboardType(converted.convertedFrom).front());
+        if (source == values.end()) return;
+        const Atom type = clipboard_->atom(name);
+        targets.push_back({name, nullptr,
+                           [source = source->second, from = converted.convertedFrom, name,
+                            type]() -> std::optional<X11Property> {
+                               auto bytes = clipboard_image::convert(source->bytes, from, name);
+                               if (!bytes) return std::nullopt;
+                               return X11Property{type, 8, std::move(*bytes)};
+                           }});
+    };
     for (const auto* entry : entries) {
         const auto name = targetsForPasteboardType(entry->type).front();
         if (isServed(name)) continue;
         if (entry->convertedFrom.empty()) {
-            serve(name, entry->data);
+            targets.push_back({name, values.at(name)});
         } else {
-            serveConverted(*entry);
+            serveConverted(name, *entry);
         }
     }
     // Requestors that ask for another name of a type get the same bytes, unless an entry of
@@ -157,7 +165,7 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     for (const auto* entry : entries) {
         if (!entry->convertedFrom.empty()) continue;
         for (const auto& alias : targetsForPasteboardType(entry->type)) {
-            if (!isServed(alias)) serve(alias, entry->data);
+            if (!isServed(alias)) targets.push_back({alias, valueOf(alias, entry->data)});
         }
         if (entry->type != pasteboard_type::plainText) continue;
         for (const auto legacy : legacyTextTargets) {
@@ -170,7 +178,8 @@ bool X11Pasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     const bool transient = std::any_of(items.begin(), items.end(), [](const PasteboardItem& item) {
         return hasEntryOfType(item, pasteboard_type::transient);
     });
-    if (transient && !isServed(passwordManagerHint)) serve(passwordManagerHint, "secret");
+    if (transient && !isServed(passwordManagerHint))
+        targets.push_back({passwordManagerHint, valueOf(passwordManagerHint, "secret")});
     return clipboard_->write(std::move(targets));
 }
 
@@ -199,8 +208,9 @@ bool X11Pasteboard::isPlainTextType(std::string_view type) const {
 
 std::optional<std::string> X11Pasteboard::readTarget(const std::string& target,
                                                      std::chrono::steady_clock::time_point deadline,
-                                                     std::size_t maximumBytes) const {
-    auto value = clipboard_->read(target, {deadline, maximumBytes});
+                                                     std::size_t maximumBytes,
+                                                     std::optional<std::chrono::milliseconds> stepTimeout) const {
+    auto value = clipboard_->read(target, {deadline, maximumBytes, stepTimeout});
     if (!value) return std::nullopt;
     forms_[target] = {value->type, value->format};
     return std::move(value->bytes);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace mirvel {
 
@@ -48,11 +49,13 @@ private:
         int format = 8;
     };
 
-    // Within the time and byte bounds of one read; the per-target limits apply besides.
+    // Within the time and byte bounds of one read; the per-target limits apply besides, the
+    // time for each step unless one is given.
     std::optional<std::string> readTarget(const std::string& target,
                                           std::chrono::steady_clock::time_point deadline =
                                               std::chrono::steady_clock::time_point::max(),
-                                          std::size_t maximumBytes = SIZE_MAX) const;
+                                          std::size_t maximumBytes = SIZE_MAX,
+                                          std::optional<std::chrono::milliseconds> stepTimeout = std::nullopt) const;
 
     std::unique_ptr<X11Clipboard> clipboard_;
     // Data read from one owner is served again with the same property type and item size.

@@ -8,11 +8,15 @@
 //   clipboard-tool dump [NAME...]  prints each target the owner offers (or each named one) as
 //       NAME<TAB>HEX, one a line.
 //   clipboard-tool targets  prints the names of the targets the owner offers, one a line.
+//   clipboard-tool served  asks for each target the owner offers and prints NAME<TAB>SIZE, the
+//       size in bytes, or NAME<TAB>- for one the owner refused.
 //   clipboard-tool text NAME...  asks for each named target as a program from before UTF-8 does
 //       (STRING, TEXT, COMPOUND_TEXT), decodes it with Xlib and prints it like dump, in UTF-8,
 //       or NAME<TAB>- for one the owner refused or that does not decode.
 //   clipboard-tool multiple NAME...  asks for the targets in one MULTIPLE conversion and prints
 //       each like dump, or NAME<TAB>- for one the owner refused.
+//   clipboard-tool order NAME...  asks for all the targets at once, each into a property of its
+//       own, and prints the name of each as the owner answers it (refused or not), one a line.
 //   clipboard-tool manager  owns CLIPBOARD_MANAGER, prints "managing", and on the first
 //       SAVE_TARGETS request prints each listed target like dump, answers and ends.
 //   clipboard-tool stall NAME MS  asks for a target served by INCR, reads the size and leaves
@@ -257,6 +261,20 @@ int manage() {
     }
 }
 
+int order(int argc, char** argv) {
+    for (int index = 2; index < argc; ++index) {
+        XConvertSelection(display, atom("CLIPBOARD"), atom(argv[index]),
+                          atom(("CLIPBOARD_TOOL_" + std::to_string(index)).c_str()), window, CurrentTime);
+    }
+    XFlush(display);
+    for (int answered = 2; answered < argc; ++answered) {
+        XEvent event;
+        if (!waitFor(SelectionNotify, None, event)) return 1;
+        std::printf("%s\n", nameOf(event.xselection.target).c_str());
+    }
+    return 0;
+}
+
 int multiple(int argc, char** argv) {
     std::vector<Atom> pairs;
     for (int index = 2; index < argc; ++index) {
@@ -287,24 +305,48 @@ int multiple(int argc, char** argv) {
     return 0;
 }
 
-int dump(bool namesOnly, const std::vector<std::string>& only) {
+// The targets the owner offers, the protocol's own left out.
+bool offeredTargets(std::vector<Atom>& offered) {
     Atom type = None;
     int format = 0;
     std::string list;
-    if (!convert(atom("TARGETS"), type, format, list)) return 1;
+    if (!convert(atom("TARGETS"), type, format, list)) return false;
     const auto* atoms = reinterpret_cast<const Atom*>(list.data());
     for (std::size_t index = 0; index < list.size() / sizeof(Atom); ++index) {
-        char* name = XGetAtomName(display, atoms[index]);
-        const std::string targetName = name;
-        XFree(name);
-        std::string bytes;
-        if (targetName == "TARGETS" || targetName == "TIMESTAMP" || targetName == "MULTIPLE") continue;
+        if (atoms[index] != atom("TARGETS") && atoms[index] != atom("TIMESTAMP") && atoms[index] != atom("MULTIPLE"))
+            offered.push_back(atoms[index]);
+    }
+    return true;
+}
+
+int dump(bool namesOnly, const std::vector<std::string>& only) {
+    std::vector<Atom> offered;
+    if (!offeredTargets(offered)) return 1;
+    for (const Atom target : offered) {
+        const std::string targetName = nameOf(target);
         if (!only.empty() && std::find(only.begin(), only.end(), targetName) == only.end()) continue;
         if (namesOnly) {
             std::printf("%s\n", targetName.c_str());
             continue;
         }
-        if (convert(atoms[index], type, format, bytes)) std::fputs(targetLine(atoms[index], bytes).c_str(), stdout);
+        Atom type = None;
+        int format = 0;
+        std::string bytes;
+        if (convert(target, type, format, bytes)) std::fputs(targetLine(target, bytes).c_str(), stdout);
+    }
+    return 0;
+}
+
+int served() {
+    std::vector<Atom> offered;
+    if (!offeredTargets(offered)) return 1;
+    for (const Atom target : offered) {
+        Atom type = None;
+        int format = 0;
+        std::string bytes;
+        const bool converted = convert(target, type, format, bytes);
+        std::printf("%s\t%s\n", nameOf(target).c_str(), converted ? std::to_string(bytes.size()).c_str() : "-");
+        std::fflush(stdout);
     }
     return 0;
 }
@@ -369,9 +411,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "own") == 0) return own(argc, argv);
     if (std::strcmp(argv[1], "dump") == 0) return dump(false, std::vector<std::string>(argv + 2, argv + argc));
     if (std::strcmp(argv[1], "targets") == 0) return dump(true, {});
+    if (std::strcmp(argv[1], "served") == 0) return served();
     if (std::strcmp(argv[1], "text") == 0) return text(argc, argv);
     if (std::strcmp(argv[1], "manager") == 0) return manage();
     if (std::strcmp(argv[1], "multiple") == 0) return multiple(argc, argv);
+    if (std::strcmp(argv[1], "order") == 0) return order(argc, argv);
     if (std::strcmp(argv[1], "stall") == 0 && argc == 4) return stall(argv[2], std::atoi(argv[3]));
     return 2;
 }

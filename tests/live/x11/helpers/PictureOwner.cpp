@@ -1,0 +1,38 @@
+// A toolkit program that owns a picture on the clipboard, as image viewers and screenshot tools
+// do, for the live tests:
+//   picture-owner WIDTHxHEIGHT FILE  puts a photo-like picture of that size on the clipboard
+//       through QClipboard::setImage, writes the same picture to FILE as BMP and prints "owned"
+//       once it owns the clipboard. Its noise leaves PNG nothing to compress, so encoding it is
+//       as costly as for a photo.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() != 3) return 2;
+    const QStringList size = arguments[1].split('x');
+    QImage picture(size.value(0).toInt(), size.value(1).toInt(), QImage::Format_RGB32);
+    QRandomGenerator noise(7);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) line[x] = noise.generate() | 0xff000000u;
+    }
+    if (!picture.save(arguments[2], "BMP")) return 3;
+    QGuiApplication::clipboard()->setImage(picture);
+
+    QTimer ownership;
+    QObject::connect(&ownership, &QTimer::timeout, &application, [&] {
+        if (!QGuiApplication::clipboard()->ownsClipboard()) return;
+        ownership.stop();
+        std::puts("owned");
+        std::fflush(stdout);
+    });
+    ownership.start(10);
+    return QGuiApplication::exec();
+}
