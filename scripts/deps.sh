@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qcoro-qt6-dev libsecret-1-dev libatspi2.0-dev
   libx11-dev libxtst-dev libxi-dev libxfixes-dev libsm-dev libsystemd-dev
   googletest libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth dbus dbus-x11 at-spi2-core openbox xdotool x11-xserver-utils gnome-keyring libsecret-tools
+  xvfb xauth dbus dbus-x11 at-spi2-core openbox xfwm4 xdotool x11-xserver-utils gnome-keyring libsecret-tools
   desktop-file-utils
   clang libclang-rt-14-dev
   fonts-inter

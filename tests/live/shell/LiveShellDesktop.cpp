@@ -239,9 +239,10 @@ struct DisplayConnection {
         return bytes;
     }
 
+    // The first item of a 32-bit property: xfwm4 writes _NET_ACTIVE_WINDOW with a second one.
     std::optional<unsigned long> cardinal(Window window, const char* name) const {
         const QByteArray bytes = property(window, name);
-        if (bytes.size() != static_cast<qsizetype>(sizeof(unsigned long))) return std::nullopt;
+        if (bytes.size() < static_cast<qsizetype>(sizeof(unsigned long))) return std::nullopt;
         return *reinterpret_cast<const unsigned long*>(bytes.constData());
     }
 
@@ -323,6 +324,13 @@ LiveShellDesktop::~LiveShellDesktop() {
     stopProcess(keyring_);
     stopProcess(accessibilityBus_);
     windowManager_.reset();
+}
+
+void LiveShellDesktop::useWindowManager(testing::WindowManagerKind kind) {
+    if (unavailableReason_ || (windowManager_ && windowManager_->kind() == kind)) return;
+    windowManager_.reset();
+    windowManager_ = std::make_unique<testing::WindowManager>(kind);
+    if (!windowManagerRuns()) unavailableReason_ = testing::windowManagerName(kind) + " did not start";
 }
 
 void LiveShellDesktop::startAccessibilityBus() {

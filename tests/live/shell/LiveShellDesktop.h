@@ -18,6 +18,7 @@ class MirvelSettingsStore;
 
 namespace mirvel::testing {
 class WindowManager;
+enum class WindowManagerKind;
 }
 
 namespace mirvel::live {
@@ -38,6 +39,9 @@ public:
 
     // Starts over with empty folders, as for a user who never ran Mirvel.
     void useFreshFolders();
+    // Runs the session under that window manager from here on: it takes over from the one that
+    // runs, unless that is the one already.
+    void useWindowManager(testing::WindowManagerKind kind);
     // The variables every process of the session runs with: its own HOME and XDG folders, the
     // log on standard error, and no onboarding.
     QProcessEnvironment environment() const;

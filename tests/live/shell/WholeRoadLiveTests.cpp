@@ -294,9 +294,16 @@ TEST_F(WholeRoad, AConfiguredProviderAnswersARewriteGoesBackASavedCardComesBackI
 }
 
 // The shortcut leaves the keyboard where the user works, from the state a user reaches: Mirvel's
-// own windows shown, clicked and closed first, then the focus in the editor.
-class ShortcutFocus : public WholeRoad {
+// own windows shown, clicked and closed first, then the focus in the editor. Under each window
+// manager that follows the freedesktop hints, as each has its own rules for where the keyboard
+// goes when a window maps, rises or closes.
+class ShortcutFocus : public WholeRoad, public ::testing::WithParamInterface<testing::WindowManagerKind> {
 protected:
+    void SetUp() override {
+        desktop_->useWindowManager(GetParam());
+        WholeRoad::SetUp();
+    }
+
     // Mirvel started with fresh settings and onboarding's Start clicked, which opens the Library,
     // or with onboarding done before; the Library clicked into and closed.
     MirvelProcess& startMirvelAndUseTheLibrary(bool throughOnboarding) {
@@ -333,7 +340,15 @@ protected:
     testing::WindowStateProbe probe_;
 };
 
-TEST_F(ShortcutFocus, AfterOnboardingAndTheLibraryWereUsedAndClosedThePanelLeavesTheKeyboardInTheEditor) {
+std::string managerTestName(const ::testing::TestParamInfo<testing::WindowManagerKind>& info) {
+    return testing::windowManagerName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, ShortcutFocus,
+                         ::testing::Values(testing::WindowManagerKind::openbox, testing::WindowManagerKind::xfwm4),
+                         managerTestName);
+
+TEST_P(ShortcutFocus, AfterOnboardingAndTheLibraryWereUsedAndClosedThePanelLeavesTheKeyboardInTheEditor) {
     MirvelProcess& mirvel = startMirvelAndUseTheLibrary(true);
     // Ready with the keyboard and its whole text selected.
     LiveEditor editor(desktop_->environment(), QStringLiteral("Please review the attached report."), true);
@@ -352,7 +367,7 @@ TEST_F(ShortcutFocus, AfterOnboardingAndTheLibraryWereUsedAndClosedThePanelLeave
     EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
 }
 
-TEST_F(ShortcutFocus, AfterTheLibraryWasUsedAndClosedThePeekLeavesTheKeyboardInTheEditor) {
+TEST_P(ShortcutFocus, AfterTheLibraryWasUsedAndClosedThePeekLeavesTheKeyboardInTheEditor) {
     MirvelProcess& mirvel = startMirvelAndUseTheLibrary(false);
     LiveEditor editor(desktop_->environment(), QStringLiteral("Please review the attached report."), true);
     ASSERT_TRUE(editor.isReady());
@@ -368,7 +383,7 @@ TEST_F(ShortcutFocus, AfterTheLibraryWasUsedAndClosedThePeekLeavesTheKeyboardInT
 
 // Asked for from Mirvel's own window, the panel comes with the keyboard: Escape, typed next,
 // reaches it and hides it.
-TEST_F(ShortcutFocus, TheLibrarysQuickAssistBringsThePanelWithTheKeyboard) {
+TEST_P(ShortcutFocus, TheLibrarysQuickAssistBringsThePanelWithTheKeyboard) {
     MirvelProcess& mirvel = startMirvelAndWaitForTheLibrary();
     LiveEditor editor(desktop_->environment(), QStringLiteral("Please review the attached report."), true);
     ASSERT_TRUE(editor.isReady());

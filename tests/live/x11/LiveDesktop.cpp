@@ -7,11 +7,11 @@
 #include <QFile>
 #include <QThread>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 namespace mirvel::testing {
@@ -54,8 +54,10 @@ void runEventsFor(std::chrono::milliseconds duration) {
     }
 }
 
-HelperProcess::HelperProcess(const QString& program, const QStringList& arguments)
+HelperProcess::HelperProcess(const QString& program, const QStringList& arguments,
+                             const QProcessEnvironment& environment)
     : process_(std::make_unique<QProcess>()) {
+    process_->setProcessEnvironment(environment);
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->start(program, arguments);
 }
@@ -95,38 +97,82 @@ void HelperProcess::stop() {
 
 namespace {
 
-std::vector<Window> clientList(Display* display) {
+QByteArray readProperty(Display* display, Window window, const char* name) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
-                       1024, False, XA_WINDOW, &type, &format, &count, &remaining, &data);
-    std::vector<Window> clients;
-    if (data && format == 32) {
-        const auto* windows = reinterpret_cast<const Window*>(data);
-        clients.assign(windows, windows + count);
+    XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, AnyPropertyType, &type,
+                       &format, &count, &remaining, &data);
+    QByteArray bytes;
+    if (data && format != 0) {
+        const std::size_t itemSize = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+        bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count * itemSize));
     }
     if (data) XFree(data);
-    return clients;
+    return bytes;
+}
+
+std::vector<Window> windowList(Display* display, Window window, const char* name) {
+    const QByteArray bytes = readProperty(display, window, name);
+    const auto* windows = reinterpret_cast<const unsigned long*>(bytes.constData());
+    return std::vector<Window>(windows, windows + bytes.size() / static_cast<qsizetype>(sizeof(unsigned long)));
+}
+
+// The name the running manager gives its check window; empty while none runs.
+QByteArray runningManagerName(Display* display) {
+    const auto previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const auto check = windowList(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+    QByteArray name;
+    if (check.size() == 1 && windowList(display, check.front(), "_NET_SUPPORTING_WM_CHECK") == check)
+        name = readProperty(display, check.front(), "_NET_WM_NAME");
+    XSync(display, False);
+    XSetErrorHandler(previousHandler);
+    return name;
+}
+
+struct ManagerProgram {
+    QString program;
+    QStringList arguments;
+    // The name it gives its check window.
+    QByteArray name;
+};
+
+ManagerProgram managerProgram(WindowManagerKind kind) {
+    switch (kind) {
+    case WindowManagerKind::openbox:
+        return {QStringLiteral("openbox"), {QStringLiteral("--replace"), QStringLiteral("--sm-disable")}, "Openbox"};
+    case WindowManagerKind::xfwm4:
+        // Without its compositor, which a virtual display gains nothing from and which slows
+        // every map down.
+        return {QStringLiteral("xfwm4"),
+                {QStringLiteral("--replace"), QStringLiteral("--compositor=off"), QStringLiteral("--sm-client-disable")},
+                "Xfwm4"};
+    }
+    return {};
+}
+
+QProcessEnvironment managerEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Kept off the accessibility bus, which its toolkit would otherwise start on the session bus
+    // for the rest of the run.
+    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    return environment;
 }
 
 }  // namespace
 
-WindowManager::WindowManager() : process_("openbox", {"--sm-disable"}) {
+std::string windowManagerName(WindowManagerKind kind) { return managerProgram(kind).name.toStdString(); }
+
+void PrintTo(WindowManagerKind kind, std::ostream* out) { *out << windowManagerName(kind); }
+
+WindowManager::WindowManager(WindowManagerKind kind)
+    : kind_(kind),
+      process_(managerProgram(kind).program, managerProgram(kind).arguments, managerEnvironment()) {
     Display* display = XOpenDisplay(nullptr);
-    runEventsUntil([&] {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(display, DefaultRootWindow(display),
-                           XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                           AnyPropertyType, &type, &format, &count, &remaining, &data);
-        if (data) XFree(data);
-        return count == 1;
-    });
-    // Openbox announces itself before it takes in new windows: a window mapped in that moment
+    const QByteArray name = managerProgram(kind).name;
+    runEventsUntil([&] { return runningManagerName(display) == name; }, std::chrono::seconds(10));
+    // A manager announces itself before it takes in new windows: a window mapped in that moment
     // can stay unmanaged for good. A probe window, mapped again until it is listed as a client,
     // shows when the windows of the test will be managed.
     const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 40, 40, 0, 0, 0);
@@ -134,7 +180,7 @@ WindowManager::WindowManager() : process_("openbox", {"--sm-disable"}) {
         XMapWindow(display, probe);
         XFlush(display);
         const bool managed = runEventsUntil([&] {
-            const std::vector<Window> clients = clientList(display);
+            const std::vector<Window> clients = windowList(display, DefaultRootWindow(display), "_NET_CLIENT_LIST");
             return std::find(clients.begin(), clients.end(), probe) != clients.end();
         }, std::chrono::milliseconds(500));
         if (managed) break;

@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,7 +37,8 @@ bool waitWithoutEvents(const std::function<bool()>& condition,
 // A helper program that the test starts and stops itself.
 class HelperProcess {
 public:
-    HelperProcess(const QString& program, const QStringList& arguments);
+    HelperProcess(const QString& program, const QStringList& arguments,
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     ~HelperProcess();
     HelperProcess(const HelperProcess&) = delete;
     HelperProcess& operator=(const HelperProcess&) = delete;
@@ -54,14 +57,25 @@ private:
     QByteArray output_;
 };
 
-// Openbox on the test display, for the tests that need a window manager; ready to manage new
-// windows when constructed.
+// The window managers the live tests run under, both following the freedesktop hints, each with
+// its own focus rules: Openbox, and Xfce's xfwm4.
+enum class WindowManagerKind { openbox, xfwm4 };
+
+// The printable name, for the names of parameterised tests and their parameters.
+std::string windowManagerName(WindowManagerKind kind);
+void PrintTo(WindowManagerKind kind, std::ostream* out);
+
+// A window manager on the test display, for the tests that need one; it takes over from one that
+// runs already, and is ready to manage new windows when constructed.
 class WindowManager {
 public:
-    WindowManager();
+    explicit WindowManager(WindowManagerKind kind = WindowManagerKind::openbox);
     ~WindowManager();
 
+    WindowManagerKind kind() const { return kind_; }
+
 private:
+    WindowManagerKind kind_;
     HelperProcess process_;
 };
 
