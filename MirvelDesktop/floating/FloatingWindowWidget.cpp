@@ -11,12 +11,11 @@
 namespace mirvel {
 
 FloatingWindowWidget::FloatingWindowWidget(Qt::WindowFlags flags, QSize contentSize, WindowFill fill,
-                                           bool movableByBackground)
-    : QWidget(nullptr, flags), movableByBackground_(movableByBackground) {
+                                           bool movableByBackground, std::shared_ptr<WindowingSystem> windowing)
+    : QWidget(nullptr, flags), windowing_(std::move(windowing)), movableByBackground_(movableByBackground) {
     // Mapped with a user time of 0, which tells the window manager to leave the keyboard where
     // it is: the application the user works in keeps it, and a paste-back still reaches it. The
-    // toolkit reads this once, when it makes the native window, so it holds for every showing;
-    // the focus comes only from an activation asked for on purpose.
+    // toolkit reads this once, when it makes the native window, so it holds for every showing.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle("Mirvel");
     if (fill == WindowFill::translucent) {
@@ -31,6 +30,11 @@ FloatingWindowWidget::FloatingWindowWidget(Qt::WindowFlags flags, QSize contentS
 }
 
 void FloatingWindowWidget::orderFront(bool makeKey) {
+    // A user time of 0 speaks for the mapping only. Some managers take a window that asks to be
+    // raised while another was raised last for one that asks for the focus (xfwm4 does), and
+    // some hand the keyboard to the window on top when the one that had it closes: only a window
+    // that does not accept the keyboard is safe from both.
+    acceptFocus(makeKey);
     show();
     raise();
     windowHandle()->installEventFilter(this);
@@ -51,7 +55,22 @@ void FloatingWindowWidget::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
+void FloatingWindowWidget::acceptFocus(bool accepts) {
+    // The toolkit's own flag keeps the input hint when the toolkit writes the window's hints
+    // again, and keeps it from asking for the focus on a click; the windowing system also takes
+    // the window out of the focus hand-offs the toolkit always signs it up for.
+    setWindowFlagInPlace(*this, Qt::WindowDoesNotAcceptFocus, !accepts);
+    windowing_->setAcceptsFocus(winId(), accepts);
+}
+
 bool FloatingWindowWidget::eventFilter(QObject* watched, QEvent* event) {
+    // A click into the window is the user's choice of it: it takes the keyboard, as any window
+    // clicked into does.
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress &&
+        windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
+        acceptFocus(true);
+        activateWindow();
+    }
     // The toolkit tells the window that it went on or off screen as the server mapped or
     // unmapped it; word of a mapping that arrives after the window was hidden again is stale.
     if (watched == windowHandle() && event->type() == QEvent::Expose) {

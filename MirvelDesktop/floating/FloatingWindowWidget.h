@@ -2,11 +2,13 @@
 
 #include "floating/FloatingWindow.h"
 #include "floating/WindowFill.h"
+#include "platform/WindowingSystem.h"
 
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace mirvel {
@@ -16,6 +18,8 @@ namespace mirvel {
 // anyone) and can be moved by dragging its background. The window manager's move starts only
 // once a press on the background has dragged past the platform's drag distance: a move started
 // on the press itself would outlive a quick click, with the window following the pointer.
+// Brought to the front without the keyboard, the window does not accept it at all, until it is
+// brought with the keyboard or the user clicks into it.
 class FloatingWindowWidget : public QWidget, public FloatingWindow {
     Q_OBJECT
 
@@ -35,7 +39,8 @@ public:
     bool isMovableByBackground() const { return movableByBackground_; }
 
 protected:
-    FloatingWindowWidget(Qt::WindowFlags flags, QSize contentSize, WindowFill fill, bool movableByBackground);
+    FloatingWindowWidget(Qt::WindowFlags flags, QSize contentSize, WindowFill fill, bool movableByBackground,
+                         std::shared_ptr<WindowingSystem> windowing);
 
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +50,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void acceptFocus(bool accepts);
+
+    std::shared_ptr<WindowingSystem> windowing_;
     QPointer<QWidget> content_;
     bool movableByBackground_;
     // Whether the server has the window on screen, as the toolkit last heard since it was shown.

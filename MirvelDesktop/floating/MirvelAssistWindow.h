@@ -10,7 +10,7 @@ class MirvelAssistWindow final : public FloatingWindowWidget {
     Q_OBJECT
 
 public:
-    MirvelAssistWindow(QSize contentSize, WindowFill fill);
+    MirvelAssistWindow(QSize contentSize, WindowFill fill, std::shared_ptr<WindowingSystem> windowing);
 };
 
 }  // namespace mirvel

@@ -2,8 +2,9 @@
 
 namespace mirvel {
 
-MirvelFloatingPanel::MirvelFloatingPanel(QSize contentSize, bool borderless, WindowFill fill)
+MirvelFloatingPanel::MirvelFloatingPanel(QSize contentSize, bool borderless, WindowFill fill,
+                                         std::shared_ptr<WindowingSystem> windowing)
     : FloatingWindowWidget(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, contentSize, fill,
-                           !borderless) {}
+                           !borderless, std::move(windowing)) {}
 
 }  // namespace mirvel

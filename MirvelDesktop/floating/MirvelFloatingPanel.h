@@ -12,7 +12,7 @@ class MirvelFloatingPanel final : public FloatingWindowWidget {
     Q_OBJECT
 
 public:
-    MirvelFloatingPanel(QSize contentSize, bool borderless, WindowFill fill);
+    MirvelFloatingPanel(QSize contentSize, bool borderless, WindowFill fill, std::shared_ptr<WindowingSystem> windowing);
 };
 
 }  // namespace mirvel

@@ -12,10 +12,10 @@ void bringToFront(QWidget& window) {
     window.activateWindow();
 }
 
-void setKeptAbove(QWidget& window, bool keptAbove) {
+void setWindowFlagInPlace(QWidget& window, Qt::WindowType flag, bool on) {
     Qt::WindowFlags flags = window.windowFlags();
-    if (flags.testFlag(Qt::WindowStaysOnTopHint) == keptAbove) return;
-    flags.setFlag(Qt::WindowStaysOnTopHint, keptAbove);
+    if (flags.testFlag(flag) == on) return;
+    flags.setFlag(flag, on);
     if (QWindow* handle = window.windowHandle()) {
         window.overrideWindowFlags(flags);
         handle->setFlags(flags);
@@ -23,5 +23,7 @@ void setKeptAbove(QWidget& window, bool keptAbove) {
         window.setWindowFlags(flags);
     }
 }
+
+void setKeptAbove(QWidget& window, bool keptAbove) { setWindowFlagInPlace(window, Qt::WindowStaysOnTopHint, keptAbove); }
 
 }  // namespace mirvel

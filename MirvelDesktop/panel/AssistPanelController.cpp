@@ -85,8 +85,9 @@ std::unique_ptr<FloatingWindow> AssistPanelController::makeWindow(AssistWindowMo
     if (windowFactory_) return windowFactory_(mode);
     const WindowFill fill =
         environment_.desktop.windowing->isCompositing() ? WindowFill::translucent : WindowFill::opaque;
-    if (mode == AssistWindowMode::normal) return std::make_unique<MirvelAssistWindow>(defaultPanelSize, fill);
-    return std::make_unique<MirvelFloatingPanel>(defaultPanelSize, false, fill);
+    const auto& windowing = environment_.desktop.windowing;
+    if (mode == AssistWindowMode::normal) return std::make_unique<MirvelAssistWindow>(defaultPanelSize, fill, windowing);
+    return std::make_unique<MirvelFloatingPanel>(defaultPanelSize, false, fill, windowing);
 }
 
 QCoro::Task<void> AssistPanelController::runShortcutFlow(std::optional<RunningApplication> source,

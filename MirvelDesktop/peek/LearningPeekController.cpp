@@ -31,7 +31,8 @@ LearningPeekController::LearningPeekController(AppEnvironment environment, QObje
                             [this](const InputEvent& event) { handleClickOutside(event); }) {
     const WindowFill fill =
         environment_.desktop.windowing->isCompositing() ? WindowFill::translucent : WindowFill::opaque;
-    panel_ = std::make_unique<MirvelFloatingPanel>(windowSize(learningPeekMetrics::initialContentSize), true, fill);
+    panel_ = std::make_unique<MirvelFloatingPanel>(windowSize(learningPeekMetrics::initialContentSize), true, fill,
+                                                   environment_.desktop.windowing);
     panel_->setWindowTitle("Learning Peek");
     panel_->setMovableByBackground(true);
 

@@ -22,6 +22,11 @@ public:
     // Calls the handler on the main thread each time Mirvel becomes or stops being the active
     // application, with the new state. One handler at a time; an empty one stops the calls.
     virtual void setActivationHandler(ActivationHandler handler) = 0;
+    // Whether the window manager may give one of Mirvel's top-level windows (its native id) the
+    // keyboard. One that does not accept it is never given it, whatever the manager makes of the
+    // window mapping, rising or the window that had the keyboard going; an activation requested
+    // for it moves nothing. Takes effect before any later request about the window.
+    virtual void setAcceptsFocus(std::uintptr_t windowId, bool accepts) = 0;
     // Whether a compositing manager runs, so that windows can have translucent areas.
     virtual bool isCompositing() const = 0;
 };

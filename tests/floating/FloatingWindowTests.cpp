@@ -1,12 +1,18 @@
 #include "floating/ContentRounding.h"
 #include "floating/MirvelAssistWindow.h"
 #include "floating/MirvelFloatingPanel.h"
+#include "platform/simulated/SimulatedWindowingSystem.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
 
 namespace mirvel {
 namespace {
@@ -25,10 +31,12 @@ void ensureApplication() {
 class FloatingWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { ensureApplication(); }
+
+    std::shared_ptr<SimulatedWindowingSystem> windowing_ = std::make_shared<SimulatedWindowingSystem>();
 };
 
 TEST_F(FloatingWindowTest, TheTwoKindsFloatOrNotAndOnlyThePanelStaysOutOfTheTaskBar) {
-    MirvelFloatingPanel panel(QSize(460, 900), false, WindowFill::translucent);
+    MirvelFloatingPanel panel(QSize(460, 900), false, WindowFill::translucent, windowing_);
     EXPECT_EQ(panel.windowType(), Qt::Tool);
     EXPECT_TRUE(panel.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(panel.isFloatingLevel());
@@ -38,19 +46,19 @@ TEST_F(FloatingWindowTest, TheTwoKindsFloatOrNotAndOnlyThePanelStaysOutOfTheTask
     EXPECT_EQ(panel.windowTitle(), "Mirvel");
     EXPECT_EQ(panel.size(), QSize(460, 900));
 
-    MirvelFloatingPanel peek(QSize(340, 184), true, WindowFill::opaque);
+    MirvelFloatingPanel peek(QSize(340, 184), true, WindowFill::opaque, windowing_);
     EXPECT_FALSE(peek.isMovableByBackground());
     EXPECT_FALSE(peek.testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_TRUE(peek.autoFillBackground());
 
-    MirvelAssistWindow window(QSize(460, 900), WindowFill::translucent);
+    MirvelAssistWindow window(QSize(460, 900), WindowFill::translucent, windowing_);
     EXPECT_EQ(window.windowType(), Qt::Window);
     EXPECT_FALSE(window.isFloatingLevel());
     EXPECT_TRUE(window.isMovableByBackground());
 }
 
 TEST_F(FloatingWindowTest, EscapeHidesTheWindowAndShowingItAgainKeepsItsContent) {
-    MirvelFloatingPanel panel(QSize(460, 900), false, WindowFill::opaque);
+    MirvelFloatingPanel panel(QSize(460, 900), false, WindowFill::opaque, windowing_);
     auto* content = new QLabel("answer");
     panel.setContent(content);
     panel.orderFront(false);
@@ -67,8 +75,8 @@ TEST_F(FloatingWindowTest, EscapeHidesTheWindowAndShowingItAgainKeepsItsContent)
 }
 
 TEST_F(FloatingWindowTest, ContentMovesBetweenWindowsAndTheLevelChangesWhileShown) {
-    MirvelFloatingPanel panel(QSize(460, 900), false, WindowFill::opaque);
-    MirvelAssistWindow window(QSize(460, 900), WindowFill::opaque);
+    MirvelFloatingPanel panel(QSize(460, 900), false, WindowFill::opaque, windowing_);
+    MirvelAssistWindow window(QSize(460, 900), WindowFill::opaque, windowing_);
     QLabel content("answer");
     panel.setContent(&content);
     panel.setContent(nullptr);
@@ -86,15 +94,44 @@ TEST_F(FloatingWindowTest, ContentMovesBetweenWindowsAndTheLevelChangesWhileShow
     window.setContent(nullptr);
 }
 
+// Brought to the front without the keyboard, either kind of window accepts none, so that no
+// window manager can hand it the keyboard; brought with it, or clicked into, it accepts it.
+TEST_F(FloatingWindowTest, BroughtWithoutTheKeyboardAWindowAcceptsNoneUntilBroughtWithItOrClickedInto) {
+    MirvelFloatingPanel panel(QSize(460, 900), false, WindowFill::opaque, windowing_);
+    MirvelAssistWindow window(QSize(460, 900), WindowFill::opaque, windowing_);
+    for (FloatingWindowWidget* shown : std::initializer_list<FloatingWindowWidget*>{&panel, &window}) {
+        const auto acceptsFocus = [&] {
+            const bool told = windowing_->acceptsFocus.at(shown->winId());
+            EXPECT_EQ(told, !shown->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+            return told;
+        };
+        shown->orderFront(false);
+        EXPECT_FALSE(acceptsFocus());
+        shown->orderFront(false);
+        EXPECT_FALSE(acceptsFocus()) << "a window already shown comes to the front as it came first";
+
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(shown->windowHandle(), &press);
+        EXPECT_TRUE(acceptsFocus());
+
+        shown->orderFront(false);
+        EXPECT_FALSE(acceptsFocus());
+        shown->orderFront(true);
+        EXPECT_TRUE(acceptsFocus());
+        shown->orderOut();
+    }
+}
+
 TEST_F(FloatingWindowTest, LockedWindowsCannotBeResized) {
-    MirvelFloatingPanel panel(QSize(460, 900), false, WindowFill::opaque);
+    MirvelFloatingPanel panel(QSize(460, 900), false, WindowFill::opaque, windowing_);
     panel.lockContentSize(QSize(460, 851));
     EXPECT_EQ(panel.minimumSize(), QSize(460, 851));
     EXPECT_EQ(panel.maximumSize(), QSize(460, 851));
 }
 
 TEST_F(FloatingWindowTest, RoundedContentIsClippedToItsCornersAtEverySize) {
-    MirvelFloatingPanel peek(QSize(340, 184), true, WindowFill::opaque);
+    MirvelFloatingPanel peek(QSize(340, 184), true, WindowFill::opaque, windowing_);
     auto* view = new QLabel("card");
     peek.setContent(view);
     applyContentRounding(peek, *view);

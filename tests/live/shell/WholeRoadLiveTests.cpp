@@ -337,6 +337,54 @@ protected:
             << "a key typed after Mirvel's window came up did not reach the editor";
     }
 
+    // The editor's window as the window manager lists it.
+    std::uintptr_t windowOf(const LiveEditor& editor) {
+        std::optional<std::uintptr_t> window;
+        runEventsUntil([&] { return (window = probe_.clientWindowOf(static_cast<pid_t>(editor.processId()))).has_value(); });
+        return window.value_or(0);
+    }
+
+    // The panel up beside the editor, which holds the focus, after a press on its selection.
+    void bringThePanelUpBeside(MirvelProcess& mirvel, const LiveEditor& editor) {
+        ASSERT_TRUE(editor.isReady());
+        ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor)) << "Mirvel did not hear that it was left";
+        const std::size_t completed = mirvel.count("Shortcut flow completed in ");
+        pressShortcut();
+        ASSERT_TRUE(runEventsUntil([&] { return mirvel.count("Shortcut flow completed in ") > completed; }));
+        ASSERT_TRUE(runEventsUntil([&] { return visibleWindowsTitled(mirvel.processId(), "Mirvel") == 1; }));
+    }
+
+    // The editor activated as a task bar or Alt+Tab activates it, with the panel still up, and
+    // the last line of its text selected instead of all of it.
+    void activateTheEditorAndSelectOtherText(MirvelProcess& mirvel, const LiveEditor& editor) {
+        testing::activateAsAPagerDoes(windowOf(editor));
+        ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor));
+        FakeInput input;
+        input.tap({"Control_L", "End"});
+        input.tap({"Shift_L", "Home"});
+    }
+
+    // The names of the applications the presses took as their sources.
+    static std::vector<std::string> pressSources(MirvelProcess& mirvel) {
+        std::vector<std::string> sources;
+        const std::string prefix = "Shortcut handler invoked. Source application: ";
+        for (const auto& message : mirvel.messages("AppLifecycle")) {
+            if (message.rfind(prefix, 0) == 0) sources.push_back(message.substr(prefix.size()));
+        }
+        return sources;
+    }
+
+    // The presses whose flows have ended, each in one of its ways.
+    static std::size_t endedFlows(MirvelProcess& mirvel) {
+        std::size_t ended = 0;
+        for (const char* end : {"Shortcut flow completed in ", "Ignoring stale shortcut flow ",
+                                "Shortcut flow presented the learning peek after ", "Shortcut flow failed to capture "})
+            ended += mirvel.count(end);
+        return ended;
+    }
+
+    static inline const QString twoLines = QStringLiteral("Please review the attached report.\nThanks for the quick reply.");
+
     testing::WindowStateProbe probe_;
 };
 
@@ -396,6 +444,66 @@ TEST_P(ShortcutFocus, TheLibrarysQuickAssistBringsThePanelWithTheKeyboard) {
     FakeInput().tap({"Escape"});
     EXPECT_TRUE(runEventsUntil([&] { return visibleWindowsTitled(process, "Mirvel") == 0; }))
         << "the panel did not get the keyboard";
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+// The editor brought back as a task bar does it, while the panel is still up: the panel that comes
+// again for other text leaves the keyboard in the editor.
+TEST_P(ShortcutFocus, ThePanelComingAgainLeavesTheKeyboardInTheEditorActivatedFromATaskBar) {
+    MirvelProcess& mirvel = startMirvelAndUseTheLibrary(false);
+    LiveEditor editor(desktop_->environment(), twoLines, true);
+    bringThePanelUpBeside(mirvel, editor);
+    activateTheEditorAndSelectOtherText(mirvel, editor);
+
+    pressShortcut();
+    ASSERT_TRUE(runEventsUntil([&] { return mirvel.count("Shortcut flow completed in ") == 2; }));
+    expectTheEditorKeepsTheKeyboard(editor);
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+// The window the panel's selection came from closed under the panel: the manager hands the
+// keyboard on, never to the panel, and a press in the next editor leaves the keyboard there.
+TEST_P(ShortcutFocus, AfterTheSourceWindowClosedUnderThePanelTheNextEditorKeepsTheKeyboard) {
+    MirvelProcess& mirvel = startMirvelAndUseTheLibrary(false);
+    std::size_t activations = 0;
+    {
+        LiveEditor source(desktop_->environment(), twoLines, true);
+        bringThePanelUpBeside(mirvel, source);
+        activations = mirvel.count("Application became active.");
+        FakeInput().tap({"Alt_L", "F4"});
+        ASSERT_TRUE(runEventsUntil([&] { return !probe_.clientWindowOf(static_cast<pid_t>(source.processId())); }));
+    }
+
+    LiveEditor next(desktop_->environment(), QStringLiteral("See you at the meeting tomorrow."), true);
+    ASSERT_TRUE(next.isReady());
+    ASSERT_TRUE(editorHoldsTheFocus(mirvel, next));
+    EXPECT_EQ(mirvel.count("Application became active."), activations) << "the keyboard went to Mirvel's panel";
+    pressShortcut();
+    ASSERT_TRUE(runEventsUntil([&] { return mirvel.count("Shortcut flow completed in ") == 2; }));
+    expectTheEditorKeepsTheKeyboard(next);
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+// A press 0.15 s after another, as a user who presses again at once: both take the editor as
+// their source, so nothing is copied from Mirvel's own panel and no learning peek comes of it.
+TEST_P(ShortcutFocus, APressRightAfterAnotherTakesTheEditorAsItsSourceNeverMirvel) {
+    MirvelProcess& mirvel = startMirvelAndUseTheLibrary(false);
+    LiveEditor editor(desktop_->environment(), twoLines, true);
+    bringThePanelUpBeside(mirvel, editor);
+    activateTheEditorAndSelectOtherText(mirvel, editor);
+
+    pressShortcut();
+    runEventsFor(std::chrono::milliseconds(150));
+    pressShortcut();
+    ASSERT_TRUE(runEventsUntil([&] { return endedFlows(mirvel) == 3; }));
+    const auto sources = pressSources(mirvel);
+    ASSERT_EQ(sources.size(), 3u);
+    EXPECT_EQ(sources[1], sources[0]) << "a press took Mirvel as its source";
+    EXPECT_EQ(sources[2], sources[0]) << "a press took Mirvel as its source";
+    EXPECT_EQ(mirvel.count("Shortcut flow presented the learning peek after "), 0u);
+    EXPECT_EQ(mirvel.count("Accessibility capture was unavailable for "), 0u) << "a copy was synthesized";
+    EXPECT_EQ(visibleWindowsTitled(mirvel.processId(), "Learning Peek"), 0);
+    expectTheEditorKeepsTheKeyboard(editor);
     EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
 }
 

@@ -192,6 +192,19 @@ WindowManager::WindowManager(WindowManagerKind kind)
 
 WindowManager::~WindowManager() = default;
 
+void activateAsAPagerDoes(std::uintptr_t window) {
+    Display* display = XOpenDisplay(nullptr);
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = static_cast<Window>(window);
+    message.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = 2;
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    XCloseDisplay(display);
+}
+
 FocusedEditor::FocusedEditor(const QString& editorProgram, const QString& instanceName)
     : editor_(editorProgram, {"-name", instanceName}), started_(editor_.waitForLine("ready")) {}
 

@@ -79,6 +79,10 @@ private:
     HelperProcess process_;
 };
 
+// Asks the window manager to activate the window as a task bar or Alt+Tab does: a
+// _NET_ACTIVE_WINDOW request that names a pager as its source.
+void activateAsAPagerDoes(std::uintptr_t window);
+
 // The helper editor holding the focus on a desktop with Openbox, beside which the floating
 // windows' tests show theirs. The editor is up before the manager, which adopts it as it starts:
 // a window that maps while the manager is still starting can be missed by it.

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <vector>
 
@@ -55,6 +56,17 @@ std::uintptr_t WindowStateProbe::inputFocus() const {
 bool WindowStateProbe::isViewable(std::uintptr_t window) const {
     XWindowAttributes attributes{};
     return XGetWindowAttributes(impl_->display, Window(window), &attributes) && attributes.map_state == IsViewable;
+}
+
+bool WindowStateProbe::asksForTheKeyboard(std::uintptr_t window) const {
+    // The input hint is the second item of WM_HINTS, read when the first item's InputHint flag says so.
+    const auto hints = impl_->property(Window(window), "WM_HINTS", XA_WM_HINTS);
+    if (hints.size() >= 2 && (hints[0] & InputHint) && hints[1]) return true;
+    const Atom takeFocus = XInternAtom(impl_->display, "WM_TAKE_FOCUS", False);
+    for (const auto protocol : impl_->property(Window(window), "WM_PROTOCOLS", XA_ATOM)) {
+        if (protocol == takeFocus) return true;
+    }
+    return false;
 }
 
 bool WindowStateProbe::hasState(std::uintptr_t window, const std::string& state) const {

@@ -51,5 +51,31 @@ TEST_F(WindowingSystemLive, TheActiveStateFollowsTheKeyboardIntoMirvelsWindowAnd
     EXPECT_EQ(told_, (std::vector{true, false}));
 }
 
+// A window that does not accept the keyboard is not given it, even when asked for on the user's
+// behalf; accepting it again, it is given it.
+TEST_F(WindowingSystemLive, AWindowThatDoesNotAcceptTheKeyboardIsNotGivenItUntilItAcceptsItAgain) {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Panel"));
+    window.show();
+    const auto id = window.winId();
+    const testing::WindowStateProbe& probe = editor_.probe();
+    ASSERT_TRUE(runEventsUntil([&] { return probe.isViewable(id); }));
+
+    EXPECT_TRUE(probe.asksForTheKeyboard(id));
+    windowing_.setAcceptsFocus(id, false);
+    // Neither by the input hint nor by the offer of WM_TAKE_FOCUS, during which some managers move
+    // the keyboard away from where it was.
+    EXPECT_FALSE(probe.asksForTheKeyboard(id));
+    ASSERT_TRUE(editor_.focus());
+    ASSERT_TRUE(windowing_.requestActivation(id));
+    testing::runEventsFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(editor_.focusIsOn(editor_.window())) << "the keyboard left the editor";
+
+    windowing_.setAcceptsFocus(id, true);
+    EXPECT_TRUE(probe.asksForTheKeyboard(id));
+    ASSERT_TRUE(windowing_.requestActivation(id));
+    EXPECT_TRUE(runEventsUntil([&] { return editor_.focusIsOn(id); }));
+}
+
 }  // namespace
 }  // namespace mirvel

@@ -8,10 +8,14 @@
 
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11DesktopWindows.h"
+#include "platform/linux/x11/X11ErrorTrap.h"
 
+#include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace mirvel {
 
@@ -54,6 +58,35 @@ bool X11WindowingSystem::isApplicationActive() const {
 }
 
 void X11WindowingSystem::setActivationHandler(ActivationHandler handler) { activationHandler_ = std::move(handler); }
+
+void X11WindowingSystem::setAcceptsFocus(std::uintptr_t windowId, bool accepts) {
+    Display* display = connection_->display();
+    const auto window = static_cast<Window>(windowId);
+    X11ErrorTrap trap(display);
+    // A window without the input hint that still takes part in WM_TAKE_FOCUS is "globally
+    // active": managers offer it the keyboard on every occasion and leave it to the window, and
+    // some move the focus away from where it was meanwhile. Out of both, it is offered nothing.
+    const std::unique_ptr<XWMHints, int (*)(void*)> existing(XGetWMHints(display, window), XFree);
+    XWMHints hints = existing ? *existing : XWMHints{};
+    hints.flags |= InputHint;
+    hints.input = accepts ? True : False;
+    XSetWMHints(display, window, &hints);
+
+    const Atom takeFocus = connection_->atom("WM_TAKE_FOCUS");
+    Atom* listed = nullptr;
+    int count = 0;
+    std::vector<Atom> protocols;
+    if (XGetWMProtocols(display, window, &listed, &count) && listed) {
+        protocols.assign(listed, listed + count);
+        XFree(listed);
+    }
+    std::erase(protocols, takeFocus);
+    if (accepts) protocols.push_back(takeFocus);
+    XSetWMProtocols(display, window, protocols.data(), static_cast<int>(protocols.size()));
+    // The manager hears of both before any request that the toolkit sends next on its own
+    // connection.
+    XSync(display, False);
+}
 
 bool X11WindowingSystem::isCompositing() const {
     // A compositing manager owns the selection named after the screen it composites.

@@ -6,6 +6,7 @@
 #include "floating/PanelPlacement.h"
 #include "floating/ScreenChoice.h"
 #include "platform/linux/QtScreens.h"
+#include "platform/linux/x11/X11WindowingSystem.h"
 #include "platform/simulated/RecordingLog.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -29,7 +31,8 @@ int main(int argc, char** argv) {
 
     mirvel::QtScreens screens;
     mirvel::RecordingLog log;
-    mirvel::MirvelFloatingPanel panel(QSize(460, 900), false, mirvel::WindowFill::opaque);
+    mirvel::MirvelFloatingPanel panel(QSize(460, 900), false, mirvel::WindowFill::opaque,
+                                      std::make_shared<mirvel::X11WindowingSystem>());
     const auto chosen = mirvel::screenUnderMouse(screens);
     mirvel::placePanel(panel, {460, 900}, screens, mirvel::Logger(log, "AssistPanel"));
     panel.orderFront(false);
