@@ -91,8 +91,11 @@ QCoro::Task<void> LiveContextCaptureBackend::prepare(Self self) {
 
 std::optional<RunningApplication> LiveContextCaptureBackend::resolveSourceApplication(
     const std::optional<RunningApplication>& application) const {
-    if (application) return application;
     const pid_t ownProcess = platform_.workspace.ownProcessIdentifier();
+    // Mirvel's own window can be in front when the shortcut fires (the user clicked into the
+    // panel, or a window manager handed it the keyboard): a copy from it or a paste into it would
+    // only move Mirvel's own text around, so the source is looked for as when none was given.
+    if (application && application->processIdentifier != ownProcess) return application;
     if (platform_.trust.isProcessTrusted()) {
         if (const auto systemWide = platform_.accessibility.systemWideElement()) {
             if (const auto focused = element_reads::elementAttribute(ax::focusedApplication, *systemWide)) {

@@ -128,17 +128,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "Failed to capture a selection from Notes after 680 ms.", true}),
     [](const ::testing::TestParamInfo<DecisionCase>& info) { return info.param.name; });
 
-TEST(CaptureFlow, FailsWithoutASourceApplication) {
+// With Mirvel itself in front, a press finds no source, whether it names Mirvel or nothing: nothing
+// is copied from Mirvel's own window, nor pasted into it.
+TEST(CaptureFlow, FailsWithoutASourceApplicationOtherThanMirvel) {
     CaptureDesktop fixture;
     fixture.desktop.workspace.frontmost = fixture.desktop.workspace.ownProcessIdentifier();
-    fixture.desktop.addApplication(fixture.desktop.workspace.ownProcessIdentifier(), "Mirvel");
+    const auto mirvel = fixture.desktop.addApplication(fixture.desktop.workspace.ownProcessIdentifier(), "Mirvel").info;
     const AccessibilityContextCaptureService service(fixture.platform());
 
-    const auto outcome = start(service.captureSelection(std::nullopt));
-    fixture.desktop.scheduler.runUntilIdle();
+    for (const auto& given : {std::optional<RunningApplication>(), std::optional<RunningApplication>(mirvel)}) {
+        const auto capture = start(service.captureSelection(given));
+        fixture.desktop.scheduler.runUntilIdle();
+        EXPECT_EQ(errorKind(*capture), ContextCaptureError::Kind::missingFrontmostApp);
+        EXPECT_EQ(fixture.desktop.log.messages().back(), "Failed to resolve a source application after 80 ms.");
 
-    EXPECT_EQ(errorKind(*outcome), ContextCaptureError::Kind::missingFrontmostApp);
-    EXPECT_EQ(fixture.desktop.log.messages().back(), "Failed to resolve a source application after 80 ms.");
+        const auto replacement = start(service.replaceSelection("Kindly review the report.", given));
+        fixture.desktop.scheduler.runUntilIdle();
+        EXPECT_EQ(errorKind(*replacement), ContextCaptureError::Kind::missingFrontmostApp);
+    }
     EXPECT_TRUE(fixture.desktop.keyboard.posted.empty());
 }
 
@@ -444,10 +451,12 @@ TEST(SourceApplication, GivenThenAccessibilityFocusThenFrontmostButNeverMirvel) 
     auto& systemWide = fixture.desktop.accessibility.systemWide();
     const LiveContextCaptureBackend backend(fixture.platform());
 
-    EXPECT_EQ(backend.resolveSourceApplication(mirvel), mirvel);  // a given application is never second-guessed
+    EXPECT_EQ(backend.resolveSourceApplication(mail), mail);  // another given application is taken as it is
 
     systemWide.setElement(ax::focusedApplication, fixture.desktop.accessibility.makeElement(300));
     EXPECT_EQ(backend.resolveSourceApplication(std::nullopt), mail);
+    // Mirvel given as the one in front is looked past, as if none were given.
+    EXPECT_EQ(backend.resolveSourceApplication(mirvel), mail);
 
     fixture.desktop.trust.trusted = false;
     EXPECT_EQ(backend.resolveSourceApplication(std::nullopt), fixture.sourceInfo());
@@ -459,6 +468,7 @@ TEST(SourceApplication, GivenThenAccessibilityFocusThenFrontmostButNeverMirvel) 
 
     fixture.desktop.workspace.frontmost = own;
     EXPECT_EQ(backend.resolveSourceApplication(std::nullopt), std::nullopt);
+    EXPECT_EQ(backend.resolveSourceApplication(mirvel), std::nullopt);
     fixture.desktop.workspace.frontmost = std::nullopt;
     EXPECT_EQ(backend.resolveSourceApplication(std::nullopt), std::nullopt);
 }
