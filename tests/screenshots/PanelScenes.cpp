@@ -1,9 +1,10 @@
 // The assist panel in every state it shows: the welcome, the prompt to configure a model, an
 // answer streaming in (writing and reading) and finished (writing saved and unsaved, reading
 // with and without a translation), a rewrite that could not be pasted, and the failures of a
-// request and of a capture.
+// request and of a capture (nothing selected, or a clipboard that could not be saved).
 #include "ScreenshotScene.h"
 
+#include "capture/ContextCaptureError.h"
 #include "panel/views/AssistPanelView.h"
 #include "panel/views/PanelSamples.h"
 
@@ -105,6 +106,16 @@ const SceneRegistration captureFailure{"panel-capture-failure", [] {
     AssistPanelContentInputs inputs;
     inputs.state = AssistPanelViewState::failed("Mirvel could not capture any selected text from the current app.");
     inputs.lastCaptureFailureMessage = "Mirvel could not capture any selected text from the current app.";
+    inputs.selectedProvider = LLMProviderKind::openAI;
+    return panel(inputs);
+}};
+
+// The selection needed a copy, and the clipboard could not be saved in full first.
+const SceneRegistration selectionNotCopied{"panel-selection-not-copied", [] {
+    const std::string message(ContextCaptureError::userFacingText(ContextCaptureError::Kind::selectionNotCopied));
+    AssistPanelContentInputs inputs;
+    inputs.state = AssistPanelViewState::failed(message);
+    inputs.lastCaptureFailureMessage = message;
     inputs.selectedProvider = LLMProviderKind::openAI;
     return panel(inputs);
 }};
