@@ -16,6 +16,7 @@ constexpr std::size_t ancestorLimit = 4;
 std::optional<SelectedTextCapture> selectedTextAttribute(const AccessibilityElement& element) {
     const auto value = element.attribute(ax::selectedText);
     if (!value) return std::nullopt;
+    if (value->as<AccessibilityInexactValue>()) return SelectedTextCapture{.source = "AXSelectedText", .inexact = true};
     if (const auto* text = value->as<std::string>()) {
         return SelectedTextCapture{*text, "AXSelectedText", std::nullopt, element_reads::valueLength(element)};
     }
@@ -85,6 +86,16 @@ struct ScoredCandidate {
     std::int64_t score;
 };
 
+// The same selected text with more of the white space around it: a word processor's document
+// holds the line break that its paragraph's own range stops short of.
+bool holdsMoreOfTheEdges(const SelectionContext& part, const SelectionContext& whole) {
+    const auto& inner = part.selectionEdges;
+    const auto& outer = whole.selectionEdges;
+    return part.selectedText == whole.selectedText && outer.leading.ends_with(inner.leading) &&
+           outer.trailing.starts_with(inner.trailing) &&
+           outer.leading.size() + outer.trailing.size() > inner.leading.size() + inner.trailing.size();
+}
+
 // A selection across paragraphs shows in each paragraph's element as that paragraph's part, and
 // whole only in the element around them: the document, or the paragraph around a link. So an
 // ancestor among the candidates whose selection holds the chosen one's and more reads the
@@ -94,9 +105,11 @@ std::size_t wholeSelectionAround(const std::vector<ScoredCandidate>& scored, std
         moved = false;
         for (const std::size_t ancestor : scored[chosen].ancestors) {
             const auto around = std::find_if(scored.begin(), scored.end(), [&](const ScoredCandidate& candidate) {
+                const auto& part = scored[chosen].context;
                 return candidate.hash == ancestor &&
-                       ClipboardSelectionTextReader::isProperPartOf(scored[chosen].context.selectedText.str(),
-                                                                   candidate.context.selectedText.str());
+                       (ClipboardSelectionTextReader::isProperPartOf(part.selectedText.str(),
+                                                                    candidate.context.selectedText.str()) ||
+                        holdsMoreOfTheEdges(part, candidate.context));
             });
             if (around == scored.end()) continue;
             chosen = static_cast<std::size_t>(around - scored.begin());
@@ -142,6 +155,8 @@ std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilityS
         const auto& candidate = candidates[index];
         const auto capture = selectedTextCapture(*candidate);
         if (!capture) continue;
+        // Its neighbours hold parts of the same selection at most: the copy reads it exactly.
+        if (capture->inexact) return std::nullopt;
         const auto text = unicode::trimmedOrNil(capture->text);
         if (!text) continue;
         const auto role = element_reads::stringAttribute(ax::role, *candidate);

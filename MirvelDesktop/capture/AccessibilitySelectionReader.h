@@ -17,6 +17,8 @@ struct SelectedTextCapture {
     std::string source;
     std::optional<std::string> selectedRange;
     std::optional<std::int64_t> valueLength;
+    // The element holds a selection that cannot be read exactly; `text` is empty.
+    bool inexact = false;
     bool operator==(const SelectedTextCapture&) const = default;
 };
 

@@ -60,6 +60,13 @@ struct AccessibilityTextMarkerRange {
     bool operator==(const AccessibilityTextMarkerRange&) const = default;
 };
 
+// A value the element holds but that cannot be read exactly: a selected text whose offsets the
+// element counts in units its own numbers do not tell. Read as it is, it would come out shifted
+// or lengthened; a reader that meets it takes the selection some other way.
+struct AccessibilityInexactValue {
+    bool operator==(const AccessibilityInexactValue&) const = default;
+};
+
 struct AccessibilityValue;
 using AccessibilityValueList = std::vector<AccessibilityValue>;
 
@@ -68,7 +75,8 @@ using AccessibilityValueList = std::vector<AccessibilityValue>;
 struct AccessibilityValue {
     using Storage = std::variant<std::string, AccessibilityAttributedText, bool, double, AccessibilityElementRef,
                                  AccessibilityValueList, AccessibilityRange, AccessibilityPoint, AccessibilitySize,
-                                 AccessibilityRect, AccessibilityUrl, AccessibilityTextMarkerRange>;
+                                 AccessibilityRect, AccessibilityUrl, AccessibilityTextMarkerRange,
+                                 AccessibilityInexactValue>;
     Storage storage;
 
     template <typename T>

@@ -333,6 +333,31 @@ TEST(ReadSelection, PrefersAnAncestorWhoseSelectionHoldsTheBestOnesAndMore) {
     const auto same = reader.readAccessibilitySelection({second}, "Writer", std::nullopt, false);
     ASSERT_TRUE(same);
     EXPECT_EQ(same->focusedElementRole, Text("AXStaticText"));
+
+    // The same text with the line break before it that the paragraph's own range stops short of.
+    document->set(ax::selectedText, text("\nThe middle"));
+    const auto withBreak = reader.readAccessibilitySelection({second}, "Writer", std::nullopt, false);
+    ASSERT_TRUE(withBreak);
+    EXPECT_EQ(withBreak->focusedElementRole, Text("AXDocument"));
+    EXPECT_EQ(withBreak->selectionEdges, (SelectionEdges{"\n", ""}));
+}
+
+// A selection that the platform cannot read exactly in one element shows in its neighbours as
+// parts at most: the reading gives nothing, so that the capture copies it instead.
+TEST(ReadSelection, AnElementWhoseSelectionCannotBeReadExactlySpoilsTheWholeReading) {
+    CaptureDesktop fixture("Web Browser");
+    auto page = fixture.element("AXWebArea");
+    auto first = fixture.element("AXStaticText");
+    auto second = fixture.element("AXStaticText");
+    page->appendChild(first).appendChild(second);
+    page->set(ax::selectedText, {AccessibilityInexactValue{}});
+    first->set(ax::selectedText, {AccessibilityInexactValue{}});
+    second->set(ax::selectedText, text("Golf hotel"));
+
+    const AccessibilitySelectionReader reader(fixture.desktop.accessibility);
+    EXPECT_EQ(reader.readAccessibilitySelection({second}, "Web Browser", std::nullopt, true), std::nullopt);
+    EXPECT_EQ(AccessibilitySelectionReader::selectedTextCapture(*first),
+              (SelectedTextCapture{.source = "AXSelectedText", .inexact = true}));
 }
 
 TEST(PageMetadata, ReadsTheFirstNonBlankValuesAroundTheFocus) {

@@ -334,21 +334,88 @@ TEST_F(LiveAccessibility, ASelectionAcrossParagraphsIsReadWholeWithItsLineBreaks
     }
 }
 
-// Browsers add to what is selected (a zero width no-break space after an emoji) or count the
-// offsets of their text reads in UTF-16 units where the selection counts characters, which cut
-// the last character off each paragraph holding an emoji: the selection is read exactly.
-TEST_F(LiveAccessibility, ASelectionWithEmojiIsReadExactlyWhateverUnitsTheBrowserCountsIn) {
-    AccessibleHelperProcess helper(live::PublishedTree{R"({"name": "Web Browser", "windows": [{
-      "role": "frame", "states": ["active", "showing"], "children": [
-        {"id": "page", "role": "document web", "states": ["focusable", "showing", "read only"],
-         "text": "\uFFFC\uFFFC", "selections": [[0, 2]], "textReadsInUtf16": true, "children": [
-           {"role": "paragraph", "states": ["showing"], "text": "Alpha \uD83D\uDE42 bravo.", "selections": [[0, 14]],
-            "textReadsInUtf16": true},
-           {"role": "paragraph", "states": ["showing"], "text": "Kilo \uD83D\uDE42\uFEFF lima.",
-            "selections": [[0, 13]], "textReadsInUtf16": true}]}]}], "focus": "page"})"});
-    ASSERT_TRUE(helper.isReady());
-    const AtspiAccessibility accessibility;
-    EXPECT_TRUE(focusedSelection(accessibility, helper, "Alpha \U0001F642 bravo.\nKilo \U0001F642 lima."));
+// A text with an emoji, as an editor shows it, in each of the three ways toolkits count its
+// offsets: selected before, around, just after and right after the emoji; and a page whose two
+// paragraphs hold it, selected across both. Selections and carets are given in characters;
+// the helper reports them in its counting.
+std::string countingTree(const std::string& counting) {
+    const auto entry = [&](const char* name, const char* selection, int caret) {
+        return R"({"role": "text", "name": ")" + std::string(name) +
+               R"(", "states": ["showing", "editable", "multi line"], "text": "Golf hotel café naïve 😀 kilo lima.",
+                  "selections": [)" + selection + R"(], "caret": )" + std::to_string(caret) + R"(, "counting": ")" +
+               counting + R"("})";
+    };
+    return R"({"name": "Editor", "windows": [{"role": "frame", "name": "Counting",
+      "states": ["active", "showing"], "children": [)" +
+           entry("before", "[5, 10]", 10) + "," + entry("around", "[16, 28]", 28) + "," + entry("inside", "[23, 28]", 28) +
+           "," + entry("after", "[24, 33]", 24) + R"(,
+        {"id": "page", "role": "document web", "name": "page", "states": ["focusable", "showing", "read only"],
+         "text": "\uFFFC\uFFFC", "selections": [[0, 2]], "caret": -1, "counting": ")" +
+           counting + R"(", "children": [
+           {"role": "paragraph", "states": ["showing"], "text": "Alpha 😀 bravo.", "selections": [[6, 14]], "caret": -1,
+            "counting": ")" + counting + R"("},
+           {"role": "paragraph", "states": ["showing"], "text": "Golf hotel café naïve 😀 kilo lima.",
+            "selections": [[0, 23]], "caret": 23, "counting": ")" + counting + R"("}]}]}]})";
+}
+
+// The captured text is exactly the selection, never shifted or one character longer; where the
+// element's numbers cannot tell how it counts, it gives no text (and the capture takes a copy).
+TEST_F(LiveAccessibility, ASelectionByAnEmojiIsReadExactlyHoweverTheToolkitCounts) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;  // nothing: cannot be read exactly
+        AccessibilityRange range;
+    };
+    const std::string page = "\U0001F600 bravo.\nGolf hotel caf\u00E9 na\u00EFve \U0001F600";
+    const std::pair<std::string, std::vector<Case>> countings[] = {
+        {"characters",
+         {{"before", "hotel", {5, 5}},
+          {"around", "na\u00EFve \U0001F600 kilo", {16, 13}},
+          {"inside", " kilo", {24, 5}},
+          {"after", "kilo lima", {25, 9}},
+          {"page", page, {}}}},
+        {"utf16 units",
+         {{"before", "hotel", {5, 5}},
+          {"around", "na\u00EFve \U0001F600 kilo", {16, 13}},
+          {"inside", " kilo", {24, 5}},
+          {"after", "kilo lima", {25, 9}},
+          {"page", page, {}}}},
+        // The caret tells where the selection ends; a selection end inside the emoji comes out as
+        // (0, 0), and a paragraph without the caret cannot be told.
+        {"selections counted twice",
+         {{"before", "hotel", {5, 5}},
+          {"around", "na\u00EFve \U0001F600 kilo", {16, 13}},
+          {"inside", std::nullopt, {}},
+          {"after", "kilo lima", {25, 9}},
+          {"page", std::nullopt, {}}}},
+    };
+    for (const auto& [counting, cases] : countings) {
+        SCOPED_TRACE(counting);
+        AccessibleHelperProcess helper(live::PublishedTree{countingTree(counting)});
+        ASSERT_TRUE(helper.isReady());
+        const AtspiAccessibility accessibility;
+        const auto application = accessibility.applicationElement(helper.processIdentifier());
+        for (const auto& entry : cases) {
+            SCOPED_TRACE(entry.name);
+            AccessibilityElementRef element;
+            ASSERT_TRUE(waitUntil([&] { return (element = descendantTitled(application, entry.name)) != nullptr; }));
+            const auto selected = element->attribute(ax::selectedText);
+            ASSERT_TRUE(selected);
+            if (entry.text)
+                EXPECT_EQ(textOf(element, ax::selectedText), entry.text);
+            else
+                EXPECT_TRUE(selected->as<AccessibilityInexactValue>());
+            // The page's own text is its placeholders.
+            if (entry.name == std::string_view("page")) continue;
+            const auto range = element->attribute(ax::selectedTextRange);
+            if (!entry.text) {
+                EXPECT_FALSE(range);
+                continue;
+            }
+            ASSERT_TRUE(range && range->as<AccessibilityRange>());
+            EXPECT_EQ(*range->as<AccessibilityRange>(), entry.range);
+        }
+    }
 }
 
 // A placeholder in a text without hypertext is an embedded child only when the children match
@@ -392,6 +459,100 @@ TEST_F(LiveAccessibility, TheReaderTakesTheWholeSelectionOverTheFocusedParagraph
         EXPECT_EQ(context->selectedText.str(), entry.selection);
         EXPECT_EQ(context->editability, entry.editability);
         EXPECT_EQ(context->focusedElementRole, Text(entry.role));
+    }
+}
+
+// One paragraph of a word processor's document or of a page: its selected ranges in characters
+// and its caret, -1 where it has none, as both give it for paragraphs without the caret.
+struct ParagraphShape {
+    const char* text;
+    const char* selections;
+    int caret;
+};
+
+std::string paragraphs(const std::vector<ParagraphShape>& shapes) {
+    std::string list;
+    for (const auto& shape : shapes) {
+        list += std::string(list.empty() ? "" : ",") + R"({"role": "paragraph", "states": ["showing", "editable"], "text": ")" +
+                shape.text + R"(", "selections": [)" + shape.selections + R"(], "caret": )" + std::to_string(shape.caret) +
+                (shape.caret >= 0 ? R"(, "id": "caret")" : "") + "}";
+    }
+    return list;
+}
+
+// A word processor's document, without text of its own; the paragraph with the caret has the focus.
+std::string wordProcessorWith(const std::vector<ParagraphShape>& shapes) {
+    return R"({"name": "Word Processor", "focus": "caret", "windows": [{"role": "frame", "states": ["active", "showing"],
+      "children": [{"role": "document text", "states": ["showing", "editable", "focusable"], "children": [)" +
+           paragraphs(shapes) + "]}]}]}";
+}
+
+// A page in a browser: one placeholder per paragraph, and the range over them.
+std::string pageWith(const char* range, const std::vector<ParagraphShape>& shapes) {
+    std::string placeholders;
+    for (std::size_t index = 0; index < shapes.size(); ++index) placeholders += "\\uFFFC";
+    return R"({"name": "Web Browser", "focus": "page", "windows": [{"role": "frame", "states": ["active", "showing"],
+      "children": [{"id": "page", "role": "document web", "states": ["showing", "focusable", "editable"],
+       "text": ")" + placeholders + R"(", "selections": [)" + range + R"(], "caret": -1, "children": [)" +
+           paragraphs(shapes) + "]}]}]}";
+}
+
+// A selection that reaches into the next paragraph, even by nothing of its text, holds the line
+// break between them, and a blank line it crosses stays: the rewrite goes back between those
+// edges. Word processors show no range where the selection only reaches into a paragraph, or an
+// empty one; the caret, at the paragraph's start or end, tells. Browsers end their range before
+// the paragraph whose start the selection ends at, and begin it at the paragraph whose end it
+// starts from.
+TEST_F(LiveAccessibility, ASelectionKeepsTheParagraphBreaksItReachesAcross) {
+    const char* alpha = "Alpha bravo charlie delta echo foxtrot.";
+    struct Case {
+        const char* name;
+        std::string tree;
+        const char* text;
+        SelectionEdges edges;
+    };
+    const Case cases[] = {
+        {"a whole paragraph with its break, the caret at the next one's start",
+         wordProcessorWith({{alpha, "[0, 39]", -1}, {"Golf hotel.", "", 0}, {"Mike november.", "", -1}}), alpha,
+         {"", "\n"}},
+        {"the same, shown as an empty range at the next one's start",
+         wordProcessorWith({{alpha, "[0, 39]", -1}, {"Golf hotel.", "[0, 0]", 0}}), alpha, {"", "\n"}},
+        {"an empty paragraph crossed",
+         wordProcessorWith({{"Golf hotel.", "[0, 11]", -1}, {"", "", -1}, {"Mike november.", "[0, 14]", 14}}),
+         "Golf hotel.\n\nMike november.", {}},
+        {"an empty paragraph and the break after it",
+         wordProcessorWith({{"Golf hotel.", "[0, 11]", -1}, {"", "", -1}, {"Mike november.", "", 0}}), "Golf hotel.",
+         {"", "\n\n"}},
+        {"selected backwards to the end of the paragraph before",
+         wordProcessorWith({{alpha, "", 39}, {"Golf hotel.", "[0, 11]", -1}}), "Golf hotel.", {"\n", ""}},
+        {"an empty range at the end of the paragraph before",
+         wordProcessorWith({{alpha, "[39, 39]", -1}, {"Golf hotel.", "[0, 11]", 11}}), "Golf hotel.", {"\n", ""}},
+        {"the next paragraph holds no part of it",
+         wordProcessorWith({{alpha, "[0, 39]", 39}, {"Golf hotel.", "", -1}}), alpha, {}},
+        {"a page: the range ends before the paragraph with the caret at its start",
+         pageWith("[0, 1]", {{alpha, "[0, 39]", -1}, {"Golf hotel.", "", 0}, {"Mike november.", "", -1}}), alpha,
+         {"", "\n"}},
+        {"a page: the range begins at the paragraph it starts at the end of",
+         pageWith("[0, 2]", {{alpha, "", -1}, {"Golf hotel.", "[0, 11]", 11}}), "Golf hotel.", {"\n", ""}},
+        {"a page: a paragraph crossed without a range of its own is taken whole",
+         pageWith("[0, 3]", {{alpha, "[31, 39]", -1}, {"Golf hotel.", "", -1}, {"Mike november.", "[0, 4]", 4}}),
+         "foxtrot.\nGolf hotel.\nMike", {}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        AccessibleHelperProcess helper(live::PublishedTree{entry.tree});
+        ASSERT_TRUE(helper.isReady());
+        const AtspiAccessibility accessibility;
+        const RunningApplication application{.processIdentifier = helper.processIdentifier()};
+        const AccessibilitySelectionReader reader(accessibility);
+        std::optional<SelectionContext> context;
+        ASSERT_TRUE(waitUntil([&] {
+            context = reader.readAccessibilitySelection(reader.focusedElements(application), std::nullopt, std::nullopt,
+                                                        false);
+            return context.has_value();
+        }));
+        EXPECT_EQ(context->selectedText.str(), entry.text);
+        EXPECT_EQ(context->selectionEdges, entry.edges);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/AccessibilityElement.h"
 #include "platform/linux/atspi/AtspiRoleTable.h"
 #include "platform/linux/atspi/AtspiText.h"
+#include "platform/linux/atspi/AtspiTextOffsets.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,97 @@ TEST(AtspiText, RangesCountUtf16UnitsOfTheTextWithoutPlaceholders) {
     };
     for (const auto& entry : cases)
         EXPECT_EQ(atspi_text::utf16Range(entry.before, entry.selected), entry.expected) << entry.before;
+}
+
+// Each piece is a range ("r"), an element's selection laid out on its own ("b", its ranges after
+// a colon, "-" for none) or an inline piece ("i").
+std::string laidOut(std::initializer_list<std::string_view> pieces) {
+    atspi_text::LaidOutText text;
+    for (const auto piece : pieces) {
+        const auto content = piece.substr(2);
+        if (piece[0] == 'i') {
+            text.appendInline(content);
+            continue;
+        }
+        atspi_text::LaidOutText range;
+        range.appendInline(content);
+        if (piece[0] == 'r') {
+            text.appendRange(range);
+            continue;
+        }
+        atspi_text::LaidOutText block;
+        if (content != "-") block.appendRange(range);
+        text.appendBlock(block);
+    }
+    return text.text();
+}
+
+TEST(AtspiText, ASelectedRangeHoldsALineEvenWhenNothingOfItIsSelected) {
+    const std::pair<std::string, std::string_view> cases[] = {
+        {laidOut({"b:Alpha.", "b:"}), "Alpha.\n"},
+        {laidOut({"b:", "b:Golf."}), "\nGolf."},
+        {laidOut({"b:Golf.", "b:", "b:Mike."}), "Golf.\n\nMike."},
+        {laidOut({"b:Golf.", "b:-", "b:Mike."}), "Golf.\nMike."},
+        {laidOut({"r:", "r:"}), "\n"},
+        // A paragraph's own line break is not doubled; an inline piece after a block starts a line.
+        {laidOut({"b:Golf.\n", "b:Mike."}), "Golf.\nMike."},
+        {laidOut({"b:Golf.", "i:link", "i: text"}), "Golf.\nlink text"},
+        {laidOut({"i:", "b:-", "i:"}), ""},
+    };
+    for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
+}
+
+// A selection laid out on its own keeps the open line of an empty range at its end.
+TEST(AtspiText, AnElementsSelectionKeepsItsEmptyLastLineInsideAnother) {
+    atspi_text::LaidOutText section;
+    atspi_text::LaidOutText golf;
+    golf.appendInline("Golf.");
+    section.appendRange(golf);
+    section.appendRange({});
+    atspi_text::LaidOutText mike;
+    mike.appendInline("Mike.");
+    atspi_text::LaidOutText page;
+    page.appendBlock(section);
+    page.appendRange(mike);
+    EXPECT_EQ(page.text(), "Golf.\n\nMike.");
+}
+
+TEST(AtspiTextOffsets, TellsHowTheToolkitCountsFromItsOwnNumbers) {
+    using atspi_text::OffsetCounting;
+    // "Golf naïve 😀 kilo lima.": the emoji is character 11, "kilo" characters 13 to 17;
+    // 23 characters, 24 UTF-16 units.
+    const std::string_view text = "Golf na\xC3\xAFve \xF0\x9F\x98\x80 kilo lima.";
+    struct Case {
+        const char* name;
+        int count;
+        int caret;
+        atspi_text::CharacterRange reported;
+        std::optional<atspi_text::CountedOffsets> expected;
+    };
+    const Case cases[] = {
+        {"characters", 23, 17, {13, 17}, {{OffsetCounting::characters, {{13, 17}}, 17}}},
+        {"characters, the caret at the start", 23, 13, {13, 17}, {{OffsetCounting::characters, {{13, 17}}, 13}}},
+        {"UTF-16 units", 24, 18, {14, 18}, {{OffsetCounting::utf16Units, {{13, 17}}, 17}}},
+        {"UTF-16 units inside the emoji", 24, 12, {12, 18}, std::nullopt},
+        {"selections counted twice", 23, 17, {12, 16}, {{OffsetCounting::selectionsCountedTwice, {{13, 17}}, 17}}},
+        {"selections counted twice, the caret at the start", 23, 13, {12, 16},
+         {{OffsetCounting::selectionsCountedTwice, {{13, 17}}, 13}}},
+        // Before the emoji every counting agrees.
+        {"before the emoji", 23, 4, {0, 4}, {{OffsetCounting::characters, {{0, 4}}, 4}}},
+        // Around it, with the caret at the start that both readings share: it cannot be told.
+        {"around the emoji, the caret at the shared start", 23, 5, {5, 16}, std::nullopt},
+        {"no caret", 23, -1, {13, 17}, std::nullopt},
+        // A browser whose selection end falls inside the emoji reports (0, 0).
+        {"a failed conversion", 23, 13, {0, 0}, std::nullopt},
+        {"a count of neither", 30, 17, {13, 17}, std::nullopt},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(atspi_text::countedOffsets(text, entry.count, entry.caret, {entry.reported}), entry.expected)
+            << entry.name;
+    }
+    // Without characters beyond the basic plane there is nothing to tell.
+    EXPECT_EQ(atspi_text::countedOffsets("caf\xC3\xA9 au lait", 99, -1, {{5, 7}}),
+              (atspi_text::CountedOffsets{OffsetCounting::characters, {{5, 7}}, std::nullopt}));
 }
 
 }  // namespace

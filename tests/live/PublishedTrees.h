@@ -35,15 +35,18 @@ inline std::string webPage(bool hypertext = true, const std::string& focused = "
 inline constexpr const char* webPageSelection = "paragraph about tea.\nSecond one with a link inside.\nThird";
 
 // A word processor's document: no text of its own, one paragraph element per paragraph, each
-// with its part of the selection; the paragraph with the caret holds the focus.
+// with its part of the selection; the paragraph with the caret holds the focus, the others say
+// they have no caret.
 inline constexpr const char* wordProcessorDocument = R"({"name": "Word Processor", "windows": [{
   "id": "window", "role": "frame", "name": "Report - Writer", "states": ["active", "showing", "visible"],
   "children": [{"id": "document", "role": "document text", "states": ["showing", "editable", "focusable"], "children": [
-    {"id": "p1", "role": "paragraph", "states": ["showing", "editable"], "text": "An opening line.", "selections": [[3, 16]]},
+    {"id": "p1", "role": "paragraph", "states": ["showing", "editable"], "text": "An opening line.", "selections": [[3, 16]],
+     "caret": -1},
     {"id": "p2", "role": "paragraph", "states": ["showing", "editable", "focusable", "focused"], "text": "A middle line.",
      "selections": [[0, 14]], "caret": 14},
-    {"id": "p3", "role": "paragraph", "states": ["showing", "editable"], "text": "A closing line.", "selections": [[0, 9]]},
-    {"id": "p4", "role": "paragraph", "states": ["showing", "editable"], "text": "Not selected."}
+    {"id": "p3", "role": "paragraph", "states": ["showing", "editable"], "text": "A closing line.", "selections": [[0, 9]],
+     "caret": -1},
+    {"id": "p4", "role": "paragraph", "states": ["showing", "editable"], "text": "Not selected.", "caret": -1}
   ]}]}]})";
 inline constexpr const char* wordProcessorSelection = "opening line.\nA middle line.\nA closing";
 

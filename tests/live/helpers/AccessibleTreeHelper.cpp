@@ -16,8 +16,13 @@
 // (AT-SPI state names), "text", "selections" ([[start, end]...] in characters), "caret",
 // "attributes" {..}, "document" {..}, "extents" [x, y, width, height], "hypertext" (default
 // true), "children" [node...]}. The k-th U+FFFC of a node's text stands for its k-th child; with
-// "hypertext" false the node does not offer the hypertext interface that says so; with
-// "textReadsInUtf16" its text reads count offsets in UTF-16 code units, as one browser does.
+// "hypertext" false the node does not offer the hypertext interface that says so. Selections and
+// the caret are given in characters; "counting" says how the node reports them and counts its
+// other offsets, as toolkits do where a text holds characters beyond the basic plane:
+// "characters" (the default) throughout; "utf16 units" throughout (character count, caret,
+// selections, text reads, links); "selections counted twice": characters, except that each
+// selection offset is taken for a UTF-16 offset and converted into characters once more ((0, 0)
+// when it falls inside a character) and that the link lookup by offset counts UTF-16 units.
 #include <atspi/atspi-constants.h>
 #include <gio/gio.h>
 #include <nlohmann/json.hpp>
@@ -89,8 +94,7 @@ struct Node {
     std::optional<std::map<std::string, std::string>> document;
     std::optional<std::array<int, 4>> extents;
     bool hypertext = true;
-    // Text reads count their offsets in UTF-16 code units, while selections count characters.
-    bool textReadsInUtf16 = false;
+    enum class Counting { characters, utf16Units, selectionsCountedTwice } counting = Counting::characters;
 
     bool has(AtspiStateType state) const { return states & (std::uint64_t(1) << state); }
     void set(AtspiStateType state, bool on) {
@@ -106,6 +110,12 @@ struct Node {
         }
         return offsets;
     }
+};
+
+const std::map<std::string, Node::Counting> countings{
+    {"characters", Node::Counting::characters},
+    {"utf16 units", Node::Counting::utf16Units},
+    {"selections counted twice", Node::Counting::selectionsCountedTwice},
 };
 
 std::u32string decode(const std::string& utf8) {
@@ -169,7 +179,7 @@ private:
         node.name = description.value("name", std::string());
         for (const auto& state : description.value("states", json::array())) node.set(stateNames.at(state), true);
         if (description.contains("text")) node.text = decode(description["text"].get<std::string>());
-        node.textReadsInUtf16 = description.value("textReadsInUtf16", false);
+        node.counting = countings.at(description.value("counting", std::string("characters")));
         for (const auto& range : description.value("selections", json::array()))
             node.selections.emplace_back(range[0].get<int>(), range[1].get<int>());
         node.caret = description.value("caret", 0);
@@ -221,19 +231,43 @@ std::vector<std::string> interfacesOf(const Node& node) {
     return names;
 }
 
-// The character offset of a UTF-16 offset into the text.
-int characterOffset(const std::u32string& text, int utf16Offset) {
+// The UTF-16 offset of a character offset into the text.
+int utf16Offset(const std::u32string& text, int characterOffset) {
     int units = 0;
-    int characters = 0;
-    for (; characters < static_cast<int>(text.size()) && units < utf16Offset; ++characters)
-        units += text[static_cast<std::size_t>(characters)] > 0xFFFF ? 2 : 1;
-    return characters;
+    for (int index = 0; index < std::min(characterOffset, static_cast<int>(text.size())); ++index)
+        units += text[static_cast<std::size_t>(index)] > 0xFFFF ? 2 : 1;
+    return units;
+}
+
+// The character offset of a UTF-16 offset into the text: nothing inside a character.
+std::optional<int> characterOffset(const std::u32string& text, int utf16) {
+    for (int characters = 0; characters <= static_cast<int>(text.size()); ++characters) {
+        if (utf16Offset(text, characters) == utf16) return characters;
+        if (utf16Offset(text, characters) > utf16) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool countsUtf16(const Node& node) { return node.counting == Node::Counting::utf16Units; }
+
+// An offset of the node's text as it reports it, from characters.
+int reported(const Node& node, int characters) {
+    return countsUtf16(node) && characters >= 0 ? utf16Offset(*node.text, characters) : characters;
+}
+
+std::pair<int, int> reportedSelection(const Node& node, std::pair<int, int> range) {
+    if (node.counting != Node::Counting::selectionsCountedTwice)
+        return {reported(node, range.first), reported(node, range.second)};
+    const auto start = characterOffset(*node.text, range.first);
+    const auto end = characterOffset(*node.text, range.second);
+    if (!start || !end) return {0, 0};
+    return {*start, *end};
 }
 
 std::string textBetween(const Node& node, int start, int end) {
-    if (node.textReadsInUtf16) {
-        start = characterOffset(*node.text, start);
-        if (end >= 0) end = characterOffset(*node.text, end);
+    if (countsUtf16(node)) {
+        start = characterOffset(*node.text, start).value_or(start);
+        if (end >= 0) end = characterOffset(*node.text, end).value_or(end);
     }
     const int length = static_cast<int>(node.text->size());
     if (end < 0 || end > length) end = length;
@@ -257,8 +291,9 @@ GVariant* property(const Node& node, const std::string& interface, const std::st
         if (name == "Id") return g_variant_new_int32(0);
     }
     if (interface == "org.a11y.atspi.Text" && node.text) {
-        if (name == "CharacterCount") return g_variant_new_int32(static_cast<gint32>(node.text->size()));
-        if (name == "CaretOffset") return g_variant_new_int32(node.caret);
+        if (name == "CharacterCount")
+            return g_variant_new_int32(reported(node, static_cast<int>(node.text->size())));
+        if (name == "CaretOffset") return g_variant_new_int32(reported(node, node.caret));
     }
     if (interface == "org.a11y.atspi.Document") {
         if (name == "CurrentPageNumber" || name == "PageCount") return g_variant_new_int32(0);
@@ -272,7 +307,8 @@ GVariant* hyperlinkProperty(const Node& child, const std::string& name) {
     const auto& siblings = parent.children;
     const auto position = std::find(siblings.begin(), siblings.end(), tree->indexOf(child)) - siblings.begin();
     const auto offsets = parent.placeholders();
-    const int offset = position < static_cast<long>(offsets.size()) ? offsets[static_cast<std::size_t>(position)] : -1;
+    const int offset =
+        position < static_cast<long>(offsets.size()) ? reported(parent, offsets[static_cast<std::size_t>(position)]) : -1;
     if (name == "NAnchors") return g_variant_new_int16(1);
     if (name == "StartIndex") return g_variant_new_int32(offset);
     if (name == "EndIndex") return g_variant_new_int32(offset < 0 ? -1 : offset + 1);
@@ -360,10 +396,10 @@ GVariant* call(const Node& node, const std::string& interface, const std::string
             gint32 index = 0;
             g_variant_get(arguments, "(i)", &index);
             if (index < 0 || index >= static_cast<gint32>(node.selections.size())) return g_variant_new("(ii)", 0, 0);
-            const auto& [start, end] = node.selections[static_cast<std::size_t>(index)];
+            const auto [start, end] = reportedSelection(node, node.selections[static_cast<std::size_t>(index)]);
             return g_variant_new("(ii)", start, end);
         }
-        if (member == "GetCaretOffset") return g_variant_new("(i)", node.caret);
+        if (member == "GetCaretOffset") return g_variant_new("(i)", reported(node, node.caret));
         if (member == "GetAttributeRun" || member == "GetDefaultAttributes" || member == "GetDefaultAttributeSet")
             return nullptr;
     }
@@ -382,7 +418,10 @@ GVariant* call(const Node& node, const std::string& interface, const std::string
         if (member == "GetLinkIndex") {
             gint32 offset = 0;
             g_variant_get(arguments, "(i)", &offset);
-            const auto found = std::find(offsets.begin(), offsets.end(), offset);
+            const auto found = std::find_if(offsets.begin(), offsets.end(), [&](int placeholder) {
+                return (node.counting == Node::Counting::characters ? placeholder : utf16Offset(*node.text, placeholder)) ==
+                       offset;
+            });
             return g_variant_new("(i)", found == offsets.end() ? -1 : static_cast<gint32>(found - offsets.begin()));
         }
     }

@@ -118,15 +118,10 @@ std::optional<AccessibilityValue> AtspiElement::value() const {
     return textValue(atspi_text::withoutPlaceholders(*whole));
 }
 
-std::optional<std::optional<AtspiRange>> AtspiElement::firstSelection(AtspiText* textInterface) const {
-    const auto ranges = session_->selections(accessible_.get(), textInterface, 1);
-    if (!ranges) return std::nullopt;
-    if (ranges->empty()) return std::optional<AtspiRange>();
-    return std::optional<AtspiRange>(ranges->front());
-}
-
 std::optional<AccessibilityValue> AtspiElement::selectedText() const {
-    auto selected = AtspiSelectedText(*session_).of(accessible_.get());
+    AtspiSelectedText reader(*session_);
+    auto selected = reader.of(accessible_.get());
+    if (reader.wasInexact()) return AccessibilityValue{AccessibilityInexactValue{}};
     if (!selected) return std::nullopt;
     return textValue(std::move(*selected));
 }
@@ -134,27 +129,17 @@ std::optional<AccessibilityValue> AtspiElement::selectedText() const {
 std::optional<AccessibilityValue> AtspiElement::selectedTextRange() const {
     const auto textInterface = session_->textInterface(accessible_.get(), atspiRole());
     if (!textInterface) return std::nullopt;
-    const auto selection = firstSelection(textInterface.get());
-    if (!selection) return std::nullopt;
-    int start = 0;
-    int end = 0;
-    if (*selection) {
-        start = (*selection)->start_offset;
-        end = (*selection)->end_offset;
-    } else {
-        // No selection: an empty range at the caret.
-        const auto caret = session_->read(accessible_.get(), [&](GError** error) {
-            return atspi_text_get_caret_offset(textInterface.get(), error);
-        });
-        if (!caret || *caret < 0) return std::nullopt;
-        start = end = *caret;
-    }
-    const auto before =
-        start == 0 ? std::optional<std::string>("") : session_->text(accessible_.get(), textInterface.get(), 0, start);
-    const auto selected =
-        end == start ? std::optional<std::string>("") : session_->text(accessible_.get(), textInterface.get(), start, end);
-    if (!before || !selected) return std::nullopt;
-    return AccessibilityValue{atspi_text::utf16Range(*before, *selected)};
+    const auto ranges = session_->selections(accessible_.get(), textInterface.get(), 1);
+    if (!ranges) return std::nullopt;
+    const auto counted = session_->countedText(accessible_.get(), textInterface.get(), *ranges);
+    if (!counted || !counted->offsets) return std::nullopt;
+    const auto& offsets = *counted->offsets;
+    // No selection: an empty range at the caret.
+    if (offsets.ranges.empty() && !offsets.caret) return std::nullopt;
+    const auto range =
+        offsets.ranges.empty() ? atspi_text::CharacterRange{*offsets.caret, *offsets.caret} : offsets.ranges.front();
+    return AccessibilityValue{atspi_text::utf16Range(atspi_text::characterSlice(counted->whole, {0, range.start}),
+                                                     atspi_text::characterSlice(counted->whole, range))};
 }
 
 std::optional<AccessibilityValue> AtspiElement::parent() const {

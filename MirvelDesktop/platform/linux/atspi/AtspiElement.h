@@ -47,9 +47,6 @@ private:
     std::optional<AccessibilityValue> focusedUIElement() const;
     std::optional<AccessibilityValue> focusedWindow() const;
 
-    // The first selected range: nothing when it cannot be read, an empty optional when nothing
-    // is selected.
-    std::optional<std::optional<AtspiRange>> firstSelection(AtspiText* text) const;
     std::optional<AtspiRect> extents() const;
     // The element's role and children, read once per handle: a walk asks for them several
     // times in a row (the role for each attribute, the children visible and all).

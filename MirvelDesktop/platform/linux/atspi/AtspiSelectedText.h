@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/linux/atspi/AtspiSession.h"
+#include "platform/linux/atspi/AtspiText.h"
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace mirvel {
@@ -17,6 +17,8 @@ namespace mirvel {
 // expanded into its child's selected text (found through the hypertext interface, else as the
 // child in the placeholder's place), blocks such as paragraphs on lines of their own. A document
 // without text of its own (a word processor's) gives its paragraphs' selections, line by line.
+// A paragraph the selection only reaches into (it ends at the paragraph's start, or begins at the
+// end of the one before) adds the line break between them; one it crosses is taken whole.
 class AtspiSelectedText {
 public:
     explicit AtspiSelectedText(AtspiSession& session) : session_(session) {}
@@ -24,14 +26,25 @@ public:
     // Nothing when the element has no text or its selection cannot be read; empty text when
     // nothing is selected.
     std::optional<std::string> of(AtspiAccessible* element);
+    // Whether the last reading met a selection whose offsets cannot be told in characters (see
+    // AtspiTextOffsets): the element then gives nothing rather than a shifted text.
+    bool wasInexact() const { return inexact_; }
 
 private:
-    // The text of the ranges, expanded; `wholeWithoutSelection` takes all of a child's text
-    // when its placeholder lay inside a selected range but the child reports no range itself.
-    std::optional<std::string> selection(AtspiAccessible* element, AtspiText* text, int depth, bool wholeWithoutSelection);
-    std::optional<std::string> childrenSelections(AtspiAccessible* element);
-    // The text between two character offsets, as the selection counts them.
-    std::optional<std::string> textBetween(AtspiAccessible* element, AtspiText* text, int start, int end);
+    // What an element the selection reaches but that reports no range of its own holds of it.
+    enum class Unranged { nothing, line, whole };
+
+    std::optional<atspi_text::LaidOutText> selection(AtspiAccessible* element, AtspiText* text, int depth,
+                                                     Unranged unranged);
+    std::optional<atspi_text::LaidOutText> childrenSelections(AtspiAccessible* element);
+    struct Paragraph {
+        glib::ObjectPtr<AtspiAccessible> element;
+        glib::ObjectPtr<AtspiText> text;
+        std::optional<atspi_text::LaidOutText> selected;
+    };
+    // The paragraph past `edge` (the first or last one holding a range) that holds the caret at
+    // its start after the selection, or at its end before it, with only empty ones between.
+    std::optional<std::size_t> caretParagraph(const std::vector<Paragraph>& paragraphs, std::size_t edge, bool after);
     // How an element tells which child a placeholder stands for: its hypertext, else the
     // offsets of its placeholders, one per child; neither when it cannot be told.
     struct EmbeddedChildren {
@@ -39,16 +52,20 @@ private:
         std::vector<int> placeholderOffsets;
     };
 
-    // The selected text with each placeholder replaced by its child's selection; `start` is
-    // its character offset in the element.
-    std::string expanded(AtspiAccessible* element, AtspiText* text, std::string_view selected, int start, int depth);
-    EmbeddedChildren embeddedChildren(AtspiAccessible* element, AtspiText* text);
+    // The selected characters of a range with each placeholder replaced by its child's
+    // selection; `reported` when the range is the element's own rather than all of it.
+    atspi_text::LaidOutText expanded(AtspiAccessible* element, const AtspiSession::CountedText& counted,
+                                     atspi_text::CharacterRange range, bool reported, int depth);
+    EmbeddedChildren embeddedChildren(AtspiAccessible* element, const std::string& whole);
     glib::ObjectPtr<AtspiAccessible> embeddedChild(AtspiAccessible* element, const EmbeddedChildren& embedded,
-                                                   int offset);
-    std::string childSelection(AtspiAccessible* child, int depth);
+                                                   const AtspiSession::CountedText& counted, int offset);
+    std::optional<atspi_text::LaidOutText> childSelection(AtspiAccessible* child, int depth, Unranged unranged);
+    // Whether the selection ends at the very start of this child, which holds no range of its own.
+    bool reachesTheStartOf(AtspiAccessible* child);
 
     AtspiSession& session_;
     int expandedChildren_ = 0;
+    bool inexact_ = false;
 };
 
 }  // namespace mirvel

@@ -212,6 +212,32 @@ std::optional<std::string> AtspiSession::text(AtspiAccessible* accessible, Atspi
     return std::move(**read);
 }
 
+std::optional<int> AtspiSession::caret(AtspiAccessible* accessible, AtspiText* textInterface) {
+    return read(accessible, [&](GError** error) { return atspi_text_get_caret_offset(textInterface, error); });
+}
+
+std::optional<AtspiSession::CountedText> AtspiSession::countedText(AtspiAccessible* accessible,
+                                                                   AtspiText* textInterface,
+                                                                   const std::vector<AtspiRange>& ranges) {
+    auto whole = text(accessible, textInterface, 0, -1);
+    if (!whole) return std::nullopt;
+    std::vector<atspi_text::CharacterRange> reported;
+    for (const auto& range : ranges) reported.push_back({range.start_offset, range.end_offset});
+    // Only characters beyond the basic plane are counted differently by toolkits; the caret
+    // tells them apart, and stands for an empty selection.
+    const bool countsDiffer = atspi_text::holdsCharactersBeyondBasicPlane(*whole);
+    std::optional<int> characterCount = 0;
+    if (countsDiffer) {
+        characterCount = read(accessible, [&](GError** error) {
+            return atspi_text_get_character_count(textInterface, error);
+        });
+    }
+    const auto caretOffset = countsDiffer || ranges.empty() ? caret(accessible, textInterface) : std::optional<int>(-1);
+    if (!characterCount || !caretOffset) return std::nullopt;
+    auto offsets = atspi_text::countedOffsets(*whole, *characterCount, *caretOffset, reported);
+    return CountedText{std::move(*whole), std::move(offsets)};
+}
+
 std::vector<glib::ObjectPtr<AtspiAccessible>> AtspiSession::applications() {
     if (!connected_) return {};
     const glib::ObjectPtr<AtspiAccessible> desktop(atspi_get_desktop(0));

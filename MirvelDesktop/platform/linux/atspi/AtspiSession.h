@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ReadTimeAccount.h"
+#include "platform/linux/atspi/AtspiTextOffsets.h"
 #include "platform/linux/atspi/GLibPointers.h"
 
 #include <atspi/atspi.h>
@@ -75,8 +76,18 @@ public:
                                              std::optional<AtspiRole> knownRole = std::nullopt);
     // The first `limit` selected ranges, in character offsets; nothing when they cannot be read.
     std::optional<std::vector<AtspiRange>> selections(AtspiAccessible* accessible, AtspiText* textInterface, int limit);
-    // The text between two character offsets (-1 for the end).
+    // The text between two offsets as the toolkit counts them (-1 for the end).
     std::optional<std::string> text(AtspiAccessible* accessible, AtspiText* textInterface, int start, int end);
+    // The element's whole text with these ranges of it and its caret in characters, however its
+    // toolkit counts them; nothing when a read fails, and no offsets when the element's numbers
+    // do not tell how it counts.
+    struct CountedText {
+        std::string whole;
+        std::optional<atspi_text::CountedOffsets> offsets;
+    };
+    std::optional<CountedText> countedText(AtspiAccessible* accessible, AtspiText* textInterface,
+                                           const std::vector<AtspiRange>& ranges);
+    std::optional<int> caret(AtspiAccessible* accessible, AtspiText* textInterface);
 
     // The process that owns the element, asked of the bus daemon (never of the application).
     std::optional<pid_t> processIdentifier(AtspiAccessible* accessible);

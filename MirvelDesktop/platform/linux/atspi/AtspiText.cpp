@@ -26,22 +26,29 @@ std::string withoutPlaceholders(std::string_view text) {
     }
 }
 
-void LaidOutText::startLine() {
-    if (!text_.empty() && text_.back() != '\n') text_.push_back('\n');
-}
-
 void LaidOutText::appendInline(std::string_view piece) {
     if (piece.empty()) return;
-    if (lineEnded_) startLine();
-    lineEnded_ = false;
+    if (blockEnded_ && lineOpen_) text_.push_back('\n');
     text_.append(piece);
+    holdsSelection_ = true;
+    lineOpen_ = piece.back() != '\n';
+    blockEnded_ = false;
 }
 
-void LaidOutText::appendBlock(std::string_view piece) {
-    if (piece.empty()) return;
-    startLine();
-    text_.append(piece);
-    lineEnded_ = true;
+void LaidOutText::appendRange(const LaidOutText& range) {
+    appendLines(range.text_, !range.holdsSelection_ || range.lineOpen_);
+}
+
+void LaidOutText::appendBlock(const LaidOutText& block) {
+    if (block.holdsSelection_) appendLines(block.text_, block.lineOpen_);
+}
+
+void LaidOutText::appendLines(std::string_view lines, bool endsOnOpenLine) {
+    if (lineOpen_) text_.push_back('\n');
+    text_.append(lines);
+    holdsSelection_ = true;
+    lineOpen_ = endsOnOpenLine;
+    blockEnded_ = true;
 }
 
 AccessibilityRange utf16Range(std::string_view textBefore, std::string_view selected) {

@@ -23,18 +23,32 @@ AccessibilityRange utf16Range(std::string_view textBefore, std::string_view sele
 inline constexpr char32_t objectReplacement = 0xFFFC;
 
 // The pieces of a selection joined as the layout shows them: inline pieces run on within a line;
-// a block (a paragraph, a heading) stands on a line of its own. Empty pieces leave no trace.
+// each selected range, and so each paragraph or heading the selection reaches, stands on lines of
+// its own. A range holds its line even when nothing of it is selected: a selection that ends at
+// the start of the next paragraph, starts at the end of the one before or crosses an empty one
+// takes the line break between them along.
 class LaidOutText {
 public:
+    // An empty inline piece leaves no trace.
     void appendInline(std::string_view piece);
-    void appendBlock(std::string_view piece);
+    // One selected range, itself laid out; empty, it still holds a line.
+    void appendRange(const LaidOutText& range);
+    // The selection of an element laid out on its own: the lines its ranges hold, and none when
+    // nothing of it is selected.
+    void appendBlock(const LaidOutText& block);
     const std::string& text() const { return text_; }
+    // Whether any range or inline piece was laid out, an empty range included.
+    bool holdsSelection() const { return holdsSelection_; }
 
 private:
-    void startLine();
+    void appendLines(std::string_view lines, bool endsOnOpenLine);
 
     std::string text_;
-    bool lineEnded_ = false;
+    bool holdsSelection_ = false;
+    // The last line holds a piece, or a range with nothing selected, that no line break ends yet.
+    bool lineOpen_ = false;
+    // The last piece was a range or a block, so an inline piece after it starts a new line.
+    bool blockEnded_ = false;
 };
 
 }  // namespace mirvel::atspi_text
