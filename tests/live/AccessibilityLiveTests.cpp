@@ -367,19 +367,14 @@ TEST_F(LiveAccessibility, ASelectionByAnEmojiIsReadExactlyHoweverTheToolkitCount
         AccessibilityRange range;
     };
     const std::string page = "\U0001F600 bravo.\nGolf hotel caf\u00E9 na\u00EFve \U0001F600";
+    const std::vector<Case> exact{{"before", "hotel", {5, 5}},
+                                  {"around", "na\u00EFve \U0001F600 kilo", {16, 13}},
+                                  {"inside", " kilo", {24, 5}},
+                                  {"after", "kilo lima", {25, 9}},
+                                  {"page", page, {}}};
     const std::pair<std::string, std::vector<Case>> countings[] = {
-        {"characters",
-         {{"before", "hotel", {5, 5}},
-          {"around", "na\u00EFve \U0001F600 kilo", {16, 13}},
-          {"inside", " kilo", {24, 5}},
-          {"after", "kilo lima", {25, 9}},
-          {"page", page, {}}}},
-        {"utf16 units",
-         {{"before", "hotel", {5, 5}},
-          {"around", "na\u00EFve \U0001F600 kilo", {16, 13}},
-          {"inside", " kilo", {24, 5}},
-          {"after", "kilo lima", {25, 9}},
-          {"page", page, {}}}},
+        {"characters", exact},
+        {"utf16 units", exact},
         // The caret tells where the selection ends; a selection end inside the emoji comes out as
         // (0, 0), and a paragraph without the caret cannot be told.
         {"selections counted twice",
@@ -432,6 +427,22 @@ TEST_F(LiveAccessibility, APlaceholderWithoutAChildOfItsOwnIsLeftOut) {
     EXPECT_TRUE(focusedSelection(accessibility, helper, "Look  here"));
 }
 
+// What the selection reader captures from the tree helper publishing this tree.
+std::optional<SelectionContext> capturedFrom(const std::string& tree, bool sourceIsBrowser) {
+    AccessibleHelperProcess helper(live::PublishedTree{tree});
+    if (!helper.isReady()) return std::nullopt;
+    const AtspiAccessibility accessibility;
+    const RunningApplication application{.processIdentifier = helper.processIdentifier()};
+    const AccessibilitySelectionReader reader(accessibility);
+    std::optional<SelectionContext> context;
+    waitUntil([&] {
+        context = reader.readAccessibilitySelection(reader.focusedElements(application), std::nullopt, std::nullopt,
+                                                    sourceIsBrowser);
+        return context.has_value();
+    });
+    return context;
+}
+
 TEST_F(LiveAccessibility, TheReaderTakesTheWholeSelectionOverTheFocusedParagraphsPart) {
     struct Case {
         std::string tree;
@@ -445,17 +456,8 @@ TEST_F(LiveAccessibility, TheReaderTakesTheWholeSelectionOverTheFocusedParagraph
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.selection);
-        AccessibleHelperProcess helper(live::PublishedTree{entry.tree});
-        ASSERT_TRUE(helper.isReady());
-        const AtspiAccessibility accessibility;
-        const RunningApplication application{.processIdentifier = helper.processIdentifier()};
-        const AccessibilitySelectionReader reader(accessibility);
-        std::optional<SelectionContext> context;
-        ASSERT_TRUE(waitUntil([&] {
-            context = reader.readAccessibilitySelection(reader.focusedElements(application), std::nullopt, std::nullopt,
-                                                        true);
-            return context.has_value();
-        }));
+        const auto context = capturedFrom(entry.tree, true);
+        ASSERT_TRUE(context);
         EXPECT_EQ(context->selectedText.str(), entry.selection);
         EXPECT_EQ(context->editability, entry.editability);
         EXPECT_EQ(context->focusedElementRole, Text(entry.role));
@@ -540,17 +542,8 @@ TEST_F(LiveAccessibility, ASelectionKeepsTheParagraphBreaksItReachesAcross) {
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
-        AccessibleHelperProcess helper(live::PublishedTree{entry.tree});
-        ASSERT_TRUE(helper.isReady());
-        const AtspiAccessibility accessibility;
-        const RunningApplication application{.processIdentifier = helper.processIdentifier()};
-        const AccessibilitySelectionReader reader(accessibility);
-        std::optional<SelectionContext> context;
-        ASSERT_TRUE(waitUntil([&] {
-            context = reader.readAccessibilitySelection(reader.focusedElements(application), std::nullopt, std::nullopt,
-                                                        false);
-            return context.has_value();
-        }));
+        const auto context = capturedFrom(entry.tree, false);
+        ASSERT_TRUE(context);
         EXPECT_EQ(context->selectedText.str(), entry.text);
         EXPECT_EQ(context->selectionEdges, entry.edges);
     }
