@@ -21,8 +21,9 @@ class TerminationSignalNotifier;
 // - the session manager's request to save before a logout (Qt's commitDataRequest): the notes are
 //   saved as Save saves them and the settings written; Mirvel runs on, and the session manager's
 //   request to quit that follows finds nothing unsaved to ask about.
-// - SIGTERM, SIGINT and SIGHUP: the notes are saved, then Mirvel quits its ordinary way, which
-//   writes the settings; it ends with status 0.
+// - SIGTERM, SIGINT and SIGHUP (the last two unless they were ignored when Mirvel started, as
+//   under `nohup`): the notes are saved, then Mirvel quits its ordinary way, which writes the
+//   settings; it ends with status 0.
 // - the X connection closing under it: Qt says so and ends the process from inside its event
 //   handling (status 1), and Mirvel's own quit never runs. The keeper stores when Qt says
 //   anything on the main thread while Qt's connection has failed, which it does just before it

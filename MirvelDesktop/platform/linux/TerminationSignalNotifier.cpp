@@ -27,12 +27,8 @@ void forwardSignal(int signalNumber) {
     errno = savedErrno;
 }
 
-void setHandler(void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signalNumber : handledSignals) ::sigaction(signalNumber, &action, nullptr);
+bool staysIgnored(int signalNumber, const struct sigaction& action) {
+    return signalNumber != SIGTERM && (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
 }
 
 }  // namespace
@@ -43,11 +39,19 @@ TerminationSignalNotifier::TerminationSignalNotifier(QObject* parent) : QObject(
     }
     notifier_ = new QSocketNotifier(signalSockets[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignalNotifier::readPendingSignals);
-    setHandler(forwardSignal);
+    struct sigaction forwarding {};
+    forwarding.sa_handler = forwardSignal;
+    sigemptyset(&forwarding.sa_mask);
+    forwarding.sa_flags = SA_RESTART;
+    for (const int signalNumber : handledSignals) {
+        struct sigaction earlier {};
+        if (::sigaction(signalNumber, nullptr, &earlier) != 0 || staysIgnored(signalNumber, earlier)) continue;
+        if (::sigaction(signalNumber, &forwarding, &earlier) == 0) replaced_.push_back({signalNumber, earlier});
+    }
 }
 
 TerminationSignalNotifier::~TerminationSignalNotifier() {
-    setHandler(SIG_DFL);
+    for (const auto& [signalNumber, earlier] : replaced_) ::sigaction(signalNumber, &earlier, nullptr);
     ::close(signalSockets[0]);
     ::close(signalSockets[1]);
     signalSockets[0] = signalSockets[1] = -1;

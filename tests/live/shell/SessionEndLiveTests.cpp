@@ -141,7 +141,9 @@ protected:
 
     // Mirvel on the private display with "note" written on the card in the Library and two
     // characters typed at the end of the provider's endpoint in Settings, the last one just now.
-    MirvelProcess* startMirvelWhileTheUserWrites(const std::map<QString, QString>& variables = {}) {
+    // Started through the launcher when one is given.
+    MirvelProcess* startMirvelWhileTheUserWrites(const std::map<QString, QString>& variables = {},
+                                                 const QStringList& launcher = {}) {
         if (display_.name().isEmpty()) {
             ADD_FAILURE() << "the private X server did not start";
             return nullptr;
@@ -156,7 +158,7 @@ protected:
         QProcessEnvironment environment = desktop_->environment();
         environment.insert(QStringLiteral("DISPLAY"), display_.name());
         for (const auto& [name, value] : variables) environment.insert(name, value);
-        MirvelProcess& mirvel = startMirvel(environment);
+        MirvelProcess& mirvel = startMirvel(environment, launcher);
         const qint64 process = mirvel.processId();
         if (!mirvel.waitForMessage("Finished application launch in ") || !tray_->waitForLine("docked")) {
             ADD_FAILURE() << "Mirvel did not come up on the private display";
@@ -243,6 +245,17 @@ TEST_F(SessionEnd, SighupStoresWhatIsBeingWrittenAndEnds) {
     MirvelProcess* mirvel = startMirvelWhileTheUserWrites();
     ASSERT_TRUE(mirvel);
     EXPECT_EQ(mirvel->signalAndWait(SIGHUP), 0);
+    expectTheWritingStored();
+}
+
+// Started with `nohup`, which ignores SIGHUP, Mirvel outlives the terminal it was started from, as
+// the user asked; it still ends on the session's SIGTERM, storing what is being written.
+TEST_F(SessionEnd, UnderNohupSighupIsIgnoredAndSigtermStillStoresWhatIsBeingWritten) {
+    MirvelProcess* mirvel = startMirvelWhileTheUserWrites({}, {QStringLiteral("nohup")});
+    ASSERT_TRUE(mirvel);
+    ::kill(static_cast<pid_t>(mirvel->processId()), SIGHUP);
+    EXPECT_FALSE(mirvel->waitForExit(std::chrono::seconds(2))) << "Mirvel ended on SIGHUP under nohup";
+    EXPECT_EQ(mirvel->signalAndWait(SIGTERM), 0);
     expectTheWritingStored();
 }
 
