@@ -1,16 +1,15 @@
 #include "platform/linux/ProcessStat.h"
 
+#include "platform/linux/ProcFile.h"
+
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 namespace mirvel {
 
-std::string readStatLine(pid_t processIdentifier) {
-    std::ifstream stat("/proc/" + std::to_string(processIdentifier) + "/stat");
-    return std::string((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-}
+std::string readStatLine(pid_t processIdentifier) { return readProcFile("/proc/" + std::to_string(processIdentifier) + "/stat"); }
+
+std::string readOwnStatLine() { return readProcFile("/proc/self/stat"); }
 
 std::optional<std::uint64_t> statField(std::string_view line, int field) {
     constexpr int firstAfterCommand = 3;

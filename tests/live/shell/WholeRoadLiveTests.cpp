@@ -62,6 +62,42 @@ protected:
         return last == lines.rend() ? std::string() : *last;
     }
 
+    // Mirvel started with a made-up key in its environment, through the launcher when one is given
+    // (which runs it as its only child): the key reaches the settings, and Mirvel's environment
+    // block, read as other programs read it, no longer holds it.
+    void expectAKeyHandedOverStoredAndLeftInNoEnvironmentBlock(const QStringList& launcher) {
+        const QByteArray key = "sk-live-environment-0123456789abcdef";
+        QProcessEnvironment environment = desktop_->environment();
+        environment.insert(QStringLiteral("MIRVEL_API_KEY"), QString::fromLatin1(key));
+        MirvelProcess& mirvel = startMirvel(environment, launcher);
+        ASSERT_TRUE(mirvel.waitForMessage("Finished application launch in "));
+        qint64 process = mirvel.processId();
+        if (!launcher.isEmpty()) {
+            QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(process));
+            ASSERT_TRUE(children.open(QIODevice::ReadOnly));
+            process = children.readAll().trimmed().toLongLong();
+            ASSERT_GT(process, 0) << "the launcher runs no child";
+        }
+
+        QFile block(QStringLiteral("/proc/%1/environ").arg(process));
+        ASSERT_TRUE(block.open(QIODevice::ReadOnly));
+        const QByteArray variables = block.readAll();
+        EXPECT_TRUE(variables.contains("MIRVEL_LOG_TO_STDERR=1")) << "not the block Mirvel was started with";
+        const bool keyReadable = variables.contains(key);
+        EXPECT_FALSE(keyReadable) << "the key is still readable in Mirvel's environment block";
+
+        ::kill(static_cast<pid_t>(process), SIGTERM);
+        EXPECT_EQ(mirvel.waitForExit(), 0);
+        bool seeded = false;
+        desktop_->changeSettings([&](MirvelSettingsStore& settings) {
+            settings.finishPendingWrites(std::chrono::seconds(10));
+            seeded = settings.llm().openAI.apiKey == Text(key.toStdString());
+            // The session's keyring serves the tests after this one.
+            settings.updateLLM([](MirvelLLMSettings& llm) { llm.openAI.apiKey = Text(); });
+        });
+        EXPECT_TRUE(seeded) << "the key did not reach the settings";
+    }
+
     // The lifecycle lines of the launch, from its first line to its last.
     static std::vector<std::string> launchLines(MirvelProcess& mirvel) {
         std::vector<std::string> launch;
@@ -127,28 +163,21 @@ TEST_F(WholeRoad, ASecondStartLeavesOneCopyThatOwnsTheShortcutAndEndsCleanlyOnSi
 // that the user's other programs read of Mirvel's environment (a crash reporter, a debugger reading
 // /proc) holds it any more. The key is made up, and never printed.
 TEST_F(WholeRoad, AKeyHandedOverInTheEnvironmentIsStoredAndLeftInNoEnvironmentBlock) {
-    const QByteArray key = "sk-live-environment-0123456789abcdef";
-    QProcessEnvironment environment = desktop_->environment();
-    environment.insert(QStringLiteral("MIRVEL_API_KEY"), QString::fromLatin1(key));
-    MirvelProcess& mirvel = startMirvel(environment);
-    ASSERT_TRUE(mirvel.waitForMessage("Finished application launch in "));
+    expectAKeyHandedOverStoredAndLeftInNoEnvironmentBlock({});
+}
 
-    QFile block(QStringLiteral("/proc/%1/environ").arg(mirvel.processId()));
-    ASSERT_TRUE(block.open(QIODevice::ReadOnly));
-    const QByteArray variables = block.readAll();
-    EXPECT_TRUE(variables.contains("MIRVEL_LOG_TO_STDERR=1")) << "not the block Mirvel was started with";
-    const bool keyReadable = variables.contains(key);
-    EXPECT_FALSE(keyReadable) << "the key is still readable in Mirvel's environment block";
-
-    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
-    bool seeded = false;
-    desktop_->changeSettings([&](MirvelSettingsStore& settings) {
-        settings.finishPendingWrites(std::chrono::seconds(10));
-        seeded = settings.llm().openAI.apiKey == Text(key.toStdString());
-        // The session's keyring serves the tests after this one.
-        settings.updateLLM([](MirvelLLMSettings& llm) { llm.openAI.apiKey = Text(); });
-    });
-    EXPECT_TRUE(seeded) << "the key did not reach the settings";
+// The same in a PID namespace of Mirvel's own that shares the host's /proc, as `unshare --pid
+// --fork` makes one without mounting /proc again: there /proc/<the id Mirvel knows itself by> is
+// another process's, whose environment block lies at addresses that are not Mirvel's.
+TEST_F(WholeRoad, InAPidNamespaceThatSharesProcTheKeyIsStillLeftInNoEnvironmentBlock) {
+    const QStringList launcher{QStringLiteral("unshare"), QStringLiteral("--user"), QStringLiteral("--map-current-user"),
+                               QStringLiteral("--pid"), QStringLiteral("--fork")};
+    QProcess probe;
+    probe.start(launcher.first(), launcher.mid(1) << QStringLiteral("true"));
+    if (!probe.waitForFinished(10'000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        GTEST_SKIP() << "PID namespaces cannot be made here";
+    }
+    expectAKeyHandedOverStoredAndLeftInNoEnvironmentBlock(launcher);
 }
 
 TEST_F(WholeRoad, WithAKeyCombinationTheNewCopyTakesTheGrabOverFromTheOneItReplaces) {
