@@ -69,6 +69,13 @@ bool WindowStateProbe::asksForTheKeyboard(std::uintptr_t window) const {
     return false;
 }
 
+std::optional<std::uintptr_t> WindowStateProbe::windowGroup(std::uintptr_t window) const {
+    // The group leader is the ninth item of WM_HINTS, read when the WindowGroupHint flag says so.
+    const auto hints = impl_->property(Window(window), "WM_HINTS", XA_WM_HINTS);
+    if (hints.size() < 9 || !(hints[0] & WindowGroupHint)) return std::nullopt;
+    return hints[8];
+}
+
 bool WindowStateProbe::hasState(std::uintptr_t window, const std::string& state) const {
     const Atom wanted = XInternAtom(impl_->display, state.c_str(), False);
     for (const auto value : impl_->property(Window(window), "_NET_WM_STATE", XA_ATOM)) {

@@ -30,6 +30,8 @@ public:
     // Whether the window asks for the keyboard in either of the ICCCM's ways: its input hint set,
     // or WM_TAKE_FOCUS among its protocols.
     bool asksForTheKeyboard(std::uintptr_t window) const;
+    // The group leader the window's WM_HINTS name; nothing when they name none.
+    std::optional<std::uintptr_t> windowGroup(std::uintptr_t window) const;
     // Whether the window's _NET_WM_STATE holds the state ("_NET_WM_STATE_ABOVE").
     bool hasState(std::uintptr_t window, const std::string& state) const;
     // Where the window is on the screen as the server has it, whatever its toolkit believes.

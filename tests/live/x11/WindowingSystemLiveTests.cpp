@@ -1,6 +1,7 @@
 #include "LiveDesktop.h"
 
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/linux/x11/X11WindowingSystem.h"
 
@@ -75,6 +76,30 @@ TEST_F(WindowingSystemLive, AWindowThatDoesNotAcceptTheKeyboardIsNotGivenItUntil
     EXPECT_TRUE(probe.asksForTheKeyboard(id));
     ASSERT_TRUE(windowing_.requestActivation(id));
     EXPECT_TRUE(runEventsUntil([&] { return editor_.focusIsOn(id); }));
+}
+
+// The toolkit writes the window's WM_HINTS again from its own record whenever it changes one of
+// their fields (here its flags, on the shown window): the keyboard refused, or accepted again,
+// stays so, and the toolkit's own field, the window group it set, stays too.
+TEST_F(WindowingSystemLive, TheToolkitsLaterWritesOfTheHintsKeepTheKeyboardAsItWasSetAndTheirOwnFields) {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Panel"));
+    window.show();
+    const auto id = window.winId();
+    const testing::WindowStateProbe& probe = editor_.probe();
+    ASSERT_TRUE(runEventsUntil([&] { return probe.isViewable(id); }));
+    const auto group = probe.windowGroup(id);
+    ASSERT_TRUE(group);
+
+    for (const bool accepts : {false, true, false}) {
+        SCOPED_TRACE(accepts ? "accepted again" : "refused");
+        windowing_.setAcceptsFocus(id, accepts);
+        QWindow& handle = *window.windowHandle();
+        handle.setFlag(Qt::FramelessWindowHint, !handle.flags().testFlag(Qt::FramelessWindowHint));
+        testing::runEventsFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(probe.asksForTheKeyboard(id), accepts);
+        EXPECT_EQ(probe.windowGroup(id), group);
+    }
 }
 
 }  // namespace

@@ -10,10 +10,9 @@
 #include "platform/linux/x11/X11DesktopWindows.h"
 #include "platform/linux/x11/X11ErrorTrap.h"
 
-#include <X11/Xutil.h>
+#include <X11/Xlib.h>
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,18 +59,27 @@ bool X11WindowingSystem::isApplicationActive() const {
 void X11WindowingSystem::setActivationHandler(ActivationHandler handler) { activationHandler_ = std::move(handler); }
 
 void X11WindowingSystem::setAcceptsFocus(std::uintptr_t windowId, bool accepts) {
-    Display* display = connection_->display();
-    const auto window = static_cast<Window>(windowId);
-    X11ErrorTrap trap(display);
     // A window without the input hint that still takes part in WM_TAKE_FOCUS is "globally
     // active": managers offer it the keyboard on every occasion and leave it to the window, and
     // some move the focus away from where it was meanwhile. Out of both, it is offered nothing.
-    const std::unique_ptr<XWMHints, int (*)(void*)> existing(XGetWMHints(display, window), XFree);
-    XWMHints hints = existing ? *existing : XWMHints{};
-    hints.flags |= InputHint;
-    hints.input = accepts ? True : False;
-    XSetWMHints(display, window, &hints);
+    //
+    // The input hint goes through the toolkit's flag: the toolkit writes WM_HINTS on its own
+    // connection from its own record of the window whenever it changes a field there (the flags,
+    // the state, a window made anew), so a hint written here, on another connection, would be
+    // undone by its next write or could undo one of its fields. Its connection is waited for, so
+    // that the manager has the hint before anything sent next on any connection, this one's
+    // activation requests among them.
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (window->handle() && window->winId() == windowId) window->setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
+    }
+    if (const auto* toolkit = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+        XSync(toolkit->display(), False);
+    }
 
+    // The toolkit writes WM_PROTOCOLS only as it makes the window, and waits for the server then.
+    Display* display = connection_->display();
+    const auto window = static_cast<Window>(windowId);
+    X11ErrorTrap trap(display);
     const Atom takeFocus = connection_->atom("WM_TAKE_FOCUS");
     Atom* listed = nullptr;
     int count = 0;
@@ -83,7 +91,7 @@ void X11WindowingSystem::setAcceptsFocus(std::uintptr_t windowId, bool accepts) 
     std::erase(protocols, takeFocus);
     if (accepts) protocols.push_back(takeFocus);
     XSetWMProtocols(display, window, protocols.data(), static_cast<int>(protocols.size()));
-    // The manager hears of both before any request that the toolkit sends next on its own
+    // The manager hears of it before any request that the toolkit sends next on its own
     // connection.
     XSync(display, False);
 }

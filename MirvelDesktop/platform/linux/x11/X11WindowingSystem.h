@@ -14,12 +14,12 @@ class X11Connection;
 class X11DesktopWindows;
 
 // Activation through the window manager's _NET_ACTIVE_WINDOW (raise and focus without one), the
-// keyboard accepted or not through the ICCCM input hint and WM_TAKE_FOCUS, the active state from
-// the window that has the keyboard, and compositing from the manager's selection. The active
-// state is the server's, never the toolkit's: the toolkit keeps counting Mirvel active after its
-// focused window was destroyed, as a closed Library window is. Changes are heard from the
-// manager's active window on the root, and from the toolkit's own focus changes where no manager
-// runs.
+// keyboard accepted or not through the ICCCM input hint (the toolkit's, set through its window
+// flag) and WM_TAKE_FOCUS, the active state from the window that has the keyboard, and
+// compositing from the manager's selection. The active state is the server's, never the
+// toolkit's: the toolkit keeps counting Mirvel active after its focused window was destroyed, as
+// a closed Library window is. Changes are heard from the manager's active window on the root,
+// and from the toolkit's own focus changes where no manager runs.
 class X11WindowingSystem final : public QObject, public WindowingSystem {
     Q_OBJECT
 
