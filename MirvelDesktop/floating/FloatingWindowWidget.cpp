@@ -30,6 +30,11 @@ FloatingWindowWidget::FloatingWindowWidget(Qt::WindowFlags flags, QSize contentS
 }
 
 void FloatingWindowWidget::orderFront(bool makeKey) {
+    // Only a hidden window is made anew (see setFloatingLevel): one on screen is not shown again.
+    if (remakesNativeWindow_ && !isVisible()) {
+        remakesNativeWindow_ = false;
+        destroy();
+    }
     // A user time of 0 speaks for the mapping only. Some managers take a window that asks to be
     // raised while another was raised last for one that asks for the focus (xfwm4 does), and
     // some hand the keyboard to the window on top when the one that had it closes: only a window
@@ -56,9 +61,10 @@ void FloatingWindowWidget::hideEvent(QHideEvent* event) {
 }
 
 void FloatingWindowWidget::acceptFocus(bool accepts) {
-    // The toolkit's own flag keeps the input hint when the toolkit writes the window's hints
-    // again, and keeps it from asking for the focus on a click; the windowing system also takes
-    // the window out of the focus hand-offs the toolkit always signs it up for.
+    // The widget's own record of the flag, which it hands the native window again whenever its
+    // flags change and which keeps it from asking for the focus on a click; the windowing system
+    // gives the native window the input hint and takes it out of the focus hand-offs the toolkit
+    // always signs it up for.
     setWindowFlagInPlace(*this, Qt::WindowDoesNotAcceptFocus, !accepts);
     windowing_->setAcceptsFocus(winId(), accepts);
 }
@@ -83,7 +89,14 @@ bool FloatingWindowWidget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void FloatingWindowWidget::setFloatingLevel(bool floating) { setKeptAbove(*this, floating); }
+void FloatingWindowWidget::setFloatingLevel(bool floating) {
+    // The toolkit makes a window whose level changed anew at its next showing, in the middle of
+    // it: under a native id this widget never learns, and signed up for the focus hand-offs again
+    // just before it is mapped. Made anew before that showing instead, the window is the one
+    // this widget names, and it refuses the keyboard from its first mapping.
+    if (floating != isFloatingLevel() && testAttribute(Qt::WA_WState_Created)) remakesNativeWindow_ = true;
+    setKeptAbove(*this, floating);
+}
 
 void FloatingWindowWidget::setContent(QWidget* content) {
     if (content_ == content) return;

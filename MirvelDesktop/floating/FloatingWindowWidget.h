@@ -59,6 +59,8 @@ private:
     bool isOnScreen_ = false;
     // The window was asked to take the focus before it was on screen.
     bool activatesOnceOnScreen_ = false;
+    // The level changed since the native window was made: it is made anew before the next showing.
+    bool remakesNativeWindow_ = false;
     // Where the left button went down on the background, until it is let go or the drag
     // becomes the window manager's move.
     std::optional<QPoint> backgroundPress_;

@@ -196,5 +196,28 @@ TEST_F(PanelLive, PinningLiftsTheOrdinaryWindowAboveOthersWhileItStaysOnScreen) 
     EXPECT_TRUE(probe_.isViewable(panelWindow()));
 }
 
+// A level changed on a window the toolkit has made leads it to make the window anew at its next
+// showing. The window shown again is the one the panel names, and it asks for no keyboard before
+// the manager maps it: the editor keeps the focus, until a direct presentation gives it the panel.
+TEST_F(PanelLive, ShownAgainAfterItsLevelChangedThePanelIsTheWindowOnScreenAndLeavesTheFocus) {
+    environment_.settings->setKeepsAssistOpenAfterFocusLoss(true);
+    presentOnShortcut();
+    controller_.setPinned(true);
+    ASSERT_TRUE(runEventsUntil([&] { return probe_.hasState(panelWindow(), "_NET_WM_STATE_ABOVE"); }));
+    controller_.dismiss();
+    ASSERT_TRUE(runEventsUntil([&] { return !probe_.isViewable(panelWindow()); }));
+
+    controller_.present(true);
+    ASSERT_TRUE(runEventsUntil([&] { return probe_.isViewable(panelWindow()); }))
+        << "the panel names a window that is not on screen";
+    EXPECT_FALSE(probe_.asksForTheKeyboard(panelWindow()));
+    EXPECT_TRUE(probe_.hasState(panelWindow(), "_NET_WM_STATE_ABOVE"));
+    runEventsFor(300ms);
+    EXPECT_TRUE(focusIsOn(editor_.window()));
+
+    controller_.present(false);
+    EXPECT_TRUE(runEventsUntil([&] { return focusIsOn(panelWindow()); }));
+}
+
 }  // namespace
 }  // namespace mirvel
