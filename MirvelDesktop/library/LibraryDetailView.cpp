@@ -212,6 +212,7 @@ QWidget* LibraryDetailView::buildNotesSection() {
     auto* fieldCard = new RoundedCard({8, QMargins(8, 8, 8, 8), 0.08 * secondaryShare, 0}, editorBox_);
     noteField_ = new QPlainTextEdit(fieldCard);
     noteField_->setObjectName(QStringLiteral("noteEditor"));
+    noteField_->setAccessibleName(QStringLiteral("Notes"));
     noteField_->setFrameShape(QFrame::NoFrame);
     noteField_->setFont(libraryStyle::bodyStyle().font);
     noteField_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -28,15 +28,25 @@ LibrarySidebarView::LibrarySidebarView(LibraryWorkspaceController& controller, Q
       placeholder_(new LibraryPlaceholderView(stack_)),
       list_(new QListView(stack_)),
       cards_(new LibraryCardListModel(this)) {
-    searchField_->setPlaceholderText(QStringLiteral("Search Library"));
+    const QString searchPrompt = QStringLiteral("Search Library");
+    searchField_->setPlaceholderText(searchPrompt);
+    // Screen readers name a field by its accessible name, never by its prompt; the buttons in the
+    // field show only a symbol, and their texts become their names and tooltips.
+    searchField_->setAccessibleName(searchPrompt);
     searchField_->setClearButtonEnabled(true);
+    if (auto* clear = searchField_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(QStringLiteral("Clear search"));
+    }
     searchField_->setFont(panelFont(13, QFont::Normal));
-    searchField_->addAction(new QAction(searchField_), QLineEdit::LeadingPosition);
+    auto* searchSymbol = new QAction(searchPrompt, searchField_);
+    connect(searchSymbol, &QAction::triggered, searchField_, [field = searchField_] { field->setFocus(Qt::OtherFocusReason); });
+    searchField_->addAction(searchSymbol, QLineEdit::LeadingPosition);
     updateSearchIcon();
     connect(searchField_, &QLineEdit::textEdited, this,
             [this](const QString& text) { controller_.model().setSearchText(text.toStdString()); });
 
     list_->setModel(cards_);
+    list_->setAccessibleName(QStringLiteral("Saved cards"));
     list_->setItemDelegate(new LibraryRowDelegate(list_));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setFrameShape(QFrame::NoFrame);

@@ -15,6 +15,7 @@
 #include "kit/PanelHeadlineText.h"
 #include "kit/PanelIconButton.h"
 #include "kit/PanelLabel.h"
+#include "kit/UnnamedControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -429,6 +430,28 @@ TEST_F(LibraryWorkspaceView, TheToolbarOffersDeletePinQuickAssistAndRefreshInOrd
     settle();
     EXPECT_EQ(view.pinAction().text(), "Unpin");
     EXPECT_EQ(view.pinAction().toolTip(), "Unpin library window");
+}
+
+// What a screen reader can say of the Library in each state the user meets: every field and list
+// has a name, and every button that shows only a symbol has a name and a tooltip.
+TEST_F(LibraryWorkspaceView, EveryControlHasANameAndEveryButtonOfASymbolATooltip) {
+    QLineEdit& search = view.sidebar().searchField();
+    EXPECT_EQ(search.accessibleName(), "Search Library");
+    EXPECT_EQ(testing::unnamedControls(view), std::vector<std::string>()) << "the list";
+
+    QTest::keyClicks(&search, "phrase");
+    select(0);
+    EXPECT_EQ(testing::unnamedControls(view), std::vector<std::string>()) << "a search typed, a card shown";
+    writeNote("a thought");
+    settle();
+    EXPECT_EQ(testing::unnamedControls(view), std::vector<std::string>()) << "the note editor open";
+
+    auto store = std::make_shared<testing::ScriptedCardStore>();
+    LibraryBrowserModel emptyModel(store, store);
+    mirvel::LibraryWorkspaceView empty(emptyModel, [] {}, false, [] {});
+    empty.show();
+    settle();
+    EXPECT_EQ(testing::unnamedControls(empty), std::vector<std::string>()) << "no cards yet";
 }
 
 TEST_F(LibraryView, AnEmptyStoreShowsTheInvitationAndNoDeleteButton) {
