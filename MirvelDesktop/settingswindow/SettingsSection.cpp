@@ -3,9 +3,11 @@
 #include "kit/ContinuousRoundedRect.h"
 #include "settingswindow/SettingsFonts.h"
 #include "settingswindow/SettingsPalette.h"
+#include "settingswindow/SettingsSwitch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -14,6 +16,17 @@ namespace {
 
 constexpr int boxRadius = 8;
 constexpr int rowInset = 10;
+
+// A switch or a text field shows no text of its own that could name it to a screen reader (a
+// field's prompt is no name): the row's title does.
+void nameUnnamedInputs(QWidget& control, const QString& title) {
+    QList<QWidget*> widgets = control.findChildren<QWidget*>();
+    widgets.prepend(&control);
+    for (QWidget* widget : widgets) {
+        const bool showsNoName = qobject_cast<SettingsSwitch*>(widget) || qobject_cast<QLineEdit*>(widget);
+        if (showsNoName && widget->accessibleName().isEmpty()) widget->setAccessibleName(title);
+    }
+}
 
 }  // namespace
 
@@ -92,6 +105,7 @@ SettingsRow::SettingsRow(const QString& title, QWidget* control, int columnWidth
     columnLayout->addStretch(1);
     columnLayout->addWidget(control, 0, Qt::AlignVCenter);
     layout->addWidget(column_, 0, Qt::AlignVCenter);
+    nameUnnamedInputs(*control, title);
 }
 
 QString SettingsRow::title() const {

@@ -29,7 +29,8 @@ private:
 };
 
 // A row of the form: its title on the left taking the remaining width, its control in a column
-// of fixed width at the right edge, trailing-aligned; the controls of all rows line up in it.
+// of fixed width at the right edge, trailing-aligned; the controls of all rows line up in it. The
+// title is also the accessible name of the row's switch or text field.
 class SettingsRow final : public QWidget {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "kit/UnnamedControls.h"
 #include "settings/SettingsTestSupport.h"
 #include "settingswindow/AppVersionInfo.h"
 #include "settingswindow/SettingsMenu.h"
@@ -220,6 +221,20 @@ TEST_F(SettingsView, TheProvidersOwnSectionsFollowTheSelectedProvider) {
     EXPECT_EQ(rowTitles(custom), (QStringList{"Format", "Endpoint", "API key", "Model ID"}));
     select(LLMProviderKind::api);
     EXPECT_EQ(rowTitles(section(4)), (QStringList{"Format", "Endpoint", "API key", "Organization", "Model ID"}));
+}
+
+// A screen reader names each switch and field by its row's title, for every provider's sections.
+TEST_F(SettingsView, EverySwitchAndFieldIsNamedByItsRowsTitle) {
+    for (const LLMProviderKind kind : {LLMProviderKind::preview, LLMProviderKind::openAI, LLMProviderKind::qwen35_2BLocal,
+                                       LLMProviderKind::anthropicCompatible, LLMProviderKind::api}) {
+        settings().updateLLM([kind](MirvelLLMSettings& llm) { llm.selectProvider(kind); });
+        QApplication::processEvents();
+        EXPECT_EQ(testing::unnamedControls(shown()), std::vector<std::string>()) << static_cast<int>(kind);
+    }
+    EXPECT_EQ(named<SettingsSwitch>(shown(), "launchAtLogin")->accessibleName(), "Launch at Login");
+    QStringList fields;
+    for (const QLineEdit* field : section(4).findChildren<QLineEdit*>()) fields << field->accessibleName();
+    EXPECT_EQ(fields, (QStringList{"Endpoint", "API key", "Organization", "Model ID"}));
 }
 
 TEST_F(SettingsView, AKeyTheKeyringRefusedSaysSoUnderItsFieldAndOnTheWarningLine) {
