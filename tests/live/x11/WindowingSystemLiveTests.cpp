@@ -25,6 +25,14 @@ protected:
         windowing_.setActivationHandler([this](bool isActive) { told_.push_back(isActive); });
     }
 
+    // Shows the window as one of Mirvel's panels: its id once the server has it on screen, else 0.
+    std::uintptr_t showOnScreen(QWidget& window) {
+        window.setWindowTitle(QStringLiteral("Panel"));
+        window.show();
+        const auto id = window.winId();
+        return runEventsUntil([&] { return editor_.probe().isViewable(id); }) ? id : 0;
+    }
+
     testing::FocusedEditor editor_{QStringLiteral(MIRVEL_EDITOR_WINDOW), "windowing-live-editor"};
     X11WindowingSystem windowing_;
     std::vector<bool> told_;
@@ -56,11 +64,9 @@ TEST_F(WindowingSystemLive, TheActiveStateFollowsTheKeyboardIntoMirvelsWindowAnd
 // behalf; accepting it again, it is given it.
 TEST_F(WindowingSystemLive, AWindowThatDoesNotAcceptTheKeyboardIsNotGivenItUntilItAcceptsItAgain) {
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Panel"));
-    window.show();
-    const auto id = window.winId();
+    const auto id = showOnScreen(window);
+    ASSERT_NE(id, 0u);
     const testing::WindowStateProbe& probe = editor_.probe();
-    ASSERT_TRUE(runEventsUntil([&] { return probe.isViewable(id); }));
 
     EXPECT_TRUE(probe.asksForTheKeyboard(id));
     windowing_.setAcceptsFocus(id, false);
@@ -83,11 +89,9 @@ TEST_F(WindowingSystemLive, AWindowThatDoesNotAcceptTheKeyboardIsNotGivenItUntil
 // stays so, and the toolkit's own field, the window group it set, stays too.
 TEST_F(WindowingSystemLive, TheToolkitsLaterWritesOfTheHintsKeepTheKeyboardAsItWasSetAndTheirOwnFields) {
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Panel"));
-    window.show();
-    const auto id = window.winId();
+    const auto id = showOnScreen(window);
+    ASSERT_NE(id, 0u);
     const testing::WindowStateProbe& probe = editor_.probe();
-    ASSERT_TRUE(runEventsUntil([&] { return probe.isViewable(id); }));
     const auto group = probe.windowGroup(id);
     ASSERT_TRUE(group);
 
