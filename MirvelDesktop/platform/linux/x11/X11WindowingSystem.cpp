@@ -72,9 +72,8 @@ void X11WindowingSystem::setAcceptsFocus(std::uintptr_t windowId, bool accepts) 
     for (QWindow* window : QGuiApplication::allWindows()) {
         if (window->handle() && window->winId() == windowId) window->setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
     }
-    if (const auto* toolkit = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-        XSync(toolkit->display(), False);
-    }
+    const auto* toolkit = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (toolkit && toolkit->display()) XSync(toolkit->display(), False);
 
     // The toolkit writes WM_PROTOCOLS only as it makes the window, and waits for the server then.
     Display* display = connection_->display();
