@@ -92,7 +92,7 @@ QCoro::Task<CopiedSelection> ClipboardSelectionCapture::capture(ClipboardSelecti
     }
 
     const auto copied = co_await ClipboardSelectionTextReader::selectedText(pasteboard, platform.richTextImporter);
-    const auto text = copied ? unicode::trimmedOrNil(*copied) : std::nullopt;
+    const auto text = copied ? unicode::trimmedOrNil(copied->text) : std::nullopt;
     if (!text) {
         log.debug("Clipboard fallback found no textual selection after " + elapsed.text() + " ms.");
         snapshot.restore(pasteboard);
@@ -110,7 +110,7 @@ QCoro::Task<CopiedSelection> ClipboardSelectionCapture::capture(ClipboardSelecti
         focusedElement ? element_reads::stringAttribute(ax::role, *focusedElement) : std::nullopt,
         focusedElement ? element_reads::stringAttribute(ax::subrole, *focusedElement) : std::nullopt,
         Instant::now());
-    context.selectionEdges = SelectionEdges::of(*copied);
+    context.selectionEdges = copied->edges;
     snapshot.restore(pasteboard);
     co_return CopiedSelection{.context = std::move(context)};
 }

@@ -11,6 +11,7 @@ namespace {
 constexpr std::int64_t lineBreakWeight = 20;
 constexpr std::int64_t whitespaceCap = 40;
 constexpr std::int64_t listItemWeight = 4;
+constexpr std::int64_t plainTextPriority = 0;
 
 QCoro::Task<std::optional<std::string>> importedText(const RichTextImporter& importer, std::optional<std::string> data,
                                                     RichTextDocumentType documentType) {
@@ -33,22 +34,22 @@ QCoro::Task<std::vector<TextCandidate>> candidates(const Pasteboard& pasteboard,
                                      {pasteboard_type::html, richTextLimit}},
                                     copiedTextReadTime);
     std::vector<TextCandidate> result;
-    appendUnlessBlank(result, std::move(data[0]), 0);
+    appendUnlessBlank(result, std::move(data[0]), plainTextPriority);
     appendUnlessBlank(result, co_await importedText(importer, std::move(data[1]), RichTextDocumentType::rtf), 1);
     appendUnlessBlank(result, co_await importedText(importer, std::move(data[2]), RichTextDocumentType::html), 2);
     co_return result;
 }
 
-QCoro::Task<std::optional<std::string>> selectedText(const Pasteboard& pasteboard, const RichTextImporter& importer) {
+QCoro::Task<std::optional<CopiedText>> selectedText(const Pasteboard& pasteboard, const RichTextImporter& importer) {
     const auto all = co_await candidates(pasteboard, importer);
     if (all.empty()) co_return std::nullopt;
-    const std::string reference = compactText(all.front().text);
+    const TextCandidate& first = all.front();
+    const std::string reference = compactText(first.text);
     std::vector<const TextCandidate*> sameContent;
     for (const auto& candidate : all) {
         const std::string compact = compactText(candidate.text);
         if (!compact.empty() && compact == reference) sameContent.push_back(&candidate);
     }
-    if (sameContent.size() <= 1) co_return all.front().text;
     const TextCandidate* best = sameContent.front();
     std::int64_t bestScore = layoutScore(best->text);
     for (const auto* candidate : sameContent) {
@@ -58,7 +59,8 @@ QCoro::Task<std::optional<std::string>> selectedText(const Pasteboard& pasteboar
             bestScore = score;
         }
     }
-    co_return best->text;
+    const bool offersPlainText = first.sourcePriority == plainTextPriority;
+    co_return CopiedText{best->text, SelectionEdges::of(offersPlainText ? first.text : best->text)};
 }
 
 std::string compactText(std::string_view text) {

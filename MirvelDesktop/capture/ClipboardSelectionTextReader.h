@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/SelectionEdges.h"
 #include "platform/Pasteboard.h"
 #include "platform/RichTextImporter.h"
 
@@ -22,6 +23,16 @@ struct TextCandidate {
     bool operator==(const TextCandidate&) const = default;
 };
 
+// What a copy of a selection reads as: the text that best represents it, and the white space and
+// line breaks at its ends. A rich form may begin or end in a paragraph mark, a line break or a
+// space that the selection never held (its last paragraph closed, its markup's white space), so
+// the ends are those of the plain form wherever the copy offers one, else those of the text.
+struct CopiedText {
+    std::string text;
+    SelectionEdges edges;
+    bool operator==(const CopiedText&) const = default;
+};
+
 // Reading the three texts of a copy blocks the main thread: together they get this long, and
 // each this much at most. A rich text above its bound is not imported, since importing it
 // takes long and a selection that large is no phrase to help with.
@@ -34,8 +45,8 @@ inline constexpr std::size_t richTextLimit = 2 * 1024 * 1024;
 QCoro::Task<std::vector<TextCandidate>> candidates(const Pasteboard& pasteboard, const RichTextImporter& importer);
 
 // The text that best represents the pasteboard's content: among the candidates with the same
-// characters as the plain one, the one that kept the most layout.
-QCoro::Task<std::optional<std::string>> selectedText(const Pasteboard& pasteboard, const RichTextImporter& importer);
+// characters as the plain one, the one that kept the most layout; untrimmed.
+QCoro::Task<std::optional<CopiedText>> selectedText(const Pasteboard& pasteboard, const RichTextImporter& importer);
 
 // The text with unified line ends and without any white space or line break.
 std::string compactText(std::string_view text);

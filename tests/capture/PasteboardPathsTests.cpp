@@ -1,6 +1,7 @@
 #include "CaptureTestSupport.h"
 
 #include "capture/LiveContextCaptureBackend.h"
+#include "platform/linux/QtRichTextImporter.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,83 @@ TEST_F(PasteboardPaths, SuccessfulCopyIsReadThenTheUserContentsComeBack) {
     EXPECT_EQ(pasteboard().contents(), userClipboard);
     EXPECT_EQ(pasteboard().changeCount(), countBefore + 4);  // the copy, then the clear and write of the restore
     EXPECT_EQ(log(), std::vector<std::string>{"Clipboard fallback produced a selection in 155 ms."});
+}
+
+// The real importers of rich copies, answering at once as the virtual clock needs.
+class RichTextImporterAtOnce final : public RichTextImporter {
+public:
+    std::optional<std::string> plainText(std::string_view data, RichTextDocumentType type) const override {
+        return QtRichTextImporter().plainText(data, type);
+    }
+};
+
+// A word processor's copy of two paragraphs and the break after them, and of one line, as it
+// offers them (its style sheets and tables left out).
+const std::string twoParagraphsRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\\widowctrl"
+    "{\\s28\\f0\\fs24\\lang1024{\\*\\listtag0}\\abinodiroverride\\ltrch Alpha bravo charlie delta echo foxtrot.}\\par\n"
+    "\\pard\\plain\\ltrpar\\ql\\s28\\itap0{\\s28\\f0\\fs24\\lang1024{\\*\\listtag0}\\abinodiroverride\\ltrch Golf hotel "
+    "india juliet kilo lima.}{\\s28\\f0\\fs24\\lang1024{\\*\\listtag0}\\par}\n"
+    "\\pard\\plain\\ltrpar\\ql\\s28\\itap0{\\s28\\f0\\fs24\\lang1024{\\*\\listtag0}\\par}}";
+const std::string twoParagraphsHtml =
+    "<html><body>        <div>\n            <p>\nAlpha bravo charlie delta echo foxtrot.\n            </p>\n"
+    "            <p class=\"\" style=\"text-align:left\" awml:style=\"Normal\">\nGolf hotel india juliet kilo lima.\n"
+    "            </p>\n            <p awml:style=\"Normal\">\n</p>\n</div>\n</body></html>\n";
+const std::string oneLineRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\\widowctrl"
+    "{\\f0\\fs24\\lang1024{\\*\\listtag0}\\abinodiroverride\\ltrch Alpha bravo charlie delta echo foxtrot.}}";
+const std::string oneLineHtml =
+    "<html><body>        <div>\n            <p>\nAlpha bravo charlie delta echo foxtrot.\n            </p>\n\n"
+    "        </div>\n</body>\n</html>\n";
+
+// The text sent keeps the layout the richest form kept; the rewrite goes back between the edges
+// of the plain form, since a rich form may close a paragraph, or break a line, that the
+// selection never held.
+TEST_F(PasteboardPaths, ARewriteGoesBackBetweenTheEdgesOfThePlainFormOfTheCopy) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> plain;
+        std::optional<std::string> rtf;
+        std::optional<std::string> html;
+        std::string sent;
+        std::string pasted;
+    };
+    const std::vector<Case> cases{
+        {"a word processor's two paragraphs", std::string("Alpha bravo charlie delta echo foxtrot.\nGolf hotel india "
+                                                          "juliet kilo lima.\n\0", 76),
+         twoParagraphsRtf + '\0', twoParagraphsHtml,
+         "Alpha bravo charlie delta echo foxtrot.\nGolf hotel india juliet kilo lima.", "REWRITE\n"},
+        {"a word processor's line", std::string("Alpha bravo charlie delta echo foxtrot.\0", 40), oneLineRtf + '\0',
+         oneLineHtml, "Alpha bravo charlie delta echo foxtrot.", "REWRITE"},
+        {"RTF closing its last paragraph", "word", "{\\rtf1 word\\par}", std::nullopt, "word", "REWRITE"},
+        {"HTML ending in a line break", "word", std::nullopt, "word<br>", "word", "REWRITE"},
+        {"HTML starting with a line break", "word", std::nullopt, "<br>word", "word", "REWRITE"},
+        {"a space only the plain form ends in", "one two ", "{\\rtf1 one\\line two}", std::nullopt, "one\ntwo",
+         "REWRITE "},
+        {"CR LF ending the plain form", "one two\r\n", "{\\rtf1 one\\line two\\par}", std::nullopt, "one\ntwo",
+         "REWRITE\r\n"},
+        {"no plain form", std::nullopt, "{\\rtf1 word\\par}", std::nullopt, "word", "REWRITE\n"},
+    };
+    RichTextImporterAtOnce importer;
+    const CapturePlatform simulated = fixture.platform();
+    const AccessibilityContextCaptureService capture(CapturePlatform{
+        simulated.accessibility, simulated.trust, simulated.pasteboard, simulated.keyboard, simulated.workspace,
+        simulated.eventMonitors, importer, simulated.scheduler, simulated.log});
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        PasteboardItem copied;
+        if (testCase.plain) copied.entries.push_back({std::string(pasteboard_type::plainText), *testCase.plain});
+        if (testCase.rtf) copied.entries.push_back({std::string(pasteboard_type::rtf), *testCase.rtf});
+        if (testCase.html) copied.entries.push_back({std::string(pasteboard_type::html), *testCase.html});
+        fixture.source.copyDelay = 50ms;
+        fixture.source.copiedItems = {copied};
+
+        const auto outcome = start(capture.captureSelection(fixture.sourceInfo()));
+        fixture.desktop.scheduler.runUntilIdle();
+        ASSERT_TRUE(outcome->value) << describeError(outcome->error);
+        EXPECT_EQ(outcome->value->selectedText.str(), testCase.sent);
+        EXPECT_EQ(outcome->value->selectionEdges.around("REWRITE"), testCase.pasted);
+    }
 }
 
 // A source busy when the copy was asked for copies later: that copy is undone when it comes

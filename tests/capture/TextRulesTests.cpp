@@ -26,6 +26,10 @@ T atOnce(QCoro::Task<T> task) {
     return outcome->value.value_or(T{});
 }
 
+std::optional<std::string> textOf(const std::optional<reader::CopiedText>& copied) {
+    return copied ? std::optional(copied->text) : std::nullopt;
+}
+
 TEST(LayoutScore, CountsLineBreaksCappedWhitespaceAndListItems) {
     struct Case {
         std::string text;
@@ -130,7 +134,7 @@ TEST(PasteboardText, PrefersTheRepresentationThatKeptTheLayout) {
             importer.define(RichTextDocumentType::html, "<p>data</p>", *testCase.html);
         }
         pasteboard.replaceContents({item});
-        EXPECT_EQ(atOnce(reader::selectedText(pasteboard, importer)), testCase.expected) << testCase.name;
+        EXPECT_EQ(textOf(atOnce(reader::selectedText(pasteboard, importer))), testCase.expected) << testCase.name;
     }
 }
 
@@ -152,7 +156,7 @@ TEST(PasteboardText, ARichCopyAboveItsBoundIsNotImported) {
         importer.define(RichTextDocumentType::rtf, rtf, "a\n b");
         pasteboard.replaceContents({PasteboardItem{{{std::string(pasteboard_type::plainText), "a b"},
                                                     {std::string(pasteboard_type::rtf), rtf}}}});
-        EXPECT_EQ(atOnce(reader::selectedText(pasteboard, importer)),
+        EXPECT_EQ(textOf(atOnce(reader::selectedText(pasteboard, importer))),
                   size <= reader::richTextLimit ? "a\n b" : "a b");
     }
 }

@@ -207,9 +207,9 @@ TEST_F(CaptureLive, ReadingALargeOrSlowRichCopyKeepsTheMainThreadWithinItsDeadli
         ASSERT_TRUE(owner.waitForLine("owned"));
         const MainThreadHeartbeat heartbeat;
         auto read = ClipboardSelectionTextReader::selectedText(pasteboard_, importer);
-        const auto text = QCoro::waitFor(read);
-        ASSERT_TRUE(text);
-        EXPECT_EQ(QString::fromStdString(text->substr(0, 100)).trimmed().left(static_cast<qsizetype>(testCase.textStart.size())).toStdString(),
+        const auto copied = QCoro::waitFor(read);
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(QString::fromStdString(copied->text.substr(0, 100)).trimmed().left(static_cast<qsizetype>(testCase.textStart.size())).toStdString(),
                   testCase.textStart);
         EXPECT_LT(heartbeat.longestGap(), ClipboardSelectionTextReader::copiedTextReadTime + std::chrono::milliseconds(500));
     }
