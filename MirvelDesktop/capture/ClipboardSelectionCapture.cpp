@@ -8,7 +8,6 @@
 #include "capture/ElapsedTime.h"
 #include "capture/PasteboardSnapshot.h"
 #include "capture/SelectionTextRules.h"
-#include "capture/UserInputSignal.h"
 #include "core/Unicode.h"
 
 #include <algorithm>
@@ -81,13 +80,17 @@ QCoro::Task<CopiedSelection> ClipboardSelectionCapture::capture(ClipboardSelecti
         co_return CopiedSelection{.clipboardNotSaved = true};
     }
 
-    if (!synthesizeCommandShortcut(platform.keyboard, virtual_key::c)) {
+    // From the moment the copy is asked for, a key or a click of the user's may make a copy of its own.
+    UserInputSignal userWentOn(platform.eventMonitors);
+    const auto copyKeys = commandShortcutKeys(virtual_key::c);
+    userWentOn.expectPosted(copyKeys);
+    if (!platform.keyboard.post(copyKeys)) {
         log.debug("Clipboard fallback could not synthesize the copy shortcut.");
         co_return CopiedSelection{};
     }
     if (!co_await self.waitForPasteboardChange(snapshot.changeCount())) {
         log.debug("Clipboard fallback timed out after " + elapsed.text() + " ms waiting for pasteboard changes.");
-        undoLateCopy(self, snapshot, std::move(application), std::move(pass));
+        undoLateCopy(self, snapshot, std::move(application), std::move(pass), std::move(userWentOn));
         co_return CopiedSelection{};
     }
 
@@ -117,12 +120,11 @@ QCoro::Task<CopiedSelection> ClipboardSelectionCapture::capture(ClipboardSelecti
 
 QCoro::Task<void> ClipboardSelectionCapture::undoLateCopy(ClipboardSelectionCapture self, PasteboardSnapshot snapshot,
                                                           RunningApplication source,
-                                                          [[maybe_unused]] PasteboardTurnstile::Pass pass) {
+                                                          [[maybe_unused]] PasteboardTurnstile::Pass pass,
+                                                          UserInputSignal userWentOn) {
     const CapturePlatform& platform = self.platform_;
     Pasteboard& pasteboard = platform.pasteboard;
     const Logger log(platform.log, std::string(captureLogCategory));
-    // Once the user has pressed a key or a button, a copy from the source may be the user's own.
-    const UserInputSignal userWentOn(platform.eventMonitors);
     const auto userWentOnLogged = [&] {
         if (userWentOn.hasFired()) log.debug("Stopped watching for a late copy because the user went on.");
         return userWentOn.hasFired();

@@ -5,6 +5,7 @@
 #include "capture/CopiedSelection.h"
 #include "capture/PasteboardSnapshot.h"
 #include "capture/PasteboardTurnstile.h"
+#include "capture/UserInputSignal.h"
 #include "model/SelectionContext.h"
 #include "runtime/CancellationFlag.h"
 
@@ -20,7 +21,8 @@ namespace mirvel {
 // The fallback when the accessibility interface gives no selection, or one to validate: copies
 // the selection on the user's behalf, reads the best text from the pasteboard and puts the
 // user's earlier contents back. A copy that comes too late, from a source that was busy, is
-// undone when it arrives within a few seconds and the user has not touched a key or a button.
+// undone when it arrives within a few seconds and the user has not pressed a key or a button in
+// another application since the copy was asked for.
 class ClipboardSelectionCapture {
 public:
     ClipboardSelectionCapture(CapturePlatform platform, std::shared_ptr<PasteboardTurnstile> turnstile)
@@ -55,11 +57,13 @@ private:
     QCoro::Task<bool> waitForPasteboardChange(std::int64_t changeCount) const;
     // Watches the pasteboard for a while after a copy that did not come in time: when the
     // source's copy lands after all, the snapshot goes back. The pass is held meanwhile, so
-    // no other copy or paste mistakes that copy for its own. The watch ends as soon as the user
-    // presses a key or a button (what lands afterwards may be the user's own copy) or another
-    // copy or paste waits for the pass.
+    // no other copy or paste mistakes that copy for its own. The watch ends as soon as the
+    // signal, made when the copy was asked for, tells that the user went on in another
+    // application (what lands afterwards may be the user's own copy), or another copy or paste
+    // waits for the pass.
     static QCoro::Task<void> undoLateCopy(ClipboardSelectionCapture self, PasteboardSnapshot snapshot,
-                                          RunningApplication source, PasteboardTurnstile::Pass pass);
+                                          RunningApplication source, PasteboardTurnstile::Pass pass,
+                                          UserInputSignal userWentOn);
 
     CapturePlatform platform_;
     std::shared_ptr<PasteboardTurnstile> turnstile_;

@@ -2,13 +2,17 @@
 
 namespace mirvel {
 
-bool synthesizeCommandShortcut(KeyboardEvents& keyboard, std::uint16_t keyCode) {
-    return keyboard.post({
+std::vector<KeyEvent> commandShortcutKeys(std::uint16_t keyCode) {
+    return {
         {virtual_key::command, true, modifier_flag::command},
         {keyCode, true, modifier_flag::command},
         {keyCode, false, modifier_flag::command},
         {virtual_key::command, false, 0},
-    });
+    };
+}
+
+bool synthesizeCommandShortcut(KeyboardEvents& keyboard, std::uint16_t keyCode) {
+    return keyboard.post(commandShortcutKeys(keyCode));
 }
 
 }  // namespace mirvel

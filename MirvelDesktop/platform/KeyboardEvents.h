@@ -3,6 +3,7 @@
 #include "platform/InputEvent.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace mirvel {
@@ -15,12 +16,31 @@ inline constexpr std::uint16_t v = 9;
 inline constexpr std::uint16_t rightCommand = 54;
 inline constexpr std::uint16_t command = 55;
 inline constexpr std::uint16_t shift = 56;
+inline constexpr std::uint16_t capsLock = 57;
 inline constexpr std::uint16_t option = 58;
 inline constexpr std::uint16_t control = 59;
 inline constexpr std::uint16_t rightShift = 60;
 inline constexpr std::uint16_t rightOption = 61;
 inline constexpr std::uint16_t rightControl = 62;
 }  // namespace virtual_key
+
+// The modifier bit a key stands for; nothing for a key that is no modifier. The event monitors
+// hear a modifier going down or up as a flags-changed event, and any other key's press as a
+// key-down, whoever pressed it (a synthesized key included).
+constexpr std::optional<std::uint64_t> modifierFlagOfKey(std::uint16_t keyCode) {
+    switch (keyCode) {
+    case virtual_key::command:
+    case virtual_key::rightCommand: return modifierFlags::command;
+    case virtual_key::shift:
+    case virtual_key::rightShift: return modifierFlags::shift;
+    case virtual_key::option:
+    case virtual_key::rightOption: return modifierFlags::option;
+    case virtual_key::control:
+    case virtual_key::rightControl: return modifierFlags::control;
+    case virtual_key::capsLock: return modifierFlags::capsLock;
+    default: return std::nullopt;
+    }
+}
 
 // Modifier bits of a synthesized event: the same bits input events carry.
 namespace modifier_flag {

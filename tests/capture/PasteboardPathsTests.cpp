@@ -1,6 +1,8 @@
 #include "CaptureTestSupport.h"
 
+#include "capture/CommandShortcut.h"
 #include "capture/LiveContextCaptureBackend.h"
+#include "capture/UserInputSignal.h"
 #include "platform/linux/QtRichTextImporter.h"
 
 #include <gtest/gtest.h>
@@ -195,7 +197,8 @@ TEST_F(PasteboardPaths, ARewriteGoesBackBetweenTheEdgesOfThePlainFormOfTheCopy) 
 }
 
 // A source busy when the copy was asked for copies later: that copy is undone when it comes
-// within a few seconds, and another program's copy meanwhile is the user's and stays.
+// within a few seconds, and another program's copy meanwhile is the user's and stays. The copy
+// is asked for at 0 ms and given up at 600 ms; the watch lasts until 3600 ms.
 struct LateCopyCase {
     std::string name;
     std::function<void(PasteboardPaths&)> script;
@@ -214,10 +217,20 @@ TEST_P(LateCopy, IsUndoneOnlyWhenItIsTheSourcesWithinTheWatch) {
     EXPECT_EQ(pasteboard().contents(), GetParam().clipboardAfter);
 }
 
+const InputEvent keyC{.type = InputEventType::keyDown, .keyCode = virtual_key::c, .modifierFlags = modifierFlags::control};
+const InputEvent click{.type = InputEventType::leftMouseDown};
+
 INSTANTIATE_TEST_SUITE_P(
     Copies, LateCopy,
     ::testing::Values(
+        // Mirvel's own Command+C reaches the monitors as the user's keys do.
         LateCopyCase{"the source's late copy", [](PasteboardPaths& t) { t.fixture.copiesText("late", 1500ms); },
+                     userClipboard},
+        LateCopyCase{"the source's late copy after Mirvel's keys were heard late",
+                     [](PasteboardPaths& t) {
+                         t.fixture.desktop.postedKeysHeardAfter = 800ms;
+                         t.fixture.copiesText("late", 1500ms);
+                     },
                      userClipboard},
         LateCopyCase{"a copy after the watch", [](PasteboardPaths& t) { t.fixture.copiesText("late", 4000ms); },
                      {textItem("late")}},
@@ -226,19 +239,47 @@ INSTANTIATE_TEST_SUITE_P(
                          t.fixture.desktop.after(1000ms, [&t] { t.pasteboard().replaceContents({textItem("mine")}, 200); });
                      },
                      {textItem("mine")}},
-        // The user pressed a key or a button meanwhile: the copy that follows may be the user's.
-        LateCopyCase{"a copy after a key the user pressed",
+        // The user pressed a key or a button in another application since the copy was asked
+        // for: the copy that follows may be the user's.
+        LateCopyCase{"a copy after the user's Command+C while Mirvel's copy was awaited",
                      [](PasteboardPaths& t) {
-                         t.userPresses(1000ms, {.type = InputEventType::keyDown, .keyCode = virtual_key::c}, true);
+                         t.userPresses(300ms, keyC, true);
                          t.fixture.copiesText("late", 1500ms);
                      },
                      {textItem("late")}},
-        LateCopyCase{"a copy after a click in one of Mirvel's windows",
+        LateCopyCase{"a copy after the user's Command+C heard before Mirvel's own",
                      [](PasteboardPaths& t) {
-                         t.userPresses(1000ms, {.type = InputEventType::leftMouseDown}, false);
+                         t.fixture.desktop.postedKeysHeardAfter = 40ms;
+                         t.userPresses(10ms, keyC, true);
                          t.fixture.copiesText("late", 1500ms);
                      },
                      {textItem("late")}},
+        LateCopyCase{"a copy after a key the user pressed during the watch",
+                     [](PasteboardPaths& t) {
+                         t.userPresses(1000ms, keyC, true);
+                         t.fixture.copiesText("late", 1500ms);
+                     },
+                     {textItem("late")}},
+        LateCopyCase{"a copy after a click in another application",
+                     [](PasteboardPaths& t) {
+                         t.userPresses(1000ms, click, true);
+                         t.fixture.copiesText("late", 1500ms);
+                     },
+                     {textItem("late")}},
+        // Nothing done in Mirvel's own windows, nor a modifier alone, copies in the source.
+        LateCopyCase{"the source's late copy after a click in one of Mirvel's windows",
+                     [](PasteboardPaths& t) {
+                         t.userPresses(1000ms, click, false);
+                         t.fixture.copiesText("late", 1500ms);
+                     },
+                     userClipboard},
+        LateCopyCase{"the source's late copy after keys typed in one of Mirvel's windows",
+                     [](PasteboardPaths& t) {
+                         t.userPresses(300ms, keyC, false);
+                         t.userPresses(1000ms, {.type = InputEventType::keyDown, .keyCode = 0}, false);
+                         t.fixture.copiesText("late", 1500ms);
+                     },
+                     userClipboard},
         LateCopyCase{"the source's late copy after a modifier alone",
                      [](PasteboardPaths& t) {
                          t.userPresses(1000ms, {.type = InputEventType::flagsChanged, .keyCode = virtual_key::control}, true);
@@ -250,6 +291,47 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
         return name;
     });
+
+// Mirvel's own key-down is known by its key wherever it is heard: in one of Mirvel's windows
+// when one had the keyboard as it was heard, and under no name when the desktop's first keyboard
+// layout has no Latin letters. Every other key-down in another application is the user's.
+TEST(UserInputSignal, TakesMirvelsOwnKeyDownForNoneOfTheUsers) {
+    struct Heard {
+        InputEvent event;
+        bool inAnotherApplication;
+    };
+    const InputEvent keyX{.type = InputEventType::keyDown, .keyCode = 7};
+    const InputEvent unnamed{.type = InputEventType::keyDown, .keyCode = unmappedVirtualKeyCode};
+    struct Case {
+        std::string name;
+        std::vector<Heard> heard;
+        bool userWentOn;
+    };
+    const std::vector<Case> cases{
+        {"Mirvel's key", {{keyC, true}}, false},
+        {"Mirvel's key, then the user's", {{keyC, true}, {keyC, true}}, true},
+        {"Mirvel's key heard in its window, then the user's elsewhere", {{keyC, false}, {keyC, true}}, true},
+        {"the user's key in Mirvel's window, then Mirvel's key", {{keyX, false}, {keyC, true}}, false},
+        {"the user's other key, then Mirvel's", {{keyX, true}, {keyC, true}}, true},
+        {"Mirvel's key under no name", {{unnamed, true}}, false},
+        {"Mirvel's key under no name, then the user's", {{unnamed, true}, {unnamed, true}}, true},
+    };
+    SimulatedEventMonitors monitors;
+    for (const auto& testCase : cases) {
+        UserInputSignal signal(monitors);
+        signal.expectPosted(commandShortcutKeys(virtual_key::c));
+        for (const auto& [event, inAnotherApplication] : testCase.heard) {
+            inAnotherApplication ? monitors.deliverGlobal(event) : monitors.deliverLocal(event);
+        }
+        EXPECT_EQ(signal.hasFired(), testCase.userWentOn) << testCase.name;
+    }
+    {
+        UserInputSignal first(monitors);
+        const UserInputSignal moved(std::move(first));
+        EXPECT_EQ(monitors.monitors().size(), 2u);
+    }
+    EXPECT_TRUE(monitors.monitors().empty()) << "a signal left its monitors behind";
+}
 
 TEST_F(PasteboardPaths, CopyWithoutTextRestoresAndReportsNothing) {
     fixture.source.copyDelay = 10ms;

@@ -40,6 +40,7 @@ void SimulatedDesktop::after(std::chrono::milliseconds delay, std::function<void
 }
 
 void SimulatedDesktop::deliver(const std::vector<KeyEvent>& events) {
+    letTheMonitorsHear(events);
     if (!workspace.frontmost) return;
     const pid_t target = *workspace.frontmost;
     auto& application = workspace.application(target);
@@ -53,6 +54,20 @@ void SimulatedDesktop::deliver(const std::vector<KeyEvent>& events) {
             workspace.application(target).pastedTexts.push_back(pasteboard.fetch(pasteboard_type::plainText, target));
         });
     }
+}
+
+void SimulatedDesktop::letTheMonitorsHear(const std::vector<KeyEvent>& events) {
+    std::vector<InputEvent> heard;
+    for (const auto& event : events) {
+        if (modifierFlagOfKey(event.keyCode)) {
+            heard.push_back({.type = InputEventType::flagsChanged, .keyCode = event.keyCode, .modifierFlags = event.flags});
+        } else if (event.keyDown) {
+            heard.push_back({.type = InputEventType::keyDown, .keyCode = event.keyCode, .modifierFlags = event.flags});
+        }
+    }
+    after(postedKeysHeardAfter, [this, heard] {
+        for (const auto& event : heard) eventMonitors.deliverGlobal(event);
+    });
 }
 
 }  // namespace mirvel

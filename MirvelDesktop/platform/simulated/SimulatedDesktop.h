@@ -15,7 +15,8 @@ namespace mirvel {
 
 // One scripted desktop on a virtual clock: applications come to the front and answer the
 // synthesized Command+C and Command+V (to whichever application is frontmost when the keys
-// are posted) after their scripted delays.
+// are posted) after their scripted delays. The posted keys reach the event monitors as keys
+// of another application, as the live monitors hear a synthesized key like any other.
 class SimulatedDesktop {
 public:
     SimulatedDesktop();
@@ -26,6 +27,9 @@ public:
                                          std::optional<std::string> bundleIdentifier = std::nullopt);
     // Runs the action once the virtual clock has moved on by the delay.
     void after(std::chrono::milliseconds delay, std::function<void()> action);
+
+    // How long after they are posted the event monitors hear the posted keys.
+    std::chrono::milliseconds postedKeysHeardAfter{1};
 
     ManualScheduler scheduler;
     RecordingLog log;
@@ -39,6 +43,7 @@ public:
 
 private:
     void deliver(const std::vector<KeyEvent>& events);
+    void letTheMonitorsHear(const std::vector<KeyEvent>& events);
 };
 
 }  // namespace mirvel

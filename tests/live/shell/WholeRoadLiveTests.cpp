@@ -12,12 +12,14 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <csignal>
 #include <cstddef>
+#include <functional>
 #include <iostream>
 #include <mutex>
 
@@ -731,6 +733,68 @@ TEST_F(WholeRoad, ACopyTheUserMakesAfterAPressWithNothingSelectedStays) {
         EXPECT_EQ(clipboard.count("UTF8_STRING") ? clipboard.at("UTF8_STRING") : "", "bravo");
     }
     EXPECT_EQ(mirvel.count("Put the user's pasteboard contents back after a late copy"), 0u);
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+// The editor is busy as the press asks it for a copy (stopped, off the accessibility bus), and
+// copies a second later. What the user did meanwhile decides whether that copy is undone: a
+// Control+C in the editor before the copy was even given up makes it the user's own, and it
+// stays; a click in Mirvel's learning peek copies nothing in the editor, and the late copy is
+// undone, the user's clipboard back.
+TEST_F(WholeRoad, ALateCopyStaysAfterTheUsersControlCAndIsUndoneAfterAClickInThePeek) {
+    MirvelProcess& mirvel = startMirvelAndWaitForTheLibrary();
+    struct Case {
+        const char* name;
+        std::function<void()> userAction;
+        bool undone;
+    };
+    const Case cases[] = {
+        {"Control+C in the editor while the copy is awaited",
+         [&] {
+             runEventsFor(std::chrono::milliseconds(200));
+             ASSERT_EQ(mirvel.count("Clipboard fallback timed out after "), 0u) << "the copy was given up too soon for the case";
+             FakeInput().tap({"Control_L", "c"});
+         },
+         false},
+        {"a click in the learning peek",
+         [&] {
+             ASSERT_TRUE(mirvel.waitForMessage("Shortcut flow presented the learning peek after "));
+             ASSERT_TRUE(clickAccessibleElement(mirvel.processId(), "No learning cards yet", std::chrono::milliseconds(1500)));
+         },
+         true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        ScratchFolder scratch;
+        HelperProcess owner(QStringLiteral(MIRVEL_CLIPBOARD_TOOL),
+                            {QStringLiteral("own"), QStringLiteral("UTF8_STRING=") + scratch.write(QStringLiteral("user.txt"), "kept")});
+        ASSERT_TRUE(owner.waitForLine("owned"));
+        LiveEditor editor(desktop_->environment(), QStringLiteral("Alpha bravo charlie"), false);
+        ASSERT_TRUE(editor.isReady());
+        ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor));
+        const std::size_t timedOut = mirvel.count("Clipboard fallback timed out after ");
+        const std::size_t undone = mirvel.count("Put the user's pasteboard contents back after a late copy");
+
+        const auto pid = static_cast<pid_t>(editor.processId());
+        ::kill(pid, SIGSTOP);
+        const auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+        const std::size_t fallbacks = mirvel.count("Accessibility capture was unavailable for ");
+        QElapsedTimer sincePress;
+        pressShortcut();
+        sincePress.start();
+        ASSERT_TRUE(runEventsUntil([&] { return mirvel.count("Accessibility capture was unavailable for ") > fallbacks; }));
+        each.userAction();
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(runEventsUntil([&] { return mirvel.count("Clipboard fallback timed out after ") == timedOut + 1; }));
+        ASSERT_LT(sincePress.elapsed(), 2500) << "the editor would copy after the watch";
+        ::kill(pid, SIGCONT);
+
+        // Past the end of the watch.
+        runEventsFor(std::chrono::milliseconds(std::max<qint64>(0, 4500 - sincePress.elapsed())));
+        const auto clipboard = testing::clipboardTargets(QStringLiteral(MIRVEL_CLIPBOARD_TOOL));
+        EXPECT_EQ(clipboard.count("UTF8_STRING") ? clipboard.at("UTF8_STRING") : "", each.undone ? "kept" : "Alpha bravo charlie");
+        EXPECT_EQ(mirvel.count("Put the user's pasteboard contents back after a late copy"), undone + (each.undone ? 1 : 0));
+    }
     EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
 }
 

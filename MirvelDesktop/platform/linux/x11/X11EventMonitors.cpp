@@ -19,24 +19,8 @@
 namespace mirvel {
 namespace {
 
-constexpr std::uint16_t capsLockVirtualKey = 57;
 constexpr unsigned int firstScrollButton = 4;
 constexpr unsigned int lastScrollButton = 7;
-
-std::optional<std::uint64_t> modifierFlagOfKey(std::uint16_t keyCode) {
-    switch (keyCode) {
-    case virtual_key::command:
-    case virtual_key::rightCommand: return modifierFlags::command;
-    case virtual_key::shift:
-    case virtual_key::rightShift: return modifierFlags::shift;
-    case virtual_key::option:
-    case virtual_key::rightOption: return modifierFlags::option;
-    case virtual_key::control:
-    case virtual_key::rightControl: return modifierFlags::control;
-    case capsLockVirtualKey: return modifierFlags::capsLock;
-    default: return std::nullopt;
-    }
-}
 
 InputEventType buttonEventType(unsigned int button) {
     if (button == Button1) return InputEventType::leftMouseDown;
@@ -112,7 +96,7 @@ void X11EventMonitors::takeInitialModifierState() {
     for (int code = 0; code < 256; ++code) {
         if (!(keys[static_cast<std::size_t>(code / 8)] & (1 << (code % 8)))) continue;
         const auto virtualKey = keyCodeForX11Keysym(static_cast<X11Keysym>(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0)));
-        if (virtualKey && *virtualKey != capsLockVirtualKey && modifierFlagOfKey(*virtualKey))
+        if (virtualKey && *virtualKey != virtual_key::capsLock && modifierFlagOfKey(*virtualKey))
             heldModifiers_.insert(*virtualKey);
     }
     XkbStateRec state{};
@@ -150,7 +134,7 @@ void X11EventMonitors::handleKey(unsigned int x11KeyCode, bool pressed, unsigned
         if (pressed) deliver({InputEventType::keyDown, keyCode, heldFlags(), seconds, std::nullopt}, false);
         return;
     }
-    if (keyCode == capsLockVirtualKey) {
+    if (keyCode == virtual_key::capsLock) {
         if (pressed) capsLocked_ = !capsLocked_;
     } else if (pressed) {
         // A modifier that repeats while held changes nothing.
