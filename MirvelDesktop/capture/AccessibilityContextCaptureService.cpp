@@ -55,8 +55,9 @@ AccessibilityContextCaptureService::AccessibilityContextCaptureService(std::shar
 QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelection(
     AccessibilityContextCaptureService self, std::optional<RunningApplication> requested, CancellationFlag cancellation) {
     const ElapsedTime elapsed(*self.scheduler_);
-    const auto readBudget = self.backend_->limitAccessibilityReadTime(accessibilityReadTime);
     co_await self.backend_->prepareForCapture();
+    // Opened once the shortcut's keys are let go: the reads made while it waits are another's.
+    const auto readBudget = self.backend_->limitAccessibilityReadTime(accessibilityReadTime);
     if (cancellation.isCancelled()) {
         self.logger().debug("Stopped selection capture because a newer shortcut press overtook it.");
         throw ContextCaptureError(ContextCaptureError::Kind::missingSelection);

@@ -94,9 +94,10 @@ QCoro::Task<std::optional<ContextCaptureError::Kind>> SelectionReplacement::repl
         co_return Kind::replacementFailed;
     }
 
+    const auto pass = co_await self.turnstile_->enter();
+    // Opened only now: while the replacement waits for its turn, every read is another's.
     std::optional<AccessibilityReadTimeBudget> readBudget;
     readBudget.emplace(platform.accessibility, accessibilityReadTime);
-    const auto pass = co_await self.turnstile_->enter();
     if (self.selectionMovedAway(application, capturedText)) {
         log.debug("Skipping selection replacement because the selection changed since it was captured.");
         co_return Kind::selectionChanged;

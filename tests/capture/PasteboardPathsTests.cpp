@@ -519,6 +519,46 @@ TEST_F(PasteboardPaths, AReplacementWaitingForItsTextLeavesANewCaptureItsOwnRead
               lines.end());
 }
 
+// A replacement waiting for its turn at the pasteboard, behind another whose text the source
+// never takes, has read nothing yet; nor has a capture that waits for the shortcut's keys to be
+// let go. Two presses meanwhile in an application slow to answer (each capture makes 30 reads of
+// 10 ms), one after the other or the second while the first reads, both read the selection,
+// and what it is, with read time of their own.
+class ReadTimeOfTheirOwn : public PasteboardPaths, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReadTimeOfTheirOwn, OperationsWaitingForTheirTurnLeaveCapturesMeanwhileTheirOwnReadTime) {
+    const bool together = GetParam();
+    auto& scheduler = fixture.desktop.scheduler;
+    fixture.source.pasteDelay = std::nullopt;
+    const auto earlier = start(service.replaceSelection("earlier rewrite", fixture.sourceInfo()));
+    scheduler.advance(100ms);  // pasted, the pass held for the fetch
+    const auto waiting = start(service.replaceSelection("rewrite", fixture.sourceInfo()));
+    field->setText(ax::selectedText, "the selected sentence");
+    fixture.desktop.accessibility.setReadDuration(10ms, scheduler);
+
+    const auto first = start(service.captureSelection(fixture.sourceInfo()));
+    if (!together) scheduler.advance(80ms);  // settled and read
+    const auto second = start(service.captureSelection(fixture.sourceInfo()));
+    scheduler.advance(80ms);
+    ASSERT_FALSE(waiting->finished) << "the replacement did not wait for its turn";
+    fixture.desktop.accessibility.setReadDuration(0ms, scheduler);
+    scheduler.runUntilIdle();
+
+    for (const auto& capture : {first, second}) {
+        ASSERT_TRUE(capture->value) << describeError(capture->error);
+        EXPECT_EQ(capture->value->editability, SelectionEditability::editable);
+        EXPECT_EQ(capture->value->focusedElementRole, Text("AXTextArea"));
+    }
+    // Neither text is taken, as the source never takes one.
+    EXPECT_EQ(errorKind(*earlier), ContextCaptureError::Kind::rewriteNotTaken);
+    EXPECT_EQ(errorKind(*waiting), ContextCaptureError::Kind::rewriteNotTaken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, ReadTimeOfTheirOwn, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "TheSecondWhileTheFirstReads" : "OneAfterTheOther");
+                         });
+
 TEST_F(PasteboardPaths, ReplacementPastesTheRewriteWithMarkersAndRestoresAfterASecond) {
     fixture.desktop.workspace.frontmost = std::nullopt;
     fixture.source.activationDelay = 100ms;
