@@ -75,10 +75,12 @@ QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelecti
 
     std::optional<ChosenCapture> current;
     if (auto accessibilityCapture = sanitized(self.backend_->captureAccessibilitySelection(*application))) {
-        current = co_await self.chooseCapture(std::move(*accessibilityCapture), *application, appName, cancellation);
+        current = co_await self.chooseCapture(std::move(*accessibilityCapture), *application, appName, cancellation,
+                                              readBudget);
     } else {
         self.logger().debug("Accessibility capture was unavailable for " + appName + "; trying clipboard fallback.");
-        const auto copy = co_await self.backend_->captureClipboardSelection(*application, cancellation, focusEditability);
+        const auto copy =
+            co_await self.backend_->captureClipboardSelection(*application, cancellation, focusEditability, &readBudget);
         auto fallback = sanitized(copy.context);
         if (!fallback && copy.clipboardNotSaved) {
             self.logger().error("Failed to capture a selection from " + appName + " after " + elapsed.text() +
@@ -93,7 +95,7 @@ QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelecti
         current = ChosenCapture{std::move(*fallback), "clipboard fallback"};
     }
 
-    auto stabilized = co_await self.stabilizedContext(current->context, *application, cancellation);
+    auto stabilized = co_await self.stabilizedContext(current->context, *application, cancellation, readBudget);
     SelectionContext result = stabilized ? std::move(*stabilized) : std::move(current->context);
     self.logger().info("Captured selection through " + current->path + " from " + appName + " in " + elapsed.text() +
                        " ms. Editability: " + editabilityText(result) + ". Role: " + roleText(result) + ".");
@@ -102,12 +104,15 @@ QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelecti
 
 QCoro::Task<AccessibilityContextCaptureService::ChosenCapture> AccessibilityContextCaptureService::chooseCapture(
     SelectionContext accessibilityCapture, RunningApplication application, std::string appName,
-    CancellationFlag cancellation) const {
+    CancellationFlag cancellation, const AccessibilityReadTimeBudget& readTime) const {
     if (!isSuspicious(accessibilityCapture)) co_return ChosenCapture{std::move(accessibilityCapture), "Accessibility"};
 
     logger().debug("Accessibility selection from " + appName +
                    " looked layout-flattened; validating against clipboard fallback.");
-    const auto copy = sanitized((co_await backend_->captureClipboardSelection(application, std::move(cancellation))).context);
+    const auto copy = sanitized(
+        (co_await backend_->captureClipboardSelection(application, std::move(cancellation),
+                                                      SelectionEditability::unknown, &readTime))
+            .context);
     if (copy) {
         const std::string& copiedText = copy->selectedText.str();
         const std::string& accessibilityText = accessibilityCapture.selectedText.str();
@@ -123,10 +128,14 @@ QCoro::Task<AccessibilityContextCaptureService::ChosenCapture> AccessibilityCont
 }
 
 QCoro::Task<std::optional<SelectionContext>> AccessibilityContextCaptureService::stabilizedContext(
-    SelectionContext initial, RunningApplication application, CancellationFlag cancellation) const {
+    SelectionContext initial, RunningApplication application, CancellationFlag cancellation,
+    const AccessibilityReadTimeBudget& readTime) const {
     if (!selection_stabilization::shouldStabilize(initial)) co_return std::nullopt;
     for (std::int64_t retry = 1; retry <= recaptureLimit; ++retry) {
-        co_await scheduler_->sleep(pauseBeforeRecapture);
+        {
+            const AccessibilityReadTimeBudget::Aside pausing(&readTime);
+            co_await scheduler_->sleep(pauseBeforeRecapture);
+        }
         if (cancellation.isCancelled()) co_return std::nullopt;
         const auto recapture = sanitized(backend_->captureAccessibilitySelection(application));
         if (!recapture) continue;

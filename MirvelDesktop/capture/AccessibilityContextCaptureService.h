@@ -40,11 +40,14 @@ private:
                                               std::optional<RunningApplication> application,
                                               std::optional<std::string> capturedText);
 
+    // The capture's read time is set aside while it waits: for a copy, between its recaptures.
     QCoro::Task<ChosenCapture> chooseCapture(SelectionContext accessibilityCapture, RunningApplication application,
-                                             std::string appName, CancellationFlag cancellation) const;
+                                             std::string appName, CancellationFlag cancellation,
+                                             const AccessibilityReadTimeBudget& readTime) const;
     QCoro::Task<std::optional<SelectionContext>> stabilizedContext(SelectionContext initial,
                                                                    RunningApplication application,
-                                                                   CancellationFlag cancellation) const;
+                                                                   CancellationFlag cancellation,
+                                                                   const AccessibilityReadTimeBudget& readTime) const;
     Logger logger() const { return Logger(*log_, std::string(captureLogCategory)); }
 
     std::shared_ptr<const ContextCaptureBackend> backend_;

@@ -52,7 +52,8 @@ QCoro::Task<bool> ClipboardSelectionCapture::waitForPasteboardChange(std::int64_
 QCoro::Task<CopiedSelection> ClipboardSelectionCapture::capture(ClipboardSelectionCapture self,
                                                                 RunningApplication application,
                                                                 CancellationFlag cancellation,
-                                                                SelectionEditability knownEditability) {
+                                                                SelectionEditability knownEditability,
+                                                                const AccessibilityReadTimeBudget* readTime) {
     const CapturePlatform& platform = self.platform_;
     const ElapsedTime elapsed(platform.scheduler);
     const Logger log(platform.log, std::string(captureLogCategory));
@@ -68,6 +69,9 @@ QCoro::Task<CopiedSelection> ClipboardSelectionCapture::capture(ClipboardSelecti
     const auto pageHint =
         BrowserPageMetadataReader(platform.accessibility).pageHint(application, element_reads::FocusNeighbourhood(focused));
 
+    // Until the copy is in, the reads made are other operations'.
+    std::optional<AccessibilityReadTimeBudget::Aside> waiting;
+    waiting.emplace(readTime);
     auto pass = co_await self.turnstile_->enter();
     if (cancellation.isCancelled()) {
         log.debug("Skipping clipboard fallback because a newer shortcut press overtook it.");
@@ -95,6 +99,7 @@ QCoro::Task<CopiedSelection> ClipboardSelectionCapture::capture(ClipboardSelecti
     }
 
     const auto copied = co_await ClipboardSelectionTextReader::selectedText(pasteboard, platform.richTextImporter);
+    waiting.reset();
     const auto text = copied ? unicode::trimmedOrNil(copied->text) : std::nullopt;
     if (!text) {
         log.debug("Clipboard fallback found no textual selection after " + elapsed.text() + " ms.");

@@ -7,6 +7,7 @@
 #include "capture/PasteboardTurnstile.h"
 #include "capture/UserInputSignal.h"
 #include "model/SelectionContext.h"
+#include "platform/AccessibilityReadTimeBudget.h"
 #include "runtime/CancellationFlag.h"
 
 #include <functional>
@@ -32,11 +33,13 @@ public:
     // started from.
     // Once the flag is set, nothing is copied: a flow that a newer press overtook leaves the
     // pasteboard alone even if it waited for its turn.
-    // The known editability stands where the focused element cannot be read now.
+    // The known editability stands where the focused element cannot be read now. The read time
+    // of the capture it serves is set aside from its turn at the pasteboard to the copied text.
     QCoro::Task<CopiedSelection> capture(
         RunningApplication application, CancellationFlag cancellation = {},
-        SelectionEditability knownEditability = SelectionEditability::unknown) const {
-        return capture(*this, std::move(application), std::move(cancellation), knownEditability);
+        SelectionEditability knownEditability = SelectionEditability::unknown,
+        const AccessibilityReadTimeBudget* readTime = nullptr) const {
+        return capture(*this, std::move(application), std::move(cancellation), knownEditability, readTime);
     }
 
     // Every item's types in item order (duplicates kept), else the pasteboard's own types.
@@ -52,7 +55,8 @@ public:
 
 private:
     static QCoro::Task<CopiedSelection> capture(ClipboardSelectionCapture self, RunningApplication application,
-                                                CancellationFlag cancellation, SelectionEditability knownEditability);
+                                                CancellationFlag cancellation, SelectionEditability knownEditability,
+                                                const AccessibilityReadTimeBudget* readTime);
     // Whether the change count moved away from `changeCount` within 15 reads 40 ms apart.
     QCoro::Task<bool> waitForPasteboardChange(std::int64_t changeCount) const;
     // Watches the pasteboard for a while after a copy that did not come in time: when the

@@ -36,10 +36,12 @@ public:
     virtual SelectionEditability focusedElementEditability(const RunningApplication& application) const = 0;
     virtual std::optional<SelectionContext> captureAccessibilitySelection(const RunningApplication& application) const = 0;
     // Gives up before it touches the pasteboard once the flag is set. The known editability is
-    // kept where the copy's own reads of the focused element cannot tell it.
+    // kept where the copy's own reads of the focused element cannot tell it. The read time of
+    // the capture it serves, when given, is set aside while the copy waits.
     virtual QCoro::Task<CopiedSelection> captureClipboardSelection(
         RunningApplication application, CancellationFlag cancellation = {},
-        SelectionEditability knownEditability = SelectionEditability::unknown) const = 0;
+        SelectionEditability knownEditability = SelectionEditability::unknown,
+        const AccessibilityReadTimeBudget* readTime = nullptr) const = 0;
     // Nothing when the paste was made and the application fetched the text; otherwise why not.
     // Nothing is pasted where the selection no longer reads as the captured text.
     virtual QCoro::Task<std::optional<ContextCaptureError::Kind>> replaceSelection(

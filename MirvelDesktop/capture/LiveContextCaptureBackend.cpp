@@ -123,8 +123,10 @@ std::optional<SelectionContext> LiveContextCaptureBackend::captureAccessibilityS
 }
 
 QCoro::Task<CopiedSelection> LiveContextCaptureBackend::clipboardCapture(
-    Self self, RunningApplication application, CancellationFlag cancellation, SelectionEditability knownEditability) {
-    co_return co_await self->clipboard_.capture(std::move(application), std::move(cancellation), knownEditability);
+    Self self, RunningApplication application, CancellationFlag cancellation, SelectionEditability knownEditability,
+    const AccessibilityReadTimeBudget* readTime) {
+    co_return co_await self->clipboard_.capture(std::move(application), std::move(cancellation), knownEditability,
+                                                readTime);
 }
 
 QCoro::Task<std::optional<ContextCaptureError::Kind>> LiveContextCaptureBackend::replacement(

@@ -26,8 +26,10 @@ public:
     std::optional<SelectionContext> captureAccessibilitySelection(const RunningApplication& application) const override;
     QCoro::Task<CopiedSelection> captureClipboardSelection(
         RunningApplication application, CancellationFlag cancellation = {},
-        SelectionEditability knownEditability = SelectionEditability::unknown) const override {
-        return clipboardCapture(shared_from_this(), std::move(application), std::move(cancellation), knownEditability);
+        SelectionEditability knownEditability = SelectionEditability::unknown,
+        const AccessibilityReadTimeBudget* readTime = nullptr) const override {
+        return clipboardCapture(shared_from_this(), std::move(application), std::move(cancellation), knownEditability,
+                                readTime);
     }
     QCoro::Task<std::optional<ContextCaptureError::Kind>> replaceSelection(
         std::string text, RunningApplication application, std::optional<std::string> capturedText = {}) const override {
@@ -43,7 +45,8 @@ private:
     static QCoro::Task<void> prepare(Self self);
     static QCoro::Task<CopiedSelection> clipboardCapture(Self self, RunningApplication application,
                                                          CancellationFlag cancellation,
-                                                         SelectionEditability knownEditability);
+                                                         SelectionEditability knownEditability,
+                                                         const AccessibilityReadTimeBudget* readTime);
     static QCoro::Task<std::optional<ContextCaptureError::Kind>> replacement(Self self, std::string text,
                                                                              RunningApplication application,
                                                                              std::optional<std::string> capturedText);

@@ -121,13 +121,17 @@ QCoro::Task<std::optional<ContextCaptureError::Kind>> SelectionReplacement::repl
     const bool activationAccepted = platform.workspace.activate(application);
     log.debug(std::string("Requested source app activation for selection replacement. Window activation returned ") +
               std::string(boolText(activationAccepted)) + ".");
-    if (!co_await self.waitUntilFrontmost(application)) {
+    bool frontmost = false;
+    {
+        const AccessibilityReadTimeBudget::Aside waiting(&*readBudget);
+        frontmost = co_await self.waitUntilFrontmost(application);
+        if (frontmost) co_await platform.scheduler.sleep(pauseBeforePaste);
+    }
+    if (!frontmost) {
         restoreUnlessOverwritten();
         log.debug("Selection replacement timed out while waiting for the source app to become frontmost.");
         co_return Kind::replacementFailed;
     }
-
-    co_await platform.scheduler.sleep(pauseBeforePaste);
     if (self.selectionDiffers(application, capturedText)) {
         restoreUnlessOverwritten();
         log.debug("Skipping selection replacement because the selection changed since it was captured.");

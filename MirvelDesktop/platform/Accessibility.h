@@ -24,10 +24,12 @@ public:
 
     // Bounds the time that the reads which follow may take together, counted over the reads
     // themselves and never over the pauses between them: once it is used up a read answers
-    // nothing at once, and a read that would overrun it is cut short. A new bound replaces the
-    // one before; the key it returns ends it, unless a newer one has replaced it.
+    // nothing at once, and a read that would overrun it is cut short. Bounds started by
+    // operations that overlap all hold, each until the key it returns ends it; one set aside
+    // bounds no read until it is taken up again, and keeps what it had left.
     virtual std::uint64_t startReadTimeBudget(std::chrono::milliseconds total) = 0;
     virtual void endReadTimeBudget(std::uint64_t key) = 0;
+    virtual void setReadTimeBudgetAside(std::uint64_t key, bool aside) = 0;
 };
 
 }  // namespace mirvel

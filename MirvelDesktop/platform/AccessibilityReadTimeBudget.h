@@ -11,6 +11,23 @@ namespace mirvel {
 // Holds a bound on the time of the accessibility reads for as long as it lives.
 class AccessibilityReadTimeBudget {
 public:
+    // The bound set aside for as long as it lives, while its operation waits: the reads made
+    // meanwhile are another operation's. Without a bound it does nothing.
+    class Aside {
+    public:
+        explicit Aside(const AccessibilityReadTimeBudget* budget) : budget_(budget) {
+            if (budget_) budget_->markAside(true);
+        }
+        Aside(const Aside&) = delete;
+        Aside& operator=(const Aside&) = delete;
+        ~Aside() {
+            if (budget_) budget_->markAside(false);
+        }
+
+    private:
+        const AccessibilityReadTimeBudget* budget_;
+    };
+
     AccessibilityReadTimeBudget(Accessibility& accessibility, std::chrono::milliseconds total)
         : accessibility_(&accessibility), key_(accessibility.startReadTimeBudget(total)) {}
     AccessibilityReadTimeBudget(AccessibilityReadTimeBudget&& other) noexcept
@@ -23,6 +40,10 @@ public:
     }
 
 private:
+    void markAside(bool aside) const {
+        if (accessibility_) accessibility_->setReadTimeBudgetAside(key_, aside);
+    }
+
     Accessibility* accessibility_;
     std::uint64_t key_;
 };

@@ -559,6 +559,52 @@ INSTANTIATE_TEST_SUITE_P(Presses, ReadTimeOfTheirOwn, ::testing::Bool(),
                              return std::string(info.param ? "TheSecondWhileTheFirstReads" : "OneAfterTheOther");
                          });
 
+// A capture in an application stalled for a moment spends its read time and falls back to a
+// copy, which the application is slow to make; a press meanwhile, once the application answers
+// and the selection shows, reads it and what it is with read time of its own, and both captures
+// end with their selections.
+TEST_F(PasteboardPaths, ACaptureWaitingForItsCopyLeavesACaptureMeanwhileItsOwnReadTime) {
+    auto& scheduler = fixture.desktop.scheduler;
+    fixture.desktop.accessibility.setReadDuration(100ms, scheduler);
+    fixture.copiesText("the copied sentence", 500ms);
+    const auto waiting = start(service.captureSelection(fixture.sourceInfo()));
+    scheduler.advance(100ms);
+    ASSERT_EQ(posted().size(), 4u) << "the first capture did not ask for its copy";
+    ASSERT_FALSE(waiting->finished) << "the first capture did not wait for its copy";
+
+    fixture.desktop.accessibility.setReadDuration(10ms, scheduler);
+    field->setText(ax::selectedText, "the selected sentence");
+    const auto meanwhile = start(service.captureSelection(fixture.sourceInfo()));
+    scheduler.runUntilIdle();
+
+    ASSERT_TRUE(meanwhile->value) << describeError(meanwhile->error);
+    EXPECT_EQ(meanwhile->value->selectedText, Text("the selected sentence"));
+    EXPECT_EQ(meanwhile->value->editability, SelectionEditability::editable);
+    EXPECT_EQ(meanwhile->value->focusedElementRole, Text("AXTextArea"));
+    ASSERT_TRUE(waiting->value) << describeError(waiting->error);
+    EXPECT_EQ(waiting->value->selectedText, Text("the copied sentence"));
+}
+
+// A replacement that spent its read time checking the selection in a stalled application pauses
+// before its paste; a capture whose keys were let go meanwhile reads with read time of its own.
+TEST_F(PasteboardPaths, AReplacementPausingBeforeItsPasteLeavesACaptureMeanwhileItsOwnReadTime) {
+    auto& scheduler = fixture.desktop.scheduler;
+    field->setText(ax::selectedText, "the selected sentence");
+    const auto capture = start(service.captureSelection(fixture.sourceInfo()));
+    scheduler.advance(10ms);
+    fixture.desktop.accessibility.setReadDuration(100ms, scheduler);
+    const auto replacement =
+        start(service.replaceSelection("rewrite", fixture.sourceInfo(), std::string("the selected sentence")));
+    fixture.desktop.accessibility.setReadDuration(10ms, scheduler);
+    scheduler.runUntilIdle();
+
+    ASSERT_TRUE(capture->value) << describeError(capture->error);
+    EXPECT_EQ(capture->value->selectedText, Text("the selected sentence"));
+    EXPECT_EQ(capture->value->editability, SelectionEditability::editable);
+    EXPECT_EQ(capture->value->focusedElementRole, Text("AXTextArea"));
+    EXPECT_TRUE(replacement->finished);
+}
+
 TEST_F(PasteboardPaths, ReplacementPastesTheRewriteWithMarkersAndRestoresAfterASecond) {
     fixture.desktop.workspace.frontmost = std::nullopt;
     fixture.source.activationDelay = 100ms;

@@ -34,5 +34,26 @@ TEST(ReadTimeAccount, EveryBudgetHoldsUntilItsOwnEndWhateverOverlapsIt) {
     EXPECT_EQ(account.left(), ReadTimeAccount::Duration(450ms));
 }
 
+// A capture that used up its budget waits for its copy with the budget set aside: a capture
+// meanwhile reads within its own, and the waiting one comes back to what it had left.
+TEST(ReadTimeAccount, ABudgetSetAsideBoundsNoReadAndKeepsWhatItHadLeft) {
+    ReadTimeAccount account;
+    const auto waiting = account.start(450ms);
+    account.spend(450ms);
+    account.setAside(waiting, true);
+    EXPECT_EQ(account.left(), std::nullopt);
+
+    const auto meanwhile = account.start(450ms);
+    account.spend(100ms);
+    EXPECT_EQ(account.left(), ReadTimeAccount::Duration(350ms));
+    account.end(meanwhile);
+
+    account.setAside(waiting, false);
+    EXPECT_TRUE(account.isUsedUp());
+    account.end(waiting);
+    account.setAside(waiting, true);
+    EXPECT_EQ(account.left(), std::nullopt) << "an ended budget stays ended";
+}
+
 }  // namespace
 }  // namespace mirvel

@@ -20,6 +20,7 @@ public:
     AccessibilityElementRef applicationElement(pid_t processIdentifier) const override;
     std::uint64_t startReadTimeBudget(std::chrono::milliseconds total) override { return timing_->account.start(total); }
     void endReadTimeBudget(std::uint64_t key) override { timing_->account.end(key); }
+    void setReadTimeBudgetAside(std::uint64_t key, bool aside) override { timing_->account.setAside(key, aside); }
 
     // Makes every read take this long on the clock: applications slow to answer.
     void setReadDuration(std::chrono::milliseconds duration, ManualScheduler& clock) {

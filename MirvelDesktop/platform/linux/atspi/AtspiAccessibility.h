@@ -20,6 +20,7 @@ public:
         return session_->startReadTimeBudget(total);
     }
     void endReadTimeBudget(std::uint64_t key) override { session_->endReadTimeBudget(key); }
+    void setReadTimeBudgetAside(std::uint64_t key, bool aside) override { session_->setReadTimeBudgetAside(key, aside); }
 
     // Whether the element that holds the focus in the application is a terminal, where a
     // synthesized Control+C would interrupt the program running in it.

@@ -61,6 +61,7 @@ public:
     // The read time budget of Accessibility::startReadTimeBudget: the calls' own durations count.
     std::uint64_t startReadTimeBudget(std::chrono::milliseconds total) { return readTime_.start(total); }
     void endReadTimeBudget(std::uint64_t key) { readTime_.end(key); }
+    void setReadTimeBudgetAside(std::uint64_t key, bool aside) { readTime_.setAside(key, aside); }
 
     // The structural reads that both the elements and the focus search make.
     std::optional<AtspiRole> role(AtspiAccessible* accessible);
