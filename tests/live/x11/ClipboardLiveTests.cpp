@@ -202,6 +202,24 @@ TEST_F(ClipboardLive, IncrementalTransferIsBoundedAsAWhole) {
     }
 }
 
+// An owner too slow for a read answers it whenever it gets to it: its late answer never lands in
+// a later read, here one from the next owner that is still coming in pieces by then.
+TEST_F(ClipboardLive, ALateAnswerNeverLandsInALaterRead) {
+    using std::chrono::milliseconds;
+    HelperProcess slowOwner(clipboardTool, {"own", "--delay", "image/bmp", "1000",
+                                            "image/bmp=" + scratch_.write("image", "a late answer")});
+    ASSERT_TRUE(slowOwner.waitForLine("owned"));
+    X11Pasteboard pasteboard(ClipboardLimits{.timeout = milliseconds(500)});
+    EXPECT_EQ(pasteboard.data("image/bmp"), std::nullopt);
+
+    // Five pieces 300 ms apart: the late answer comes while they do.
+    const std::string laterText(300 * 1024, 'w');
+    HelperProcess nextOwner(clipboardTool, {"own", "--piece-delay", "300",
+                                            "UTF8_STRING=" + scratch_.write("text", QByteArray::fromStdString(laterText))});
+    ASSERT_TRUE(nextOwner.waitForLine("owned"));
+    EXPECT_TRUE(pasteboard.data(pasteboard_type::plainText) == laterText);
+}
+
 TEST_F(ClipboardLive, OwnerThatNeverAnswersGivesAnIncompleteCopyAfterTheTimeOut) {
     auto arguments = ownArguments(false);
     arguments.insert(1, "--silent");

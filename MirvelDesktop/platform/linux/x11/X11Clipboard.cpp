@@ -30,6 +30,8 @@ bool isProtocolTarget(const std::string& name) {
 }
 
 constexpr const char* transferProperty = "MIRVEL_SELECTION";
+// An owner busy encoding a large picture may answer a read long after it was given up on.
+constexpr auto lateAnswerRest = std::chrono::seconds(30);
 
 // Requestors from before ICCCM name no property and expect the target's name to be used.
 Atom replyProperty(const XSelectionRequestEvent& request) {
@@ -195,6 +197,11 @@ void X11Clipboard::dispatch(const XEvent& event) {
         return;
     }
     switch (event.type) {
+    case SelectionNotify:
+        // The late answer to a read given up on: nobody will read it.
+        if (event.xselection.requestor == window_ && isSetAside(event.xselection.property))
+            XDeleteProperty(connection_.display(), window_, event.xselection.property);
+        break;
     case SelectionRequest:
         serve(event.xselectionrequest);
         break;
@@ -376,21 +383,42 @@ void X11Clipboard::dropStalledTransfers() {
 
 std::optional<X11Property> X11Clipboard::convertFromOwner(Atom target, ReadBounds bounds) {
     Display* display = connection_.display();
-    const Atom property = connection_.atom(transferProperty);
+    const Atom property = freeTransferProperty();
     XDeleteProperty(display, window_, property);
     XConvertSelection(display, clipboard_, target, property, window_, connection_.serverTime(window_));
     const auto notification = awaitEvent(
         [&](const XEvent& event) {
             return event.type == SelectionNotify && event.xselection.requestor == window_
-                && event.xselection.selection == clipboard_ && event.xselection.target == target;
+                && event.xselection.selection == clipboard_ && event.xselection.target == target
+                && (event.xselection.property == property || event.xselection.property == None);
         },
         std::min(Clock::now() + bounds.stepTimeout.value_or(limits_.timeout), bounds.deadline));
-    if (!notification || notification->xselection.property == None) return std::nullopt;
+    if (!notification) {
+        setAside(property);
+        return std::nullopt;
+    }
+    if (notification->xselection.property == None) return std::nullopt;
 
-    auto value = X11Property::read(display, window_, property, true);
+    auto value = X11Property::read(display, window_, property, false);
     if (!value) return std::nullopt;
-    if (value->type == connection_.atom("INCR")) return readIncrementally(property, bounds);
-    if (value->bytes.size() > std::min(limits_.maximumBytes, bounds.maximumBytes)) return std::nullopt;
+    const std::size_t maximumBytes = std::min(limits_.maximumBytes, bounds.maximumBytes);
+    if (value->type == connection_.atom("INCR")) {
+        // The owner announces at least how many bytes it will send. More than the bounds allow
+        // is refused at once, and the announcement left in place: deleting it would ask the
+        // owner to start sending.
+        const auto announced = value->items32();
+        if (!announced.empty() && announced.front() > maximumBytes) {
+            setAside(property);
+            return std::nullopt;
+        }
+        XDeleteProperty(display, window_, property);
+        auto whole = readIncrementally(property, bounds);
+        // The owner may still be sending pieces.
+        if (!whole) setAside(property);
+        return whole;
+    }
+    XDeleteProperty(display, window_, property);
+    if (value->bytes.size() > maximumBytes) return std::nullopt;
     return value;
 }
 
@@ -417,6 +445,30 @@ std::optional<X11Property> X11Clipboard::readIncrementally(Atom property, ReadBo
         if (result.bytes.size() + chunk->bytes.size() > maximumBytes) return std::nullopt;
         result.bytes += chunk->bytes;
     }
+}
+
+Atom X11Clipboard::freeTransferProperty() {
+    const auto now = Clock::now();
+    for (const auto& property : transferProperties_) {
+        if (property.setAsideUntil <= now) return property.atom;
+    }
+    std::string name = transferProperty;
+    if (!transferProperties_.empty()) name.append(1, '_').append(std::to_string(transferProperties_.size()));
+    transferProperties_.push_back({connection_.atom(name.c_str()), now});
+    return transferProperties_.back().atom;
+}
+
+void X11Clipboard::setAside(Atom property) {
+    for (auto& transferProperty : transferProperties_) {
+        if (transferProperty.atom == property) transferProperty.setAsideUntil = Clock::now() + lateAnswerRest;
+    }
+}
+
+bool X11Clipboard::isSetAside(Atom property) const {
+    const auto now = Clock::now();
+    return std::any_of(transferProperties_.begin(), transferProperties_.end(), [&](const TransferProperty& candidate) {
+        return candidate.atom == property && candidate.setAsideUntil > now;
+    });
 }
 
 X11Clipboard::Target* X11Clipboard::ownedTarget(const std::string& name) {

@@ -122,6 +122,11 @@ private:
     void dropStalledTransfers();
     std::optional<X11Property> convertFromOwner(Atom target, ReadBounds bounds);
     std::optional<X11Property> readIncrementally(Atom property, ReadBounds bounds);
+    // The window property the next read of another owner goes to, and one left to the late
+    // answer of a read given up on, so that this answer never lands in a later read.
+    Atom freeTransferProperty();
+    void setAside(Atom property);
+    bool isSetAside(Atom property) const;
     Target* ownedTarget(const std::string& name);
     const Target* ownedTarget(const std::string& name) const;
     // The target's value, made now if it is made on request; nothing when it cannot be.
@@ -149,6 +154,11 @@ private:
     std::vector<Delivery> deliveries_;
     std::map<std::pair<Window, Atom>, OutgoingTransfer> transfers_;
     QTimer transferSweep_;
+    struct TransferProperty {
+        Atom atom = None;
+        Clock::time_point setAsideUntil;
+    };
+    std::vector<TransferProperty> transferProperties_;
 };
 
 }  // namespace mirvel

@@ -1,10 +1,12 @@
 // A clipboard client of its own for the live tests, written against Xlib alone so that it
 // checks Mirvel's clipboard from outside:
-//   clipboard-tool own [--silent] [--piece-delay MS] [--refuse NAME]... [--no-targets] [--report]
-//       NAME=FILE...  owns CLIPBOARD and serves each target with the file's bytes (INCR above
-//       64 KiB); --silent never answers; --piece-delay waits before each INCR piece; --refuse
-//       turns down that target and --no-targets the list of targets; --report prints
-//       "asked NAME" for each request. Prints "owned" when ready.
+//   clipboard-tool own [--silent] [--piece-delay MS] [--delay NAME MS]... [--refuse NAME]...
+//       [--no-targets] [--report] NAME=FILE...  owns CLIPBOARD and serves each target with the
+//       file's bytes (INCR above 64 KiB, announcing their size); --silent never answers;
+//       --piece-delay waits before each INCR piece; --delay waits before answering that target,
+//       holding up the requests after it, as a toolkit program encoding a picture on request
+//       does; --refuse turns down that target and --no-targets the list of targets; --report
+//       prints "asked NAME" for each request. Prints "owned" when ready.
 //   clipboard-tool dump [NAME...]  prints each target the owner offers (or each named one) as
 //       NAME<TAB>HEX, one a line.
 //   clipboard-tool targets  prints the names of the targets the owner offers, one a line.
@@ -64,6 +66,7 @@ int own(int argc, char** argv) {
     bool reports = false;
     int pieceDelayMilliseconds = 0;
     std::vector<std::string> refused;
+    std::map<std::string, int> delayMilliseconds;
     std::vector<std::pair<std::string, std::string>> targets;
     for (int index = 2; index < argc; ++index) {
         const std::string argument = argv[index];
@@ -81,6 +84,11 @@ int own(int argc, char** argv) {
         }
         if (argument == "--refuse" && index + 1 < argc) {
             refused.emplace_back(argv[++index]);
+            continue;
+        }
+        if (argument == "--delay" && index + 2 < argc) {
+            const std::string name = argv[++index];
+            delayMilliseconds[name] = std::atoi(argv[++index]);
             continue;
         }
         if (argument == "--piece-delay" && index + 1 < argc) {
@@ -125,6 +133,8 @@ int own(int argc, char** argv) {
             std::printf("asked %s\n", requested.c_str());
             std::fflush(stdout);
         }
+        if (const auto delay = delayMilliseconds.find(requested); delay != delayMilliseconds.end())
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay->second));
         XEvent reply{};
         reply.xselection = {SelectionNotify, 0, True, display, request.requestor, request.selection,
                             request.target, None, request.time};
