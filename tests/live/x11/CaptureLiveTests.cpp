@@ -100,8 +100,8 @@ TEST_F(CaptureLive, ReadsAnEditorsSelectionThroughTheClipboardAndRestoresItExact
 
     ASSERT_TRUE(selection);
     EXPECT_EQ(selection->selectedText, Text("a phrase worth\nreading twice"));
-    EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
-              std::vector<std::string>{});
+    // The owner's targets and nothing else: no further names or encodings of its text.
+    EXPECT_EQ(testing::clipboardTargets(clipboardTool), clipboardBefore_);
 }
 
 // The editor pastes the rewrite, also when it is stopped as the paste arrives and goes on a
@@ -126,8 +126,7 @@ TEST_F(CaptureLive, ReplacementPastesIntoTheEditorAndRestoresTheClipboardExactly
         // The editor took the paste while the replacement waited; it writes its text down on its own time.
         EXPECT_TRUE(testing::runEventsUntil([&] { return testing::readWholeFile(out) == "a better phrase"; }))
             << testing::readWholeFile(out).toStdString();
-        EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
-                  std::vector<std::string>{});
+        EXPECT_EQ(testing::clipboardTargets(clipboardTool), clipboardBefore_);
     }
 }
 

@@ -32,7 +32,6 @@ PasteboardContents X11Pasteboard::copyContents() const {
     const auto deadline = std::chrono::steady_clock::now() + limits.snapshotTimeout;
     const auto names = clipboard_->targetNames(deadline);
     if (!names) return {{}, false};
-    const auto types = pasteboardTypesForTargets(*names);
 
     // A picture is read once, in the type its owner gives quickest; its other types are the
     // same picture, made again from that one when asked for.
@@ -56,13 +55,15 @@ PasteboardContents X11Pasteboard::copyContents() const {
         }
         bytesLeft -= read[index]->size();
     }
+    // Under the owner's own names: a restore then offers exactly what the owner did, where the
+    // pasteboard's type names would be served under all their names and encodings.
     PasteboardItem item;
     for (std::size_t index = 0; index < names->size(); ++index) {
         const auto& name = (*names)[index];
-        if (read[index]) item.entries.push_back({types[index], std::move(*read[index])});
+        if (read[index]) item.entries.push_back({name, std::move(*read[index])});
         // A type that cannot be made again is left out, so a restore never offers it in vain.
         if (complete && isMadeAgain(name) && clipboard_image::canMake(name))
-            item.entries.push_back({types[index], {}, *picture});
+            item.entries.push_back({name, {}, *picture});
     }
     if (item.entries.empty()) return {{}, complete};
     return {{std::move(item)}, complete};

@@ -23,7 +23,8 @@ public:
     ~X11Pasteboard() override;
 
     std::int64_t changeCount() const override;
-    // Text targets first, within one time and byte budget for the whole copy.
+    // Text targets first, within one time and byte budget for the whole copy; the entries keep
+    // the owner's target names, so that writing them back offers exactly what the owner did.
     PasteboardContents copyContents() const override;
     std::optional<std::vector<std::vector<std::string>>> itemTypes() const override;
     std::vector<std::string> types() const override;
@@ -31,8 +32,11 @@ public:
     std::vector<std::optional<std::string>> readData(const std::vector<PasteboardRead>& reads,
                                                      std::chrono::milliseconds within) const override;
     std::int64_t clearContents() override;
-    // An item marked transient is also marked secret for the clipboard managers that keep a
-    // history, so a paste made on the user's behalf is not kept there.
+    // Each pasteboard type (plain text, HTML, RTF) is served under every target that carries it,
+    // plain text also in the older encodings; any other name, such as the owner's targets that a
+    // copy keeps, under that name alone. An item marked transient is also marked secret for the
+    // clipboard managers that keep a history, so a paste made on the user's behalf is not kept
+    // there.
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     bool hasDelivered(std::string_view type, const RunningApplication& application) const override;
     bool isOwnedBy(const RunningApplication& application) const override;
