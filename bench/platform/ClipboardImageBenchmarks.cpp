@@ -1,6 +1,8 @@
-// A picture saved from the clipboard as BMP is made again in the types requestors ask for. The
-// cost of a photo's PNG, the type asked for most, at full HD and 4K: what a requestor waits and
-// a worker thread spends, which the main thread would otherwise stand still for.
+// A picture saved from the clipboard in one type is made again in the others when requestors
+// ask for them: at full HD and 4K, the cost of a photo's BMP made from the owner's PNG, which a
+// copy keeps whenever the owner gives it in time, and of its PNG made from the BMP kept when the
+// owner does not. What a requestor waits and a worker thread spends, which the main thread would
+// otherwise stand still for.
 
 #include "platform/linux/x11/ClipboardImageConversion.h"
 
@@ -11,12 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
 
 namespace mirvel {
 namespace {
 
-// A photo-like picture: noise, which leaves PNG nothing to compress.
-std::string photoAsBmp(int width, int height) {
+// A photo-like picture in the given format: noise, which leaves PNG nothing to compress.
+std::string photo(int width, int height, const char* format) {
     QImage picture(width, height, QImage::Format_RGB32);
     QRandomGenerator noise(7);
     for (int y = 0; y < height; ++y) {
@@ -26,16 +29,24 @@ std::string photoAsBmp(int width, int height) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "BMP");
+    picture.save(&buffer, format);
     return bytes.toStdString();
 }
 
-void photoFromBmpToPng(benchmark::State& state) {
-    const std::string bmp = photoAsBmp(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) benchmark::DoNotOptimize(clipboard_image::convert(bmp, "image/bmp", "image/png"));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bmp.size()));
+void photoMadeAgain(benchmark::State& state, const char* keptFormat, std::string_view keptType,
+                    std::string_view madeType) {
+    const std::string kept = photo(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), keptFormat);
+    for (auto _ : state) benchmark::DoNotOptimize(clipboard_image::convert(kept, keptType, madeType));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kept.size()));
 }
-BENCHMARK(photoFromBmpToPng)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(photoMadeAgain, bmpFromKeptPng, "PNG", "image/png", "image/bmp")
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(photoMadeAgain, pngFromKeptBmp, "BMP", "image/bmp", "image/png")
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mirvel

@@ -255,9 +255,10 @@ TEST_F(ClipboardLive, CopyOfAMisbehavingOwnerIsIncompleteAndReadsTheTextFirst) {
         {"a slow image offered before the text",
          {"--piece-delay", "100", image("image/png", 300 * 1024), textTarget, htmlTarget},
          {.snapshotTimeout = milliseconds(300)}, false, textTypes},
+        // The picture comes last, as it may take all the time left.
         {"targets within the size cap that the copy cannot hold together",
          {textTarget, image("image/png", 150 * 1024), image("application/pdf", 150 * 1024)},
-         {.snapshotMaximumBytes = 200 * 1024}, false, {"UTF8_STRING", "image/png"}},
+         {.snapshotMaximumBytes = 200 * 1024}, false, {"UTF8_STRING", "application/pdf"}},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -334,6 +335,25 @@ TEST_F(ClipboardLive, WhatMirvelOwnsIsHandedToTheClipboardManagerAtExit) {
     EXPECT_EQ(testing::targetsNotKept(owned, saved), std::vector<std::string>{});
 }
 
+// The picture type a copy kept the owner's bytes of; the others are made from it.
+std::string keptPicture(const PasteboardContents& contents) {
+    for (const auto& item : contents.items) {
+        for (const auto& entry : item.entries) {
+            if (entry.type.starts_with("image/") && entry.convertedFrom.empty()) return entry.type;
+        }
+    }
+    return {};
+}
+
+// The names of the targets the owner offers.
+std::vector<std::string> offeredFromOutside() {
+    std::vector<std::string> names;
+    for (const auto& line : HelperProcess(clipboardTool, {"targets"}).waitForOutput().split('\n')) {
+        if (!line.isEmpty()) names.push_back(line.toStdString());
+    }
+    return names;
+}
+
 // What a paste on the user's behalf does: its own entry, then the copy of the user's clipboard
 // written back.
 void restoreAfterAPaste(X11Pasteboard& pasteboard, const PasteboardContents& contents) {
@@ -345,30 +365,126 @@ void restoreAfterAPaste(X11Pasteboard& pasteboard, const PasteboardContents& con
     pasteboard.writeItems(contents.items);
 }
 
+// A picture noisy enough in colour and transparency that no encoding of it is mistaken for
+// another; pixel (0, 0) is fully transparent.
+QImage transparentPicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x * 4 % 256, y * 5 % 256, (x * y) % 256, (x * 7 + y * 3) % 256));
+    }
+    return picture;
+}
+
+QImage pictureWithAlphaIn(const std::string& bytes) {
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// An icon holds its colours premultiplied by their alpha, so only the alpha comes back exactly.
+QImage alphaIn(const QImage& picture) { return picture.convertToFormat(QImage::Format_Alpha8); }
+
+// A picture comes back as its owner's own lossless bytes, transparency and all, whenever the owner
+// gives them within the copy's time and bytes; its BMP only when they do not come, and a further
+// type of the owner's when neither does.
+TEST_F(ClipboardLive, APictureIsKeptAsTheOwnersOwnPngWheneverItComes) {
+    using std::chrono::milliseconds;
+    const QImage picture = transparentPicture(200, 150);
+    const std::string png = encoded(picture, "PNG");
+    // Above one request of the owner: the BMP comes by INCR, announcing its size.
+    const std::string bmp = encoded(picture, "BMP");
+    const std::string jpeg = encoded(picture, "JPEG");
+    const QString pngTarget = "image/png=" + scratch_.write("png", QByteArray::fromStdString(png));
+    const QString bmpTarget = "image/bmp=" + scratch_.write("bmp", QByteArray::fromStdString(bmp));
+    const QString jpegTarget = "image/jpeg=" + scratch_.write("jpeg", QByteArray::fromStdString(jpeg));
+    const QString textTarget = "UTF8_STRING=" + scratch_.write("text", QByteArray::fromStdString(text));
+    const QString htmlTarget = "text/html=" + scratch_.write("html", QByteArray::fromStdString(html));
+    const std::size_t betweenPngAndBmp = (png.size() + bmp.size()) / 2;
+    ASSERT_LT(png.size(), betweenPngAndBmp);
+    struct Case {
+        const char* name;
+        QStringList owner;
+        ClipboardLimits limits;
+        std::string kept;
+        std::string keptBytes;
+    };
+    const std::vector<Case> cases{
+        {"PNG and BMP", {pngTarget, bmpTarget}, {}, "image/png", png},
+        {"text and HTML besides", {textTarget, htmlTarget, pngTarget, bmpTarget}, {}, "image/png", png},
+        // Slower than one conversion may take, but within the copy's whole time.
+        {"a PNG the owner takes a while to encode", {"--delay", "image/png", "400", pngTarget, bmpTarget},
+         {.timeout = milliseconds(150)}, "image/png", png},
+        {"a PNG later than the copy's whole time", {"--delay", "image/png", "1500", pngTarget, bmpTarget},
+         {.snapshotTimeout = milliseconds(600)}, "image/bmp", bmp},
+        // Refused as soon as the owner announces its size, rather than after as many slow pieces
+        // as the copy's bytes hold, which would leave no time for the PNG.
+        {"a BMP above the copy's bytes, coming slowly", {"--piece-delay", "400", pngTarget, bmpTarget},
+         {.snapshotTimeout = milliseconds(300), .snapshotMaximumBytes = betweenPngAndBmp}, "image/png", png},
+        {"only a JPEG besides a BMP above the copy's bytes", {bmpTarget, jpegTarget},
+         {.snapshotMaximumBytes = betweenPngAndBmp}, "image/jpeg", jpeg},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        HelperProcess owner(clipboardTool, QStringList{"own"} + testCase.owner);
+        ASSERT_TRUE(owner.waitForLine("owned"));
+        const auto offered = offeredFromOutside();
+        X11Pasteboard pasteboard(testCase.limits);
+
+        const auto contents = pasteboard.copyContents();
+        ASSERT_TRUE(contents.complete);
+        EXPECT_EQ(keptPicture(contents), testCase.kept);
+        owner.stop();
+        restoreAfterAPaste(pasteboard, contents);
+        EXPECT_EQ(offeredFromOutside(), offered);
+        // A press soon after copies Mirvel's own clipboard: the picture stays in the type kept.
+        EXPECT_EQ(keptPicture(pasteboard.copyContents()), testCase.kept);
+
+        const auto restored = testing::parseClipboardTargets(HelperProcess(clipboardTool, {"dump"}).waitForOutput());
+        EXPECT_TRUE(restored.count(testCase.kept) && restored.at(testCase.kept) == testCase.keptBytes);
+        // Every other type is made from the one kept: the PNG made from a BMP or a JPEG is opaque.
+        for (const auto& [type, bytes] : restored) {
+            if (type.starts_with("image/")) {
+                EXPECT_EQ(pictureIn(bytes), pictureIn(testCase.keptBytes)) << type;
+            }
+        }
+        if (restored.count("image/png")) {
+            const QImage restoredPicture = pictureWithAlphaIn(restored.at("image/png"));
+            EXPECT_EQ(restoredPicture.pixelColor(0, 0).alpha(), testCase.kept == "image/png" ? 0 : 255);
+        }
+    }
+}
+
 // A photo that a toolkit program put on the clipboard takes that program longer to encode as PNG
-// than one conversion may take, however long it would take as BMP: the copy reads it in the
-// type the owner gives at once, and after the restore every type offered is served, the same
-// pixels in each.
+// than one conversion may take: the copy gives it the whole copy's time, with the BMP asked for
+// first as the fallback. After the restore every type offered is served, the same pixels in
+// each, and a type made again on request does not hold up a request for the kept one.
 TEST_F(ClipboardLive, AToolkitPhotoIsSavedWholeAndEveryTypeOfferedAgainIsServed) {
     const QString pictureFile = scratch_.path("picture.bmp");
     HelperProcess owner(pictureOwner, {"1920x1080", pictureFile});
     ASSERT_TRUE(owner.waitForLine("owned"));
     const QImage picture = QImage(pictureFile).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(picture.size(), QSize(1920, 1080));
-    // Even in its quickest type, a photo above the copy's bytes cannot be saved.
-    EXPECT_FALSE(X11Pasteboard(ClipboardLimits{.snapshotMaximumBytes = 4 * 1024 * 1024}).copyContents().complete);
+    // A photo whose BMP and PNG are above the copy's bytes is saved in a further type that fits.
+    const auto compressed = X11Pasteboard(ClipboardLimits{.snapshotMaximumBytes = 4 * 1024 * 1024}).copyContents();
+    EXPECT_TRUE(compressed.complete);
+    EXPECT_EQ(keptPicture(compressed), "image/jpeg");
     // One conversion is given less than the owner takes to encode this photo as PNG here, as
     // on the slower machines where 750 ms fall short of it; the copy as a whole keeps its time.
     X11Pasteboard pasteboard(ClipboardLimits{.timeout = std::chrono::milliseconds(100)});
 
     const auto contents = pasteboard.copyContents();
     ASSERT_TRUE(contents.complete);
+    // The PNG where the owner encodes it within the copy's time, as it does on this machine.
+    const std::string kept = keptPicture(contents);
+    ASSERT_TRUE(kept == "image/png" || kept == "image/bmp") << kept;
     pasteboard.clearContents();
     ASSERT_TRUE(pasteboard.writeItems(contents.items));
 
-    // Making the PNG again takes a while: a request that comes after it is answered meanwhile.
-    EXPECT_EQ(HelperProcess(clipboardTool, {"order", "image/png", "image/bmp"}).waitForOutput().toStdString(),
-              "image/bmp\nimage/png\n");
+    const std::string made = kept == "image/png" ? "image/bmp" : "image/png";
+    EXPECT_EQ(HelperProcess(clipboardTool, {"order", QString::fromStdString(made), QString::fromStdString(kept)})
+                  .waitForOutput()
+                  .toStdString(),
+              kept + "\n" + made + "\n");
     const auto served = servedFromOutside();
     EXPECT_EQ(refused(served), std::vector<std::string>{});
     for (const char* type : {"image/png", "application/x-qt-image", "image/bmp", "image/jpeg"})
@@ -380,20 +496,48 @@ TEST_F(ClipboardLive, AToolkitPhotoIsSavedWholeAndEveryTypeOfferedAgainIsServed)
     }
 }
 
-// A browser offers its picture under every name its toolkit's image writers list, the same
-// encoding under several: each name offered after the restore is served, and only the one
-// picture type read is asked of the owner.
-TEST_F(ClipboardLive, EveryNameOfAPictureOfferedAgainIsServed) {
-    QImage picture(64, 48, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+// A toolkit program's picture with transparency comes back as the program's own PNG, byte for
+// byte, and the types made from it keep the transparency where they can hold it.
+TEST_F(ClipboardLive, AToolkitPictureWithTransparencyComesBackAsTheOwnersOwnPng) {
+    const QString pictureFile = scratch_.path("picture.png");
+    HelperProcess owner(pictureOwner, {"--transparent", "200x150", pictureFile});
+    ASSERT_TRUE(owner.waitForLine("owned"));
+    const auto before = testing::parseClipboardTargets(
+        HelperProcess(clipboardTool, {"dump", "image/png"}).waitForOutput());
+    ASSERT_EQ(pictureWithAlphaIn(before.at("image/png")).pixelColor(0, 0).alpha(), 0);
+    X11Pasteboard pasteboard;
+
+    const auto contents = pasteboard.copyContents();
+    ASSERT_TRUE(contents.complete);
+    owner.stop();
+    restoreAfterAPaste(pasteboard, contents);
+    EXPECT_EQ(refused(servedFromOutside()), std::vector<std::string>{});
+
+    const auto restored = testing::parseClipboardTargets(
+        HelperProcess(clipboardTool, {"dump", "image/png", "application/x-qt-image", "image/ico"})
+            .waitForOutput());
+    EXPECT_TRUE(restored.at("image/png") == before.at("image/png"));
+    const QImage picture = QImage(pictureFile).convertToFormat(QImage::Format_ARGB32);
+    for (const char* type : {"image/png", "application/x-qt-image"}) {
+        EXPECT_TRUE(restored.count(type) && pictureWithAlphaIn(restored.at(type)) == picture) << type;
     }
-    const QString bmp = scratch_.write("bmp", QByteArray::fromStdString(encoded(picture, "BMP")));
-    const QString png = scratch_.write("png", QByteArray::fromStdString(encoded(picture, "PNG")));
+    const char* icon = "image/ico";
+    EXPECT_TRUE(restored.count(icon) && alphaIn(pictureWithAlphaIn(restored.at(icon))) == alphaIn(picture));
+}
+
+// A browser offers its picture under every name its toolkit's image writers list, the same
+// encoding under several: its own PNG comes back byte for byte, transparency and all, each name
+// offered after the restore is served, and of the owner only the BMP, as the fallback, and the
+// PNG are asked for.
+TEST_F(ClipboardLive, EveryNameOfAPictureOfferedAgainIsServed) {
+    const QImage picture = transparentPicture(64, 48);
+    const std::string png = encoded(picture, "PNG");
+    const QString bmpFile = scratch_.write("bmp", QByteArray::fromStdString(encoded(picture, "BMP")));
+    const QString pngFile = scratch_.write("png", QByteArray::fromStdString(png));
     const QString other = scratch_.write("other", "not asked for");
     const std::vector<std::pair<QString, QString>> browserTypes{
-        {"image/png", png},          {"image/bmp", bmp},           {"image/x-bmp", bmp},
-        {"image/x-MS-bmp", bmp},     {"image/x-icon", other},      {"image/x-ico", other},
+        {"image/png", pngFile},      {"image/bmp", bmpFile},       {"image/x-bmp", bmpFile},
+        {"image/x-MS-bmp", bmpFile}, {"image/x-icon", other},      {"image/x-ico", other},
         {"image/x-win-bitmap", other}, {"image/vnd.microsoft.icon", other}, {"application/ico", other},
         {"image/ico", other},        {"image/icon", other},        {"text/ico", other},
         {"image/jpeg", other},       {"image/tiff", other},        {"image/avif", other}};
@@ -406,18 +550,25 @@ TEST_F(ClipboardLive, EveryNameOfAPictureOfferedAgainIsServed) {
     const auto contents = pasteboard.copyContents();
     ASSERT_TRUE(contents.complete);
     owner.stop();
-    EXPECT_TRUE(owner.waitForOutput().endsWith("asked TARGETS\nasked image/bmp\n"));
+    EXPECT_TRUE(owner.waitForOutput().endsWith("asked TARGETS\nasked image/bmp\nasked image/png\n"));
     pasteboard.clearContents();
     ASSERT_TRUE(pasteboard.writeItems(contents.items));
 
     const auto served = servedFromOutside();
     EXPECT_EQ(refused(served), std::vector<std::string>{});
-    const QStringList bitmapsAndIcons{"image/bmp",  "image/x-bmp", "image/x-MS-bmp", "image/x-icon",
-                                      "image/x-ico", "image/x-win-bitmap", "image/ico", "image/icon", "text/ico"};
+    const QStringList bitmaps{"image/bmp", "image/x-bmp", "image/x-MS-bmp"};
+    const QStringList icons{"image/x-icon", "image/x-ico", "image/x-win-bitmap", "image/ico", "image/icon", "text/ico"};
     const auto pictures = testing::parseClipboardTargets(
-        HelperProcess(clipboardTool, QStringList{"dump", "image/png"} + bitmapsAndIcons).waitForOutput());
-    for (const auto& type : QStringList{"image/png"} + bitmapsAndIcons) {
-        EXPECT_TRUE(pictures.count(type.toStdString()) && pictureIn(pictures.at(type.toStdString())) == picture)
+        HelperProcess(clipboardTool, QStringList{"dump", "image/png"} + bitmaps + icons).waitForOutput());
+    EXPECT_TRUE(pictures.at("image/png") == png);
+    // BMP as Qt writes it holds no transparency; an icon does.
+    for (const auto& type : bitmaps) {
+        EXPECT_TRUE(pictures.count(type.toStdString()) && pictureIn(pictures.at(type.toStdString())) == pictureIn(png))
+            << type.toStdString();
+    }
+    for (const auto& type : icons) {
+        EXPECT_TRUE(pictures.count(type.toStdString())
+                    && alphaIn(pictureWithAlphaIn(pictures.at(type.toStdString()))) == alphaIn(picture))
             << type.toStdString();
     }
 }
@@ -427,7 +578,7 @@ TEST_F(ClipboardLive, EveryNameOfAPictureOfferedAgainIsServed) {
 TEST_F(ClipboardLive, ARestoreOffersExactlyTheTargetsOfTheOwner) {
     const QString textFile = scratch_.write("text", QByteArray::fromStdString(text));
     const QString htmlFile = scratch_.write("html", QByteArray::fromStdString(html));
-    const QString pngFile = scratch_.write("png", QByteArray::fromStdString(imageBytes()));
+    const QString pngFile = scratch_.write("png", QByteArray::fromStdString(encoded(transparentPicture(8, 6), "PNG")));
     const std::vector<QStringList> owners{
         {"UTF8_STRING=" + textFile},
         {"text/plain=" + textFile},

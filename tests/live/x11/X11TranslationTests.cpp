@@ -162,14 +162,54 @@ QImage decoded(const std::optional<std::string>& bytes, const char* format) {
     return bytes ? QImage::fromData(QByteArray::fromStdString(*bytes), format) : QImage();
 }
 
-// A copied picture is read in one type, the quickest for its owner to give (BMP before PNG);
-// its other raster types, under every name toolkits give them, are made again from that one.
-TEST(ClipboardImages, APictureIsReadInOneTypeAndItsOtherTypesAreMadeFromIt) {
+// A copied picture is kept in one type: the owner's lossless one with transparency whenever it
+// comes, its BMP (asked first, which a sequential owner then gives at once) when that does not,
+// and otherwise the most faithful further type that comes, one name of each encoding asked for.
+TEST(ClipboardImages, APictureIsKeptInItsLosslessTypeElseItsBmpElseTheNextTypeThatComes) {
     using namespace clipboard_image;
-    EXPECT_EQ(savedType({"application/x-qt-image", "image/png", "image/bmp", "PIXMAP"}), "image/bmp");
-    EXPECT_EQ(savedType({"image/png", "image/x-MS-bmp", "text/ico"}), "image/x-MS-bmp");
-    EXPECT_EQ(savedType({"application/x-qt-image", "image/png"}), "image/png");
-    EXPECT_EQ(savedType({"image/jpeg", "text/html"}), std::nullopt);
+    struct Case {
+        const char* name;
+        std::vector<std::string> offered;
+        std::vector<std::string> coming;
+        std::vector<std::string> asked;
+        std::optional<std::string> kept;
+    };
+    const std::vector<std::string> browser{"image/png", "image/bmp", "image/x-bmp", "image/x-icon", "image/jpeg", "image/tiff"};
+    const std::vector<Case> cases{
+        {"PNG and BMP come", browser, browser, {"image/bmp", "image/png"}, "image/png"},
+        {"PNG too late", browser, {"image/bmp", "image/jpeg"}, {"image/bmp", "image/png"}, "image/bmp"},
+        {"BMP above the cap, PNG comes", browser, {"image/png"}, {"image/bmp", "image/png"}, "image/png"},
+        {"neither: the most faithful further type that comes", browser, {"image/jpeg", "image/tiff"},
+         {"image/bmp", "image/png", "image/tiff"}, "image/tiff"},
+        // An icon holds a small copy of the picture, a bitmap none of its colours.
+        {"never an icon or a bitmap", {"image/bmp", "image/x-icon", "image/x-portable-bitmap", "image/jpeg"},
+         {"image/x-icon", "image/x-portable-bitmap", "image/jpeg"}, {"image/bmp", "image/jpeg"}, "image/jpeg"},
+        {"Qt's name for its PNG", {"application/x-qt-image", "image/x-MS-bmp", "PIXMAP"}, {"application/x-qt-image"},
+         {"image/x-MS-bmp", "application/x-qt-image"}, "application/x-qt-image"},
+        {"TIFF as the lossless type", {"image/jpeg", "image/tiff", "image/bmp"}, {"image/tiff", "image/bmp"},
+         {"image/bmp", "image/tiff"}, "image/tiff"},
+        {"no BMP offered", {"image/png", "image/jpeg"}, {"image/png"}, {"image/png"}, "image/png"},
+        {"only JPEG besides an oversized BMP", {"image/bmp", "image/jpeg", "image/jpg"}, {"image/jpeg"},
+         {"image/bmp", "image/jpeg"}, "image/jpeg"},
+        {"nothing comes", {"image/bmp", "image/jpeg", "image/jpg"}, {}, {"image/bmp", "image/jpeg"}, std::nullopt},
+        {"no picture", {"UTF8_STRING", "text/html"}, {"UTF8_STRING", "text/html"}, {}, std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::vector<std::string> asked;
+        const auto kept = readPicture(testCase.offered, [&](const std::string& type) {
+            asked.push_back(type);
+            return std::find(testCase.coming.begin(), testCase.coming.end(), type) != testCase.coming.end();
+        });
+        EXPECT_EQ(asked, testCase.asked);
+        EXPECT_EQ(kept, testCase.kept);
+    }
+}
+
+// Every raster type of a picture is made again from the type kept, under every name toolkits
+// give it.
+TEST(ClipboardImages, APictureIsMadeAgainInItsOtherTypes) {
+    using namespace clipboard_image;
     for (const char* type : {"application/x-qt-image", "image/x-icon", "text/ico", "image/cur", "image/tiff", "image/xpm"})
         EXPECT_TRUE(isPictureType(type)) << type;
     for (const char* type : {"image/svg+xml", "text/html", "PIXMAP", "image/x-unknown-kind"})

@@ -57,11 +57,29 @@ QByteArray writerFormatOf(std::string_view target) {
 
 }  // namespace
 
-std::optional<std::string> savedType(const std::vector<std::string>& targets) {
-    // Uncompressed first: the owner writes it at once however large the picture is.
-    constexpr std::array<std::string_view, 4> preferredTypes{"image/bmp", "image/x-bmp", "image/x-MS-bmp", png};
-    for (const auto preferred : preferredTypes) {
-        if (std::find(targets.begin(), targets.end(), preferred) != targets.end()) return std::string(preferred);
+std::optional<std::string> readPicture(const std::vector<std::string>& targets,
+                                       const std::function<bool(const std::string&)>& read) {
+    const auto offeredIn = [&](std::initializer_list<std::string_view> names) -> std::optional<std::string> {
+        for (const auto name : names) {
+            if (std::find(targets.begin(), targets.end(), name) != targets.end()) return std::string(name);
+        }
+        return std::nullopt;
+    };
+    const auto quick = offeredIn({"image/bmp", "image/x-bmp", "image/x-MS-bmp"});
+    const auto lossless = offeredIn({png, "application/x-qt-image", "image/tiff"});
+    const bool quickCame = quick && read(*quick);
+    if (lossless && read(*lossless)) return lossless;
+    if (quickCame) return quick;
+
+    // Only types that hold the whole picture in colour, the most faithful first: an icon holds a
+    // small copy of it, a bitmap or grey map none of its colours.
+    for (const auto* format : {"tiff", "ppm", "webp", "jpeg", "avif", "gif"}) {
+        for (const auto& target : targets) {
+            if (writerFormatOf(target) != format || target == quick || target == lossless) continue;
+            if (read(target)) return target;
+            // Another name of an encoding that did not come would not come either.
+            break;
+        }
     }
     return std::nullopt;
 }

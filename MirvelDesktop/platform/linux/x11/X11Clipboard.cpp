@@ -118,6 +118,11 @@ std::optional<X11Property> X11Clipboard::read(const std::string& targetName, Rea
     return convertFromOwner(connection_.atom(targetName.c_str()), bounds);
 }
 
+bool X11Clipboard::awaitsMaking(const std::string& targetName) const {
+    const Target* target = ownsSelection() ? ownedTarget(targetName) : nullptr;
+    return target && !target->value && target->make;
+}
+
 bool X11Clipboard::write(std::vector<Target> targets) {
     Display* display = connection_.display();
     const Time time = connection_.serverTime(window_);

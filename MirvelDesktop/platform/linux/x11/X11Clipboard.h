@@ -68,6 +68,9 @@ public:
     // the bounds allow; each step (unless the bounds give it longer) and each INCR transfer
     // also keep to the limits' own times.
     std::optional<X11Property> read(const std::string& targetName, ReadBounds bounds);
+    // Whether Mirvel owns the selection and makes this target on request, not made yet: reading
+    // it would make it on the main thread.
+    bool awaitsMaking(const std::string& targetName) const;
     const ClipboardLimits& limits() const { return limits_; }
 
     // Takes the selection and serves these targets; an empty list leaves the clipboard empty

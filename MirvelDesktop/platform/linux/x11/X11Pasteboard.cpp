@@ -32,38 +32,51 @@ PasteboardContents X11Pasteboard::copyContents() const {
     const auto deadline = std::chrono::steady_clock::now() + limits.snapshotTimeout;
     const auto names = clipboard_->targetNames(deadline);
     if (!names) return {{}, false};
+    const auto isPicture = [](const std::string& name) { return clipboard_image::isPictureType(name); };
 
-    // A picture is read once, in the type its owner gives quickest; its other types are the
-    // same picture, made again from that one when asked for.
-    const auto picture = clipboard_image::savedType(*names);
-    const auto isMadeAgain = [&](const std::string& name) {
-        return picture && name != *picture && clipboard_image::isPictureType(name);
-    };
     // Read in text-first order, kept in the owner's order so the restore offers them as before.
     std::vector<std::optional<std::string>> read(names->size());
     std::size_t bytesLeft = limits.snapshotMaximumBytes;
     bool complete = true;
     for (const std::size_t index : textTargetsFirst(*names)) {
         const auto& name = (*names)[index];
-        if (isMadeAgain(name) || clipboard_image::isOwnerPixmap(name)) continue;
-        // The owner encodes the picture only now: it may take the copy's whole time for it.
-        const auto stepTimeout = name == picture ? std::optional(limits.snapshotTimeout) : std::nullopt;
-        read[index] = readTarget(name, deadline, bytesLeft, stepTimeout);
+        if (isPicture(name) || clipboard_image::isOwnerPixmap(name)) continue;
+        read[index] = readTarget(name, deadline, bytesLeft);
         if (!read[index]) {
             complete = false;
             break;
         }
         bytesLeft -= read[index]->size();
     }
+    // The picture last: the owner encodes it only now and may take all the time left for it.
+    // Each type it is asked for may hold the bytes left, since only one of them is kept.
+    std::optional<std::string> picture;
+    if (complete && std::any_of(names->begin(), names->end(), isPicture)) {
+        std::map<std::string, std::string> pictureReads;
+        picture = clipboard_image::readPicture(*names, [&](const std::string& name) {
+            // Mirvel's own picture stays in the type it holds, rather than made again here.
+            if (clipboard_->awaitsMaking(name)) return false;
+            auto bytes = readTarget(name, deadline, bytesLeft, limits.snapshotTimeout);
+            if (bytes) pictureReads[name] = std::move(*bytes);
+            return bytes.has_value();
+        });
+        complete = picture.has_value();
+        if (picture) {
+            const auto position = std::find(names->begin(), names->end(), *picture) - names->begin();
+            read[static_cast<std::size_t>(position)] = std::move(pictureReads.at(*picture));
+        }
+    }
     // Under the owner's own names: a restore then offers exactly what the owner did, where the
     // pasteboard's type names would be served under all their names and encodings.
     PasteboardItem item;
     for (std::size_t index = 0; index < names->size(); ++index) {
         const auto& name = (*names)[index];
-        if (read[index]) item.entries.push_back({name, std::move(*read[index])});
-        // A type that cannot be made again is left out, so a restore never offers it in vain.
-        if (complete && isMadeAgain(name) && clipboard_image::canMake(name))
+        if (read[index]) {
+            item.entries.push_back({name, std::move(*read[index])});
+        } else if (picture && isPicture(name) && clipboard_image::canMake(name)) {
+            // A type that cannot be made again is left out, so a restore never offers it in vain.
             item.entries.push_back({name, {}, *picture});
+        }
     }
     if (item.entries.empty()) return {{}, complete};
     return {{std::move(item)}, complete};

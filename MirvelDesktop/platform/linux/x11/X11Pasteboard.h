@@ -24,7 +24,8 @@ public:
 
     std::int64_t changeCount() const override;
     // Text targets first, within one time and byte budget for the whole copy; the entries keep
-    // the owner's target names, so that writing them back offers exactly what the owner did.
+    // the owner's target names, so that writing them back offers exactly what the owner did. A
+    // picture is kept in one of its types, the others made from it again.
     PasteboardContents copyContents() const override;
     std::optional<std::vector<std::vector<std::string>>> itemTypes() const override;
     std::vector<std::string> types() const override;

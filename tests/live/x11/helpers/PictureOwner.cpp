@@ -1,9 +1,10 @@
 // A toolkit program that owns a picture on the clipboard, as image viewers and screenshot tools
 // do, for the live tests:
-//   picture-owner WIDTHxHEIGHT FILE  puts a photo-like picture of that size on the clipboard
-//       through QClipboard::setImage, writes the same picture to FILE as BMP and prints "owned"
-//       once it owns the clipboard. Its noise leaves PNG nothing to compress, so encoding it is
-//       as costly as for a photo.
+//   picture-owner [--transparent] WIDTHxHEIGHT FILE  puts a photo-like picture of that size on
+//       the clipboard through QClipboard::setImage, writes the same picture to FILE in the type
+//       its suffix names and prints "owned" once it owns the clipboard. Its noise leaves PNG
+//       nothing to compress, so encoding it is as costly as for a photo. --transparent gives the
+//       picture an alpha channel, as noisy as its colours, and pixel (0, 0) none at all.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,16 +15,19 @@
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
+    QStringList arguments = application.arguments();
+    const bool transparent = arguments.removeAll("--transparent") > 0;
     if (arguments.size() != 3) return 2;
     const QStringList size = arguments[1].split('x');
-    QImage picture(size.value(0).toInt(), size.value(1).toInt(), QImage::Format_RGB32);
+    QImage picture(size.value(0).toInt(), size.value(1).toInt(),
+                   transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     QRandomGenerator noise(7);
     for (int y = 0; y < picture.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) line[x] = noise.generate() | 0xff000000u;
+        for (int x = 0; x < picture.width(); ++x) line[x] = noise.generate() | (transparent ? 0u : 0xff000000u);
     }
-    if (!picture.save(arguments[2], "BMP")) return 3;
+    if (transparent) picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    if (!picture.save(arguments[2])) return 3;
     QGuiApplication::clipboard()->setImage(picture);
 
     QTimer ownership;
