@@ -105,10 +105,14 @@ QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelecti
 QCoro::Task<AccessibilityContextCaptureService::ChosenCapture> AccessibilityContextCaptureService::chooseCapture(
     SelectionContext accessibilityCapture, RunningApplication application, std::string appName,
     CancellationFlag cancellation, const AccessibilityReadTimeBudget& readTime) const {
-    if (!isSuspicious(accessibilityCapture)) co_return ChosenCapture{std::move(accessibilityCapture), "Accessibility"};
+    const bool edgesUnconfirmed = accessibilityCapture.selectionEdges.unconfirmed;
+    if (!isSuspicious(accessibilityCapture) && !edgesUnconfirmed)
+        co_return ChosenCapture{std::move(accessibilityCapture), "Accessibility"};
 
     logger().debug("Accessibility selection from " + appName +
-                   " looked layout-flattened; validating against clipboard fallback.");
+                   (edgesUnconfirmed ? " may hold a line break it does not show"
+                                     : " looked layout-flattened") +
+                   "; validating against clipboard fallback.");
     const auto copy = sanitized(
         (co_await backend_->captureClipboardSelection(application, std::move(cancellation),
                                                       SelectionEditability::unknown, &readTime))
@@ -123,6 +127,11 @@ QCoro::Task<AccessibilityContextCaptureService::ChosenCapture> AccessibilityCont
         // selection across several; the copy then holds the rest of it.
         const bool holdsMoreOfTheSelection = ClipboardSelectionTextReader::isProperPartOf(accessibilityText, copiedText);
         if (keepsMoreLayout || holdsMoreOfTheSelection) co_return ChosenCapture{*copy, "clipboard layout recovery"};
+        // The copy shows the line breaks at the selection's ends that the paragraphs do not.
+        if (edgesUnconfirmed && ClipboardSelectionTextReader::hasSameText(copiedText, accessibilityText)) {
+            accessibilityCapture.selectionEdges = copy->selectionEdges;
+            co_return ChosenCapture{std::move(accessibilityCapture), "Accessibility with the copy's edges"};
+        }
     }
     co_return ChosenCapture{std::move(accessibilityCapture), "Accessibility"};
 }

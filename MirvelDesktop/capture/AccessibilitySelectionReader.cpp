@@ -24,6 +24,12 @@ std::optional<SelectedTextCapture> selectedTextAttribute(const AccessibilityElem
         return SelectedTextCapture{attributed->plainText, "AXSelectedTextAttributed", std::nullopt,
                                    element_reads::valueLength(element)};
     }
+    if (const auto* unconfirmed = value->as<AccessibilityUnconfirmedEdgesText>()) {
+        return SelectedTextCapture{.text = unconfirmed->text,
+                                   .source = "AXSelectedText",
+                                   .valueLength = element_reads::valueLength(element),
+                                   .edgesUnconfirmed = true};
+    }
     return std::nullopt;
 }
 
@@ -178,6 +184,7 @@ std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilityS
                                               std::nullopt, selection_text::languageMix(*text), role, subrole,
                                               Instant::now());
         context.selectionEdges = SelectionEdges::of(capture->text);
+        context.selectionEdges.unconfirmed = capture->edgesUnconfirmed;
         const std::int64_t score = candidate_score::candidateScore(context, traversalIndex, capture->source);
         std::vector<std::size_t> ancestors;
         for (std::size_t link = 1; link < chain.size(); ++link) ancestors.push_back(chain[link]->hash());
@@ -185,7 +192,18 @@ std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilityS
         if (!best || score > scored[*best].score) best = scored.size() - 1;
     }
     if (!best) return std::nullopt;
-    return std::move(scored[wholeSelectionAround(scored, *best)].context);
+    auto& chosen = scored[wholeSelectionAround(scored, *best)];
+    // The paragraph with the focus reads its own range only; the document around it knows
+    // whether the selection may reach into the paragraph beside it.
+    chosen.context.selectionEdges.unconfirmed =
+        chosen.context.selectionEdges.unconfirmed ||
+        std::any_of(scored.begin(), scored.end(), [&](const ScoredCandidate& candidate) {
+            return std::find(chosen.ancestors.begin(), chosen.ancestors.end(), candidate.hash) !=
+                       chosen.ancestors.end() &&
+                   candidate.context.selectedText == chosen.context.selectedText &&
+                   candidate.context.selectionEdges.unconfirmed;
+        });
+    return std::move(chosen.context);
 }
 
 }  // namespace mirvel

@@ -67,6 +67,14 @@ struct AccessibilityInexactValue {
     bool operator==(const AccessibilityInexactValue&) const = default;
 };
 
+// A selected text whose element shows no sign of whether a line break at one of its ends belongs
+// to it: a word processor's selection from a paragraph's start may as well begin at the end of
+// the paragraph before. A copy of the selection tells.
+struct AccessibilityUnconfirmedEdgesText {
+    std::string text;
+    bool operator==(const AccessibilityUnconfirmedEdgesText&) const = default;
+};
+
 struct AccessibilityValue;
 using AccessibilityValueList = std::vector<AccessibilityValue>;
 
@@ -76,7 +84,7 @@ struct AccessibilityValue {
     using Storage = std::variant<std::string, AccessibilityAttributedText, bool, double, AccessibilityElementRef,
                                  AccessibilityValueList, AccessibilityRange, AccessibilityPoint, AccessibilitySize,
                                  AccessibilityRect, AccessibilityUrl, AccessibilityTextMarkerRange,
-                                 AccessibilityInexactValue>;
+                                 AccessibilityInexactValue, AccessibilityUnconfirmedEdgesText>;
     Storage storage;
 
     template <typename T>

@@ -13,7 +13,7 @@ SelectionEdges SelectionEdges::of(std::string_view selection) {
 }
 
 SelectionEdges SelectionEdges::enclosing(const SelectionEdges& inner) const {
-    return SelectionEdges{leading + inner.leading, inner.trailing + trailing};
+    return SelectionEdges{leading + inner.leading, inner.trailing + trailing, unconfirmed || inner.unconfirmed};
 }
 
 std::string SelectionEdges::around(std::string_view text) const {
@@ -24,7 +24,11 @@ std::string SelectionEdges::around(std::string_view text) const {
 }
 
 json::Json SelectionEdges::toJson() const {
-    return json::ObjectWriter().set("leading", leading).set("trailing", trailing).take();
+    return json::ObjectWriter()
+        .set("leading", leading)
+        .set("trailing", trailing)
+        .setIfPresent("unconfirmed", unconfirmed ? std::optional(true) : std::nullopt)
+        .take();
 }
 
 std::optional<SelectionEdges> SelectionEdges::fromJson(const json::Json& value) {
@@ -32,6 +36,7 @@ std::optional<SelectionEdges> SelectionEdges::fromJson(const json::Json& value) 
     SelectionEdges result{
         .leading = reader.required<std::string>("leading"),
         .trailing = reader.required<std::string>("trailing"),
+        .unconfirmed = reader.optional<bool>("unconfirmed").value_or(false),
     };
     return reader.result(std::move(result));
 }

@@ -15,15 +15,19 @@ namespace mirvel {
 struct SelectionEdges {
     std::string leading;
     std::string trailing;
+    // The source showed no sign of whether a line break at one end belongs to the selection (a
+    // word processor's selection may begin at a paragraph's start or at the end of the one before
+    // and look the same): a copy of the selection tells.
+    bool unconfirmed = false;
 
     // The edges of a selection as read, untrimmed.
     static SelectionEdges of(std::string_view selection);
     // These edges outside the edges found further in: a selection trimmed in two steps has the
-    // edges of both, the outer ones outermost.
+    // edges of both, the outer ones outermost, unconfirmed when either is.
     SelectionEdges enclosing(const SelectionEdges& inner) const;
     // The text between these edges.
     std::string around(std::string_view text) const;
-    bool empty() const { return leading.empty() && trailing.empty(); }
+    bool empty() const { return leading.empty() && trailing.empty() && !unconfirmed; }
 
     bool operator==(const SelectionEdges&) const = default;
     json::Json toJson() const;

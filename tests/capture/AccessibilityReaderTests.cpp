@@ -340,6 +340,19 @@ TEST(ReadSelection, PrefersAnAncestorWhoseSelectionHoldsTheBestOnesAndMore) {
     ASSERT_TRUE(withBreak);
     EXPECT_EQ(withBreak->focusedElementRole, Text("AXDocument"));
     EXPECT_EQ(withBreak->selectionEdges, (SelectionEdges{"\n", ""}));
+
+    // The document cannot tell whether the line break before the paragraph is selected: the
+    // paragraph's own reading is kept, its edges left for a copy to confirm.
+    document->set(ax::selectedText, {AccessibilityUnconfirmedEdgesText{"The middle"}});
+    const auto unconfirmed = reader.readAccessibilitySelection({second}, "Writer", std::nullopt, false);
+    ASSERT_TRUE(unconfirmed);
+    EXPECT_EQ(unconfirmed->focusedElementRole, Text("AXStaticText"));
+    EXPECT_EQ(unconfirmed->selectionEdges, (SelectionEdges{"", "", true}));
+    // A caption elsewhere with such a selection is no judge of the paragraph's.
+    document->set(ax::selectedText, text("The middle"));
+    caption->set(ax::selectedText, {AccessibilityUnconfirmedEdgesText{"The middle"}});
+    EXPECT_EQ(reader.readAccessibilitySelection({second}, "Writer", std::nullopt, false)->selectionEdges,
+              SelectionEdges{});
 }
 
 // A selection that the platform cannot read exactly in one element shows in its neighbours as

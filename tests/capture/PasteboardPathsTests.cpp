@@ -559,6 +559,39 @@ INSTANTIATE_TEST_SUITE_P(Presses, ReadTimeOfTheirOwn, ::testing::Bool(),
                              return std::string(info.param ? "TheSecondWhileTheFirstReads" : "OneAfterTheOther");
                          });
 
+// A word processor's selection whose ends the accessibility interface cannot confirm (it may
+// begin at the end of the paragraph before) is checked against a copy: the copy's edges go
+// back around the rewrite, and the rest of the reading stays the accessibility interface's.
+TEST_F(PasteboardPaths, ASelectionWithUnconfirmedEdgesTakesTheEdgesOfACopyOfTheSameText) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> copied;
+        SelectionEdges edges;
+    };
+    const Case cases[] = {
+        {"the copy begins with the line break", "\nGolf hotel.", {"\n", ""}},
+        {"the copy has no edges", "Golf hotel.", {}},
+        {"no copy comes", std::nullopt, {"", "", true}},
+        {"the copy holds other words", "Mike november.", {"", "", true}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        CaptureDesktop desktop("Writer");
+        auto paragraph = desktop.element("AXTextArea");
+        desktop.focus(paragraph);
+        paragraph->set(ax::selectedText, {AccessibilityUnconfirmedEdgesText{"Golf hotel."}});
+        if (entry.copied) desktop.copiesText(*entry.copied);
+        AccessibilityContextCaptureService capture(desktop.platform());
+
+        const auto outcome = start(capture.captureSelection(desktop.sourceInfo()));
+        desktop.desktop.scheduler.runUntilIdle();
+        ASSERT_TRUE(outcome->value) << describeError(outcome->error);
+        EXPECT_EQ(outcome->value->selectedText, Text("Golf hotel."));
+        EXPECT_EQ(outcome->value->focusedElementRole, Text("AXTextArea"));
+        EXPECT_EQ(outcome->value->selectionEdges, entry.edges);
+    }
+}
+
 // A capture in an application stalled for a moment spends its read time and falls back to a
 // copy, which the application is slow to make; a press meanwhile, once the application answers
 // and the selection shows, reads it and what it is with read time of its own, and both captures

@@ -502,9 +502,10 @@ std::string pageWith(const char* range, const std::vector<ParagraphShape>& shape
 // A selection that reaches into the next paragraph, even by nothing of its text, holds the line
 // break between them, and a blank line it crosses stays: the rewrite goes back between those
 // edges. Word processors show no range where the selection only reaches into a paragraph, or an
-// empty one; the caret, at the paragraph's start or end, tells. Browsers end their range before
-// the paragraph whose start the selection ends at, and begin it at the paragraph whose end it
-// starts from.
+// empty one; the caret, at the paragraph's start or end, tells, and where it stands at the
+// selection's other end nothing tells: the edges are then left for a copy to confirm. Browsers
+// end their range before the paragraph whose start the selection ends at, and begin it at the
+// paragraph whose end it starts from.
 TEST_F(LiveAccessibility, ASelectionKeepsTheParagraphBreaksItReachesAcross) {
     const char* alpha = "Alpha bravo charlie delta echo foxtrot.";
     struct Case {
@@ -531,6 +532,15 @@ TEST_F(LiveAccessibility, ASelectionKeepsTheParagraphBreaksItReachesAcross) {
          wordProcessorWith({{alpha, "[39, 39]", -1}, {"Golf hotel.", "[0, 11]", 11}}), "Golf hotel.", {"\n", ""}},
         {"the next paragraph holds no part of it",
          wordProcessorWith({{alpha, "[0, 39]", 39}, {"Golf hotel.", "", -1}}), alpha, {}},
+        {"from a paragraph's start with the caret at its end: it may begin at the end of the one before",
+         wordProcessorWith({{alpha, "", -1}, {"Golf hotel.", "[0, 11]", 11}}), "Golf hotel.", {"", "", true}},
+        {"a word at a paragraph's start, the same",
+         wordProcessorWith({{alpha, "", -1}, {"Golf hotel.", "[0, 4]", 4}, {"Mike.", "", -1}}), "Golf",
+         {"", "", true}},
+        {"backwards from a paragraph's end: it may end at the start of the one after",
+         wordProcessorWith({{alpha, "[0, 39]", 0}, {"Golf hotel.", "", -1}}), alpha, {"", "", true}},
+        {"from the first paragraph's start", wordProcessorWith({{alpha, "[0, 5]", 5}, {"Golf hotel.", "", -1}}),
+         "Alpha", {}},
         {"a page: the range ends before the paragraph with the caret at its start",
          pageWith("[0, 1]", {{alpha, "[0, 39]", -1}, {"Golf hotel.", "", 0}, {"Mike november.", "", -1}}), alpha,
          {"", "\n"}},

@@ -97,6 +97,7 @@ TEST(SelectionEdges, AreTheWhiteSpaceAndLineBreaksAtEachEndExactlyAsGiven) {
     }
     const SelectionEdges outer{"\n", " "};
     EXPECT_EQ(outer.enclosing({"\t", "\r\n"}), (SelectionEdges{"\n\t", "\r\n "}));
+    EXPECT_EQ(outer.enclosing({"", "", true}), (SelectionEdges{"\n", " ", true}));
     EXPECT_EQ(outer.around("REWRITE"), "\nREWRITE ");
 }
 
@@ -104,6 +105,10 @@ TEST(SelectionContext, JsonKeepsTheEdgesOnlyWhenThereAreAny) {
     auto context = contextWith("bravo charlie");
     EXPECT_FALSE(context.toJson().contains("selectionEdges"));
     context.selectionEdges = {"", " \n"};
+    EXPECT_EQ(SelectionContext::fromJson(*json::parse(json::dump(context.toJson()))), context);
+    EXPECT_FALSE(context.toJson()["selectionEdges"].contains("unconfirmed"));
+    // Edges still to be confirmed by a copy are kept as such, even with no white space read.
+    context.selectionEdges = {"", "", true};
     EXPECT_EQ(SelectionContext::fromJson(*json::parse(json::dump(context.toJson()))), context);
 }
 

@@ -123,6 +123,7 @@ std::optional<AccessibilityValue> AtspiElement::selectedText() const {
     auto selected = reader.of(accessible_.get());
     if (reader.wasInexact()) return AccessibilityValue{AccessibilityInexactValue{}};
     if (!selected) return std::nullopt;
+    if (reader.hadUnconfirmedEdges()) return AccessibilityValue{AccessibilityUnconfirmedEdgesText{std::move(*selected)}};
     return textValue(std::move(*selected));
 }
 

@@ -30,6 +30,7 @@ atspi_text::LaidOutText emptyLine() {
 std::optional<std::string> AtspiSelectedText::of(AtspiAccessible* element) {
     expandedChildren_ = 0;
     inexact_ = false;
+    unconfirmedEdges_ = false;
     std::optional<atspi_text::LaidOutText> selected;
     if (const auto text = session_.textInterface(element)) {
         selected = selection(element, text.get(), 0, Unranged::nothing);
@@ -83,6 +84,9 @@ std::optional<atspi_text::LaidOutText> AtspiSelectedText::childrenSelections(Ats
     // caret, at the paragraph's start after the selection or at its end before it, tells.
     const auto before = caretParagraph(paragraphs, first, false);
     const auto after = caretParagraph(paragraphs, last, true);
+    unconfirmedEdges_ =
+        (!before && first > 0 && endsAtItsEdgeAwayFromTheCaret(paragraphs[first], true)) ||
+        (!after && last + 1 < paragraphs.size() && endsAtItsEdgeAwayFromTheCaret(paragraphs[last], false));
     atspi_text::LaidOutText laidOut;
     for (std::size_t index = before.value_or(first); index <= after.value_or(last); ++index) {
         const auto& paragraph = paragraphs[index];
@@ -113,6 +117,20 @@ std::optional<std::size_t> AtspiSelectedText::caretParagraph(const std::vector<P
         if (*count > 0) return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool AtspiSelectedText::endsAtItsEdgeAwayFromTheCaret(const Paragraph& paragraph, bool atStart) {
+    AtspiAccessible* element = paragraph.element.get();
+    const auto ranges = session_.selections(element, paragraph.text.get(), maximumRanges);
+    const auto caret = session_.caret(element, paragraph.text.get());
+    const auto count = session_.read(element, [&](GError** error) {
+        return atspi_text_get_character_count(paragraph.text.get(), error);
+    });
+    if (!ranges || ranges->empty() || !caret || !count) return false;
+    // The offsets, the count and the caret are all the toolkit's own, in whatever units it counts.
+    const int edge = atStart ? 0 : *count;
+    const int end = atStart ? ranges->front().start_offset : ranges->back().end_offset;
+    return end == edge && *caret != edge;
 }
 
 atspi_text::LaidOutText AtspiSelectedText::expanded(AtspiAccessible* element, const AtspiSession::CountedText& counted,

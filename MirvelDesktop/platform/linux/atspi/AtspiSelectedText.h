@@ -29,6 +29,11 @@ public:
     // Whether the last reading met a selection whose offsets cannot be told in characters (see
     // AtspiTextOffsets): the element then gives nothing rather than a shifted text.
     bool wasInexact() const { return inexact_; }
+    // Whether the last reading found a word processor's selection beginning at a paragraph's
+    // start, or ending at one's end, away from the caret, with a paragraph beside it: the
+    // selection may as well begin at the end of the paragraph before (or end at the start of
+    // the one after), and nothing the paragraphs show tells whether that line break is selected.
+    bool hadUnconfirmedEdges() const { return unconfirmedEdges_; }
 
 private:
     // What an element the selection reaches but that reports no range of its own holds of it.
@@ -45,6 +50,9 @@ private:
     // The paragraph past `edge` (the first or last one holding a range) that holds the caret at
     // its start after the selection, or at its end before it, with only empty ones between.
     std::optional<std::size_t> caretParagraph(const std::vector<Paragraph>& paragraphs, std::size_t edge, bool after);
+    // Whether the selection in the paragraph begins at its start (ends at its end) and the caret
+    // stands elsewhere, at the selection's other end.
+    bool endsAtItsEdgeAwayFromTheCaret(const Paragraph& paragraph, bool atStart);
     // How an element tells which child a placeholder stands for: its hypertext, else the
     // offsets of its placeholders, one per child; neither when it cannot be told.
     struct EmbeddedChildren {
@@ -66,6 +74,7 @@ private:
     AtspiSession& session_;
     int expandedChildren_ = 0;
     bool inexact_ = false;
+    bool unconfirmedEdges_ = false;
 };
 
 }  // namespace mirvel
