@@ -113,11 +113,12 @@ QCoro::Task<AccessibilityContextCaptureService::ChosenCapture> AccessibilityCont
                    (edgesUnconfirmed ? " may hold a line break it does not show"
                                      : " looked layout-flattened") +
                    "; validating against clipboard fallback.");
-    const auto copy = sanitized(
-        (co_await backend_->captureClipboardSelection(application, std::move(cancellation),
-                                                      SelectionEditability::unknown, &readTime))
-            .context);
+    auto copy = sanitized((co_await backend_->captureClipboardSelection(application, std::move(cancellation),
+                                                                         SelectionEditability::unknown, &readTime))
+                              .context);
     if (copy) {
+        // How the source pastes is known from its accessibility tree, which a copy does not show.
+        copy->selectionEdges.pasteDropsFinalLineBreak = accessibilityCapture.selectionEdges.pasteDropsFinalLineBreak;
         const std::string& copiedText = copy->selectedText.str();
         const std::string& accessibilityText = accessibilityCapture.selectedText.str();
         const bool keepsMoreLayout = ClipboardSelectionTextReader::hasSameText(copiedText, accessibilityText) &&

@@ -24,11 +24,12 @@ std::optional<SelectedTextCapture> selectedTextAttribute(const AccessibilityElem
         return SelectedTextCapture{attributed->plainText, "AXSelectedTextAttributed", std::nullopt,
                                    element_reads::valueLength(element)};
     }
-    if (const auto* unconfirmed = value->as<AccessibilityUnconfirmedEdgesText>()) {
-        return SelectedTextCapture{.text = unconfirmed->text,
+    if (const auto* paragraphs = value->as<AccessibilityParagraphsSelection>()) {
+        return SelectedTextCapture{.text = paragraphs->text,
                                    .source = "AXSelectedText",
                                    .valueLength = element_reads::valueLength(element),
-                                   .edgesUnconfirmed = true};
+                                   .ofParagraphs = true,
+                                   .edgesUnconfirmed = paragraphs->edgesUnconfirmed};
     }
     return std::nullopt;
 }
@@ -185,6 +186,7 @@ std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilityS
                                               Instant::now());
         context.selectionEdges = SelectionEdges::of(capture->text);
         context.selectionEdges.unconfirmed = capture->edgesUnconfirmed;
+        context.selectionEdges.pasteDropsFinalLineBreak = capture->ofParagraphs;
         const std::int64_t score = candidate_score::candidateScore(context, traversalIndex, capture->source);
         std::vector<std::size_t> ancestors;
         for (std::size_t link = 1; link < chain.size(); ++link) ancestors.push_back(chain[link]->hash());
@@ -193,16 +195,17 @@ std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilityS
     }
     if (!best) return std::nullopt;
     auto& chosen = scored[wholeSelectionAround(scored, *best)];
-    // The paragraph with the focus reads its own range only; the document around it knows
-    // whether the selection may reach into the paragraph beside it.
-    chosen.context.selectionEdges.unconfirmed =
-        chosen.context.selectionEdges.unconfirmed ||
-        std::any_of(scored.begin(), scored.end(), [&](const ScoredCandidate& candidate) {
-            return std::find(chosen.ancestors.begin(), chosen.ancestors.end(), candidate.hash) !=
-                       chosen.ancestors.end() &&
-                   candidate.context.selectedText == chosen.context.selectedText &&
-                   candidate.context.selectionEdges.unconfirmed;
-        });
+    // The paragraph with the focus reads its own range only; the document around it knows that
+    // it is a word processor's, and whether the selection may reach into the paragraph beside it.
+    auto& edges = chosen.context.selectionEdges;
+    for (const auto& candidate : scored) {
+        if (std::find(chosen.ancestors.begin(), chosen.ancestors.end(), candidate.hash) == chosen.ancestors.end())
+            continue;
+        const auto& around = candidate.context.selectionEdges;
+        edges.pasteDropsFinalLineBreak = edges.pasteDropsFinalLineBreak || around.pasteDropsFinalLineBreak;
+        if (candidate.context.selectedText == chosen.context.selectedText)
+            edges.unconfirmed = edges.unconfirmed || around.unconfirmed;
+    }
     return std::move(chosen.context);
 }
 

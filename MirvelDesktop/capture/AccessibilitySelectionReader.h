@@ -19,6 +19,8 @@ struct SelectedTextCapture {
     std::optional<std::int64_t> valueLength;
     // The element holds a selection that cannot be read exactly; `text` is empty.
     bool inexact = false;
+    // The element is a document made of paragraph elements (a word processor's).
+    bool ofParagraphs = false;
     // The element cannot tell whether a line break at an end of `text` belongs to the selection.
     bool edgesUnconfirmed = false;
     bool operator==(const SelectedTextCapture&) const = default;

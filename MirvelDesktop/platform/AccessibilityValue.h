@@ -67,12 +67,15 @@ struct AccessibilityInexactValue {
     bool operator==(const AccessibilityInexactValue&) const = default;
 };
 
-// A selected text whose element shows no sign of whether a line break at one of its ends belongs
-// to it: a word processor's selection from a paragraph's start may as well begin at the end of
-// the paragraph before. A copy of the selection tells.
-struct AccessibilityUnconfirmedEdgesText {
+// The selected text of a document made of one element per paragraph, a word processor's. Its
+// plain-text paste makes a paragraph of each line, the last one ending where the text ends, so
+// the line break that ends a pasted text is lost. It may not show whether a line break at an end
+// of the selection belongs to it: a selection from a paragraph's start may as well begin at the
+// end of the paragraph before. A copy of the selection tells.
+struct AccessibilityParagraphsSelection {
     std::string text;
-    bool operator==(const AccessibilityUnconfirmedEdgesText&) const = default;
+    bool edgesUnconfirmed = false;
+    bool operator==(const AccessibilityParagraphsSelection&) const = default;
 };
 
 struct AccessibilityValue;
@@ -84,7 +87,7 @@ struct AccessibilityValue {
     using Storage = std::variant<std::string, AccessibilityAttributedText, bool, double, AccessibilityElementRef,
                                  AccessibilityValueList, AccessibilityRange, AccessibilityPoint, AccessibilitySize,
                                  AccessibilityRect, AccessibilityUrl, AccessibilityTextMarkerRange,
-                                 AccessibilityInexactValue, AccessibilityUnconfirmedEdgesText>;
+                                 AccessibilityInexactValue, AccessibilityParagraphsSelection>;
     Storage storage;
 
     template <typename T>

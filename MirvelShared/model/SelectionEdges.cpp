@@ -13,13 +13,15 @@ SelectionEdges SelectionEdges::of(std::string_view selection) {
 }
 
 SelectionEdges SelectionEdges::enclosing(const SelectionEdges& inner) const {
-    return SelectionEdges{leading + inner.leading, inner.trailing + trailing, unconfirmed || inner.unconfirmed};
+    return SelectionEdges{leading + inner.leading, inner.trailing + trailing, unconfirmed || inner.unconfirmed,
+                          pasteDropsFinalLineBreak || inner.pasteDropsFinalLineBreak};
 }
 
 std::string SelectionEdges::around(std::string_view text) const {
     std::string result;
     result.reserve(leading.size() + text.size() + trailing.size());
     result.append(leading).append(text).append(trailing);
+    if (pasteDropsFinalLineBreak && (result.ends_with('\n') || result.ends_with('\r'))) result.push_back('\n');
     return result;
 }
 
@@ -28,6 +30,7 @@ json::Json SelectionEdges::toJson() const {
         .set("leading", leading)
         .set("trailing", trailing)
         .setIfPresent("unconfirmed", unconfirmed ? std::optional(true) : std::nullopt)
+        .setIfPresent("pasteDropsFinalLineBreak", pasteDropsFinalLineBreak ? std::optional(true) : std::nullopt)
         .take();
 }
 
@@ -37,6 +40,7 @@ std::optional<SelectionEdges> SelectionEdges::fromJson(const json::Json& value) 
         .leading = reader.required<std::string>("leading"),
         .trailing = reader.required<std::string>("trailing"),
         .unconfirmed = reader.optional<bool>("unconfirmed").value_or(false),
+        .pasteDropsFinalLineBreak = reader.optional<bool>("pasteDropsFinalLineBreak").value_or(false),
     };
     return reader.result(std::move(result));
 }

@@ -19,15 +19,19 @@ struct SelectionEdges {
     // word processor's selection may begin at a paragraph's start or at the end of the one before
     // and look the same): a copy of the selection tells.
     bool unconfirmed = false;
+    // The source's plain-text paste makes a paragraph of each line and ends the last one where
+    // the text ends, dropping the line break after it (a word processor's): a text that goes back
+    // ending in a line break is given one more.
+    bool pasteDropsFinalLineBreak = false;
 
     // The edges of a selection as read, untrimmed.
     static SelectionEdges of(std::string_view selection);
     // These edges outside the edges found further in: a selection trimmed in two steps has the
-    // edges of both, the outer ones outermost, unconfirmed when either is.
+    // edges of both, the outer ones outermost; what either knows of the source holds for both.
     SelectionEdges enclosing(const SelectionEdges& inner) const;
-    // The text between these edges.
+    // The text between these edges, as the source is to be given it.
     std::string around(std::string_view text) const;
-    bool empty() const { return leading.empty() && trailing.empty() && !unconfirmed; }
+    bool empty() const { return *this == SelectionEdges{}; }
 
     bool operator==(const SelectionEdges&) const = default;
     json::Json toJson() const;

@@ -341,16 +341,17 @@ TEST(ReadSelection, PrefersAnAncestorWhoseSelectionHoldsTheBestOnesAndMore) {
     EXPECT_EQ(withBreak->focusedElementRole, Text("AXDocument"));
     EXPECT_EQ(withBreak->selectionEdges, (SelectionEdges{"\n", ""}));
 
-    // The document cannot tell whether the line break before the paragraph is selected: the
-    // paragraph's own reading is kept, its edges left for a copy to confirm.
-    document->set(ax::selectedText, {AccessibilityUnconfirmedEdgesText{"The middle"}});
+    // A word processor's document cannot tell whether the line break before the paragraph is
+    // selected: the paragraph's own reading is kept, its edges left for a copy to confirm, and
+    // what the document tells of how it pastes holds for the paragraph's text too.
+    document->set(ax::selectedText, {AccessibilityParagraphsSelection{"The middle", true}});
     const auto unconfirmed = reader.readAccessibilitySelection({second}, "Writer", std::nullopt, false);
     ASSERT_TRUE(unconfirmed);
     EXPECT_EQ(unconfirmed->focusedElementRole, Text("AXStaticText"));
-    EXPECT_EQ(unconfirmed->selectionEdges, (SelectionEdges{"", "", true}));
+    EXPECT_EQ(unconfirmed->selectionEdges, (SelectionEdges{"", "", true, true}));
     // A caption elsewhere with such a selection is no judge of the paragraph's.
     document->set(ax::selectedText, text("The middle"));
-    caption->set(ax::selectedText, {AccessibilityUnconfirmedEdgesText{"The middle"}});
+    caption->set(ax::selectedText, {AccessibilityParagraphsSelection{"The middle", true}});
     EXPECT_EQ(reader.readAccessibilitySelection({second}, "Writer", std::nullopt, false)->selectionEdges,
               SelectionEdges{});
 }

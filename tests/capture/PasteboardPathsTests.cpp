@@ -561,7 +561,8 @@ INSTANTIATE_TEST_SUITE_P(Presses, ReadTimeOfTheirOwn, ::testing::Bool(),
 
 // A word processor's selection whose ends the accessibility interface cannot confirm (it may
 // begin at the end of the paragraph before) is checked against a copy: the copy's edges go
-// back around the rewrite, and the rest of the reading stays the accessibility interface's.
+// back around the rewrite, and the rest of the reading stays the accessibility interface's,
+// what it tells of how the word processor pastes included.
 TEST_F(PasteboardPaths, ASelectionWithUnconfirmedEdgesTakesTheEdgesOfACopyOfTheSameText) {
     struct Case {
         const char* name;
@@ -569,17 +570,17 @@ TEST_F(PasteboardPaths, ASelectionWithUnconfirmedEdgesTakesTheEdgesOfACopyOfTheS
         SelectionEdges edges;
     };
     const Case cases[] = {
-        {"the copy begins with the line break", "\nGolf hotel.", {"\n", ""}},
-        {"the copy has no edges", "Golf hotel.", {}},
-        {"no copy comes", std::nullopt, {"", "", true}},
-        {"the copy holds other words", "Mike november.", {"", "", true}},
+        {"the copy begins with the line break", "\nGolf hotel.", {"\n", "", false, true}},
+        {"the copy has no edges", "Golf hotel.", {"", "", false, true}},
+        {"no copy comes", std::nullopt, {"", "", true, true}},
+        {"the copy holds other words", "Mike november.", {"", "", true, true}},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
         CaptureDesktop desktop("Writer");
         auto paragraph = desktop.element("AXTextArea");
         desktop.focus(paragraph);
-        paragraph->set(ax::selectedText, {AccessibilityUnconfirmedEdgesText{"Golf hotel."}});
+        paragraph->set(ax::selectedText, {AccessibilityParagraphsSelection{"Golf hotel.", true}});
         if (entry.copied) desktop.copiesText(*entry.copied);
         AccessibilityContextCaptureService capture(desktop.platform());
 

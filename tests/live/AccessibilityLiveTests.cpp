@@ -513,6 +513,8 @@ TEST_F(LiveAccessibility, ASelectionKeepsTheParagraphBreaksItReachesAcross) {
         std::string tree;
         const char* text;
         SelectionEdges edges;
+        // A word processor's paste drops a text's final line break; a page's does not.
+        bool pasteDropsFinalLineBreak = true;
     };
     const Case cases[] = {
         {"a whole paragraph with its break, the caret at the next one's start",
@@ -543,19 +545,21 @@ TEST_F(LiveAccessibility, ASelectionKeepsTheParagraphBreaksItReachesAcross) {
          "Alpha", {}},
         {"a page: the range ends before the paragraph with the caret at its start",
          pageWith("[0, 1]", {{alpha, "[0, 39]", -1}, {"Golf hotel.", "", 0}, {"Mike november.", "", -1}}), alpha,
-         {"", "\n"}},
+         {"", "\n"}, false},
         {"a page: the range begins at the paragraph it starts at the end of",
-         pageWith("[0, 2]", {{alpha, "", -1}, {"Golf hotel.", "[0, 11]", 11}}), "Golf hotel.", {"\n", ""}},
+         pageWith("[0, 2]", {{alpha, "", -1}, {"Golf hotel.", "[0, 11]", 11}}), "Golf hotel.", {"\n", ""}, false},
         {"a page: a paragraph crossed without a range of its own is taken whole",
          pageWith("[0, 3]", {{alpha, "[31, 39]", -1}, {"Golf hotel.", "", -1}, {"Mike november.", "[0, 4]", 4}}),
-         "foxtrot.\nGolf hotel.\nMike", {}},
+         "foxtrot.\nGolf hotel.\nMike", {}, false},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
         const auto context = capturedFrom(entry.tree, false);
         ASSERT_TRUE(context);
         EXPECT_EQ(context->selectedText.str(), entry.text);
-        EXPECT_EQ(context->selectionEdges, entry.edges);
+        auto edges = entry.edges;
+        edges.pasteDropsFinalLineBreak = entry.pasteDropsFinalLineBreak;
+        EXPECT_EQ(context->selectionEdges, edges);
     }
 }
 

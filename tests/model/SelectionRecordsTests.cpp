@@ -98,7 +98,28 @@ TEST(SelectionEdges, AreTheWhiteSpaceAndLineBreaksAtEachEndExactlyAsGiven) {
     const SelectionEdges outer{"\n", " "};
     EXPECT_EQ(outer.enclosing({"\t", "\r\n"}), (SelectionEdges{"\n\t", "\r\n "}));
     EXPECT_EQ(outer.enclosing({"", "", true}), (SelectionEdges{"\n", " ", true}));
+    EXPECT_EQ(outer.enclosing({"", "", false, true}), (SelectionEdges{"\n", " ", false, true}));
     EXPECT_EQ(outer.around("REWRITE"), "\nREWRITE ");
+}
+
+// A word processor's paste ends its last paragraph where the text ends: a rewrite that ends in a
+// line break is given one more, so that the break stays; nothing else changes.
+TEST(SelectionEdges, GiveOneMoreLineBreakToASourceWhosePasteDropsTheFinalOne) {
+    struct Case {
+        SelectionEdges edges;
+        std::string pasted;
+    };
+    for (const auto& [edges, pasted] : std::vector<Case>{
+             {{"", "\n", false, true}, "REWRITE\n\n"},
+             {{"", "\r\n", false, true}, "REWRITE\r\n\n"},
+             {{"\n", "\n\n", false, true}, "\nREWRITE\n\n\n"},
+             {{"\n", "", false, true}, "\nREWRITE"},
+             {{"", " ", false, true}, "REWRITE "},
+             {{"", "\n", false, false}, "REWRITE\n"},
+         }) {
+        SCOPED_TRACE(pasted);
+        EXPECT_EQ(edges.around("REWRITE"), pasted);
+    }
 }
 
 TEST(SelectionContext, JsonKeepsTheEdgesOnlyWhenThereAreAny) {
@@ -107,9 +128,11 @@ TEST(SelectionContext, JsonKeepsTheEdgesOnlyWhenThereAreAny) {
     context.selectionEdges = {"", " \n"};
     EXPECT_EQ(SelectionContext::fromJson(*json::parse(json::dump(context.toJson()))), context);
     EXPECT_FALSE(context.toJson()["selectionEdges"].contains("unconfirmed"));
-    // Edges still to be confirmed by a copy are kept as such, even with no white space read.
-    context.selectionEdges = {"", "", true};
-    EXPECT_EQ(SelectionContext::fromJson(*json::parse(json::dump(context.toJson()))), context);
+    // What is known of the source is kept, even with no white space read.
+    for (const SelectionEdges& known : {SelectionEdges{"", "", true}, SelectionEdges{"", "", false, true}}) {
+        context.selectionEdges = known;
+        EXPECT_EQ(SelectionContext::fromJson(*json::parse(json::dump(context.toJson()))), context);
+    }
 }
 
 TEST(SelectionContext, JsonReadingFailures) {

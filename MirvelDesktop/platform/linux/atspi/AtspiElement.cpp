@@ -123,7 +123,8 @@ std::optional<AccessibilityValue> AtspiElement::selectedText() const {
     auto selected = reader.of(accessible_.get());
     if (reader.wasInexact()) return AccessibilityValue{AccessibilityInexactValue{}};
     if (!selected) return std::nullopt;
-    if (reader.hadUnconfirmedEdges()) return AccessibilityValue{AccessibilityUnconfirmedEdgesText{std::move(*selected)}};
+    if (reader.wasOfParagraphs())
+        return AccessibilityValue{AccessibilityParagraphsSelection{std::move(*selected), reader.hadUnconfirmedEdges()}};
     return textValue(std::move(*selected));
 }
 

@@ -30,12 +30,14 @@ atspi_text::LaidOutText emptyLine() {
 std::optional<std::string> AtspiSelectedText::of(AtspiAccessible* element) {
     expandedChildren_ = 0;
     inexact_ = false;
+    ofParagraphs_ = false;
     unconfirmedEdges_ = false;
     std::optional<atspi_text::LaidOutText> selected;
     if (const auto text = session_.textInterface(element)) {
         selected = selection(element, text.get(), 0, Unranged::nothing);
     } else if (const auto role = session_.role(element); role && isDocumentRole(*role)) {
         selected = childrenSelections(element);
+        ofParagraphs_ = selected.has_value();
     }
     if (!selected || inexact_) return std::nullopt;
     return atspi_text::withoutPlaceholders(selected->text());

@@ -29,10 +29,12 @@ public:
     // Whether the last reading met a selection whose offsets cannot be told in characters (see
     // AtspiTextOffsets): the element then gives nothing rather than a shifted text.
     bool wasInexact() const { return inexact_; }
-    // Whether the last reading found a word processor's selection beginning at a paragraph's
-    // start, or ending at one's end, away from the caret, with a paragraph beside it: the
-    // selection may as well begin at the end of the paragraph before (or end at the start of
-    // the one after), and nothing the paragraphs show tells whether that line break is selected.
+    // Whether the last reading was of a document made of paragraph elements (a word processor's).
+    bool wasOfParagraphs() const { return ofParagraphs_; }
+    // Whether the last reading found such a selection beginning at a paragraph's start, or ending
+    // at one's end, away from the caret, with a paragraph beside it: the selection may as well
+    // begin at the end of the paragraph before (or end at the start of the one after), and
+    // nothing the paragraphs show tells whether that line break is selected.
     bool hadUnconfirmedEdges() const { return unconfirmedEdges_; }
 
 private:
@@ -74,6 +76,7 @@ private:
     AtspiSession& session_;
     int expandedChildren_ = 0;
     bool inexact_ = false;
+    bool ofParagraphs_ = false;
     bool unconfirmedEdges_ = false;
 };
 
