@@ -7,7 +7,9 @@
 
 namespace mirvel {
 
-std::string readStatLine(pid_t processIdentifier) { return readProcFile("/proc/" + std::to_string(processIdentifier) + "/stat"); }
+std::string readStatLine(pid_t processIdentifier) {
+    return readProcFile("/proc/" + std::to_string(processIdentifier) + "/stat");
+}
 
 std::string readOwnStatLine() { return readProcFile("/proc/self/stat"); }
 

@@ -109,9 +109,7 @@ std::optional<AccessibilityValue> AtspiElement::title() const {
 std::optional<AccessibilityValue> AtspiElement::value() const {
     const auto textInterface = session_->textInterface(accessible_.get(), atspiRole());
     if (!textInterface) return std::nullopt;
-    const auto count = session_->read(accessible_.get(), [&](GError** error) {
-        return atspi_text_get_character_count(textInterface.get(), error);
-    });
+    const auto count = session_->characterCount(accessible_.get(), textInterface.get());
     if (!count || *count < 0) return std::nullopt;
     auto whole = session_->text(accessible_.get(), textInterface.get(), 0, *count);
     if (!whole) return std::nullopt;

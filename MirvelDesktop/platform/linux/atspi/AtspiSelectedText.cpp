@@ -16,7 +16,7 @@ constexpr int maximumDepth = 8;
 constexpr int maximumExpandedChildren = 512;
 constexpr int maximumParagraphs = 64;
 
-int characterCount(const std::string& text) { return static_cast<int>(g_utf8_strlen(text.c_str(), -1)); }
+int charactersIn(const std::string& text) { return static_cast<int>(g_utf8_strlen(text.c_str(), -1)); }
 
 // A paragraph the selection reaches without taking any of its text: the line break stays.
 atspi_text::LaidOutText emptyLine() {
@@ -57,7 +57,7 @@ std::optional<atspi_text::LaidOutText> AtspiSelectedText::selection(AtspiAccessi
     }
     const bool whole = reported->empty();
     auto ranges = counted->offsets->ranges;
-    if (whole) ranges.push_back({0, characterCount(counted->whole)});
+    if (whole) ranges.push_back({0, charactersIn(counted->whole)});
     atspi_text::LaidOutText laidOut;
     for (const auto& range : ranges) laidOut.appendRange(expanded(element, *counted, range, !whole, depth));
     return laidOut;
@@ -110,9 +110,7 @@ std::optional<std::size_t> AtspiSelectedText::caretParagraph(const std::vector<P
         index = after ? index + 1 : index - 1;
         const auto& paragraph = paragraphs[index];
         const auto caret = session_.caret(paragraph.element.get(), paragraph.text.get());
-        const auto count = session_.read(paragraph.element.get(), [&](GError** error) {
-            return atspi_text_get_character_count(paragraph.text.get(), error);
-        });
+        const auto count = session_.characterCount(paragraph.element.get(), paragraph.text.get());
         if (!caret || !count) return std::nullopt;
         if (*caret >= 0) return *caret == (after ? 0 : *count) ? std::optional(index) : std::nullopt;
         // Only empty paragraphs, which hold no range of their own, may lie between.
@@ -125,9 +123,7 @@ bool AtspiSelectedText::endsAtItsEdgeAwayFromTheCaret(const Paragraph& paragraph
     AtspiAccessible* element = paragraph.element.get();
     const auto ranges = session_.selections(element, paragraph.text.get(), maximumRanges);
     const auto caret = session_.caret(element, paragraph.text.get());
-    const auto count = session_.read(element, [&](GError** error) {
-        return atspi_text_get_character_count(paragraph.text.get(), error);
-    });
+    const auto count = session_.characterCount(element, paragraph.text.get());
     if (!ranges || ranges->empty() || !caret || !count) return false;
     // The offsets, the count and the caret are all the toolkit's own, in whatever units it counts.
     const int edge = atStart ? 0 : *count;

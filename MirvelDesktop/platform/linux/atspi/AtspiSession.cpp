@@ -216,6 +216,10 @@ std::optional<int> AtspiSession::caret(AtspiAccessible* accessible, AtspiText* t
     return read(accessible, [&](GError** error) { return atspi_text_get_caret_offset(textInterface, error); });
 }
 
+std::optional<int> AtspiSession::characterCount(AtspiAccessible* accessible, AtspiText* textInterface) {
+    return read(accessible, [&](GError** error) { return atspi_text_get_character_count(textInterface, error); });
+}
+
 std::optional<AtspiSession::CountedText> AtspiSession::countedText(AtspiAccessible* accessible,
                                                                    AtspiText* textInterface,
                                                                    const std::vector<AtspiRange>& ranges) {
@@ -226,15 +230,10 @@ std::optional<AtspiSession::CountedText> AtspiSession::countedText(AtspiAccessib
     // Only characters beyond the basic plane are counted differently by toolkits; the caret
     // tells them apart, and stands for an empty selection.
     const bool countsDiffer = atspi_text::holdsCharactersBeyondBasicPlane(*whole);
-    std::optional<int> characterCount = 0;
-    if (countsDiffer) {
-        characterCount = read(accessible, [&](GError** error) {
-            return atspi_text_get_character_count(textInterface, error);
-        });
-    }
+    const auto count = countsDiffer ? characterCount(accessible, textInterface) : std::optional<int>(0);
     const auto caretOffset = countsDiffer || ranges.empty() ? caret(accessible, textInterface) : std::optional<int>(-1);
-    if (!characterCount || !caretOffset) return std::nullopt;
-    auto offsets = atspi_text::countedOffsets(*whole, *characterCount, *caretOffset, reported);
+    if (!count || !caretOffset) return std::nullopt;
+    auto offsets = atspi_text::countedOffsets(*whole, *count, *caretOffset, reported);
     return CountedText{std::move(*whole), std::move(offsets)};
 }
 

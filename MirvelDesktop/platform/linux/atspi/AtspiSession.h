@@ -89,6 +89,8 @@ public:
     std::optional<CountedText> countedText(AtspiAccessible* accessible, AtspiText* textInterface,
                                            const std::vector<AtspiRange>& ranges);
     std::optional<int> caret(AtspiAccessible* accessible, AtspiText* textInterface);
+    // The length of the element's text as the toolkit counts it.
+    std::optional<int> characterCount(AtspiAccessible* accessible, AtspiText* textInterface);
 
     // The process that owns the element, asked of the bus daemon (never of the application).
     std::optional<pid_t> processIdentifier(AtspiAccessible* accessible);
