@@ -8,6 +8,7 @@
 #include "capture/PageHints.h"
 #include "capture/SelectionStabilization.h"
 #include "capture/SelectionTextRules.h"
+#include "core/ListLabels.h"
 
 namespace mirvel {
 namespace {
@@ -36,6 +37,18 @@ bool isSuspicious(const SelectionContext& capture) {
         capture.sourceAppHint ? std::optional<std::string>(capture.sourceAppHint->str()) : std::nullopt;
     return capture.selectedText.str().find('\n') == std::string::npos &&
            capture.editability == SelectionEditability::readOnly && page_hints::isBrowser(appName, std::nullopt);
+}
+
+// A word processor's copy without the labels it prints before its list paragraphs, which the
+// document holds as no text of theirs: put back, they would stand beside the labels the list
+// still draws.
+SelectionContext withoutListLabels(const SelectionContext& copy) {
+    const auto& edges = copy.selectionEdges;
+    const std::string copied = edges.leading + copy.selectedText.str() + edges.trailing;
+    SelectionContext unlabelled = copy;
+    unlabelled.selectedText = list_labels::withoutIndentedLabels(copied);
+    unlabelled.selectionEdges = SelectionEdges{};
+    return selection_stabilization::sanitizedContext(unlabelled).value_or(copy);
 }
 
 }  // namespace
@@ -69,18 +82,17 @@ QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelecti
         throw ContextCaptureError(ContextCaptureError::Kind::missingFrontmostApp);
     }
     const std::string appName = application->localizedName.value_or("Unknown");
-    // Read before the selection, which may use up the read time of a slow application: a copy
-    // of the selection then still knows that it came from an editor.
-    const auto focusEditability = self.backend_->focusedElementEditability(*application);
+    // Read before the selection, which may use up the read time of a slow application.
+    const auto focus = self.backend_->focusedElementFacts(*application);
 
     std::optional<ChosenCapture> current;
     if (auto accessibilityCapture = sanitized(self.backend_->captureAccessibilitySelection(*application))) {
         current = co_await self.chooseCapture(std::move(*accessibilityCapture), *application, appName, cancellation,
-                                              readBudget);
+                                              focus, readBudget);
     } else {
         self.logger().debug("Accessibility capture was unavailable for " + appName + "; trying clipboard fallback.");
         const auto copy =
-            co_await self.backend_->captureClipboardSelection(*application, cancellation, focusEditability, &readBudget);
+            co_await self.backend_->captureClipboardSelection(*application, cancellation, focus.editability, &readBudget);
         auto fallback = sanitized(copy.context);
         if (!fallback && copy.clipboardNotSaved) {
             self.logger().error("Failed to capture a selection from " + appName + " after " + elapsed.text() +
@@ -92,11 +104,18 @@ QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelecti
             self.logger().info("Failed to capture a selection from " + appName + " after " + elapsed.text() + " ms.");
             throw ContextCaptureError(ContextCaptureError::Kind::missingSelection);
         }
-        current = ChosenCapture{std::move(*fallback), "clipboard fallback"};
+        current = ChosenCapture{focus.inWordProcessorDocument ? withoutListLabels(*fallback) : std::move(*fallback),
+                                "clipboard fallback"};
     }
 
     auto stabilized = co_await self.stabilizedContext(current->context, *application, cancellation, readBudget);
     SelectionContext result = stabilized ? std::move(*stabilized) : std::move(current->context);
+    // How the source pastes is known from its accessibility tree, whichever way the selection came.
+    result.selectionEdges.pasteDropsFinalLineBreak = focus.inWordProcessorDocument;
+    if (result.unconfirmed) {
+        self.logger().debug("No copy confirmed the selection from " + appName +
+                            " as a whole; a rewrite will not be pasted over it.");
+    }
     self.logger().info("Captured selection through " + current->path + " from " + appName + " in " + elapsed.text() +
                        " ms. Editability: " + editabilityText(result) + ". Role: " + roleText(result) + ".");
     co_return result;
@@ -104,36 +123,44 @@ QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelecti
 
 QCoro::Task<AccessibilityContextCaptureService::ChosenCapture> AccessibilityContextCaptureService::chooseCapture(
     SelectionContext accessibilityCapture, RunningApplication application, std::string appName,
-    CancellationFlag cancellation, const AccessibilityReadTimeBudget& readTime) const {
-    const bool edgesUnconfirmed = accessibilityCapture.selectionEdges.unconfirmed;
-    if (!isSuspicious(accessibilityCapture) && !edgesUnconfirmed)
+    CancellationFlag cancellation, FocusedElementFacts focus, const AccessibilityReadTimeBudget& readTime) const {
+    const bool unconfirmed = accessibilityCapture.unconfirmed;
+    if (!unconfirmed && !isSuspicious(accessibilityCapture))
         co_return ChosenCapture{std::move(accessibilityCapture), "Accessibility"};
 
     logger().debug("Accessibility selection from " + appName +
-                   (edgesUnconfirmed ? " may hold a line break it does not show"
-                                     : " looked layout-flattened") +
+                   (unconfirmed ? " may not hold all of the selection" : " looked layout-flattened") +
                    "; validating against clipboard fallback.");
-    auto copy = sanitized((co_await backend_->captureClipboardSelection(application, std::move(cancellation),
-                                                                         SelectionEditability::unknown, &readTime))
-                              .context);
-    if (copy) {
-        // How the source pastes is known from its accessibility tree, which a copy does not show.
-        copy->selectionEdges.pasteDropsFinalLineBreak = accessibilityCapture.selectionEdges.pasteDropsFinalLineBreak;
-        const std::string& copiedText = copy->selectedText.str();
-        const std::string& accessibilityText = accessibilityCapture.selectedText.str();
-        const bool keepsMoreLayout = ClipboardSelectionTextReader::hasSameText(copiedText, accessibilityText) &&
-                                     ClipboardSelectionTextReader::layoutScore(accessibilityText) <
-                                         ClipboardSelectionTextReader::layoutScore(copiedText);
-        // Some applications let the accessibility interface see only one paragraph of a
-        // selection across several; the copy then holds the rest of it.
-        const bool holdsMoreOfTheSelection = ClipboardSelectionTextReader::isProperPartOf(accessibilityText, copiedText);
-        if (keepsMoreLayout || holdsMoreOfTheSelection) co_return ChosenCapture{*copy, "clipboard layout recovery"};
-        // The copy shows the line breaks at the selection's ends that the paragraphs do not.
-        if (edgesUnconfirmed && ClipboardSelectionTextReader::hasSameText(copiedText, accessibilityText)) {
-            accessibilityCapture.selectionEdges = copy->selectionEdges;
+    const auto copied = sanitized((co_await backend_->captureClipboardSelection(
+                                       application, std::move(cancellation), SelectionEditability::unknown, &readTime))
+                                      .context);
+    if (!copied) co_return ChosenCapture{std::move(accessibilityCapture), unconfirmed ? "Accessibility, unconfirmed" : "Accessibility"};
+    const SelectionContext copy = focus.inWordProcessorDocument ? withoutListLabels(*copied) : *copied;
+    const std::string& accessibilityText = accessibilityCapture.selectedText.str();
+    const auto keepsMoreLayout = [&](const SelectionContext& candidate) {
+        return ClipboardSelectionTextReader::layoutScore(accessibilityText) <
+               ClipboardSelectionTextReader::layoutScore(candidate.selectedText.str());
+    };
+    if (unconfirmed) {
+        // The copy is the application's own word for the selection. Where it holds the same
+        // text, the reading was whole; a label that the copy printed and the reading left out
+        // may be one the author typed.
+        for (const SelectionContext* same : {&copy, &*copied}) {
+            if (!ClipboardSelectionTextReader::hasSameText(same->selectedText.str(), accessibilityText)) continue;
+            if (keepsMoreLayout(*same)) co_return ChosenCapture{*same, "clipboard layout recovery"};
+            // The copy shows the line breaks at the selection's ends that the paragraphs do not.
+            accessibilityCapture.selectionEdges = same->selectionEdges;
+            accessibilityCapture.unconfirmed = false;
             co_return ChosenCapture{std::move(accessibilityCapture), "Accessibility with the copy's edges"};
         }
+        co_return ChosenCapture{copy, "clipboard confirmation"};
     }
+    // Some applications let the accessibility interface see only one paragraph of a selection
+    // across several; the copy then holds the rest of it.
+    const bool holdsMoreOfTheSelection = ClipboardSelectionTextReader::isProperPartOf(accessibilityText, copy.selectedText.str());
+    const bool sameText = ClipboardSelectionTextReader::hasSameText(copy.selectedText.str(), accessibilityText);
+    if ((sameText && keepsMoreLayout(copy)) || holdsMoreOfTheSelection)
+        co_return ChosenCapture{copy, "clipboard layout recovery"};
     co_return ChosenCapture{std::move(accessibilityCapture), "Accessibility"};
 }
 
@@ -169,7 +196,7 @@ QCoro::Task<std::optional<SelectionContext>> AccessibilityContextCaptureService:
 QCoro::Task<void> AccessibilityContextCaptureService::replaceSelection(AccessibilityContextCaptureService self,
                                                                       std::string text,
                                                                       std::optional<RunningApplication> requested,
-                                                                      std::optional<std::string> capturedText) {
+                                                                      std::optional<SelectionContext> captured) {
     const ElapsedTime elapsed(*self.scheduler_);
     // The replacement bounds its own reads, and only until its paste is made: a budget held
     // through the wait for the application to take the text would bound another capture's.
@@ -182,10 +209,19 @@ QCoro::Task<void> AccessibilityContextCaptureService::replaceSelection(Accessibi
         throw ContextCaptureError(ContextCaptureError::Kind::missingFrontmostApp);
     }
     const std::string appName = application->localizedName.value_or("Unknown");
-    if (const auto failure = co_await self.backend_->replaceSelection(std::move(text), *application, std::move(capturedText))) {
+    const auto failed = [&](ContextCaptureError::Kind why) {
         self.logger().error("Failed to replace the selection in " + appName + " after " + elapsed.text() + " ms.");
-        throw ContextCaptureError(*failure);
+        return ContextCaptureError(why);
+    };
+    // The selection may hold text that the rewrite was never made from: a paste would lose it.
+    if (captured && captured->unconfirmed) {
+        self.logger().debug("Skipping selection replacement because the selection was never confirmed whole.");
+        throw failed(ContextCaptureError::Kind::selectionNotConfirmed);
     }
+    std::optional<std::string> capturedText;
+    if (captured) capturedText = captured->selectedText.str();
+    if (const auto failure = co_await self.backend_->replaceSelection(std::move(text), *application, std::move(capturedText)))
+        throw failed(*failure);
     self.logger().info("Replaced the selection in " + appName + " in " + elapsed.text() + " ms.");
 }
 

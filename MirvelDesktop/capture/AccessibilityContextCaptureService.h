@@ -26,8 +26,8 @@ public:
         return captureSelection(*this, std::move(application), std::move(cancellation));
     }
     QCoro::Task<void> replaceSelection(std::string text, std::optional<RunningApplication> application,
-                                       std::optional<std::string> capturedText = {}) const override {
-        return replaceSelection(*this, std::move(text), std::move(application), std::move(capturedText));
+                                       std::optional<SelectionContext> captured = {}) const override {
+        return replaceSelection(*this, std::move(text), std::move(application), std::move(captured));
     }
 
 private:
@@ -38,12 +38,16 @@ private:
                                                           CancellationFlag cancellation);
     static QCoro::Task<void> replaceSelection(AccessibilityContextCaptureService self, std::string text,
                                               std::optional<RunningApplication> application,
-                                              std::optional<std::string> capturedText);
+                                              std::optional<SelectionContext> captured);
 
-    // The capture's read time is set aside while it waits: for a copy, between its recaptures.
+    // The accessibility reading, unless a copy of the selection tells better: where the reading
+    // cannot show that it is the whole selection, or looks as if it lost its layout. The
+    // capture's read time is set aside while it waits: for a copy, between its recaptures.
     QCoro::Task<ChosenCapture> chooseCapture(SelectionContext accessibilityCapture, RunningApplication application,
                                              std::string appName, CancellationFlag cancellation,
+                                             FocusedElementFacts focus,
                                              const AccessibilityReadTimeBudget& readTime) const;
+
     QCoro::Task<std::optional<SelectionContext>> stabilizedContext(SelectionContext initial,
                                                                    RunningApplication application,
                                                                    CancellationFlag cancellation,

@@ -2,6 +2,7 @@
 
 #include "core/Unicode.h"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_set>
 
@@ -94,6 +95,12 @@ Elements ancestorChain(const AccessibilityElementRef& element, std::size_t limit
         chain.push_back(std::move(parent));
     }
     return chain;
+}
+
+bool runsThroughADocumentOfParagraphs(const Elements& chain) {
+    return std::any_of(chain.begin(), chain.end(), [](const AccessibilityElementRef& element) {
+        return stringAttribute(ax::role, *element) == ax::documentRole && !element->attribute(ax::value);
+    });
 }
 
 std::vector<std::string> parentChainDescriptions(const Elements& chain) {

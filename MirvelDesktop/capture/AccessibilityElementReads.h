@@ -47,8 +47,16 @@ private:
     mutable std::optional<Elements> walked_;
 };
 
+// How many ancestors tell about an element: its editability, the document it lies in (a
+// paragraph in a table's cell lies three levels down).
+inline constexpr std::size_t ancestorLimit = 4;
+
 // The element and up to `limit` ancestors through "AXParent".
 Elements ancestorChain(const AccessibilityElementRef& element, std::size_t limit);
+// Whether the chain (an element and its ancestors) runs through a document without text of its
+// own, whose paragraphs are elements of their own: a word processor's.
+bool runsThroughADocumentOfParagraphs(const Elements& chain);
+
 // "AXRole", or "Unknown", with "/" and "AXSubrole" when that is not empty.
 std::vector<std::string> parentChainDescriptions(const Elements& chain);
 

@@ -11,7 +11,6 @@
 namespace mirvel {
 namespace {
 
-constexpr std::size_t ancestorLimit = 4;
 
 std::optional<SelectedTextCapture> selectedTextAttribute(const AccessibilityElement& element) {
     const auto value = element.attribute(ax::selectedText);
@@ -24,12 +23,11 @@ std::optional<SelectedTextCapture> selectedTextAttribute(const AccessibilityElem
         return SelectedTextCapture{attributed->plainText, "AXSelectedTextAttributed", std::nullopt,
                                    element_reads::valueLength(element)};
     }
-    if (const auto* paragraphs = value->as<AccessibilityParagraphsSelection>()) {
-        return SelectedTextCapture{.text = paragraphs->text,
+    if (const auto* unconfirmed = value->as<AccessibilityUnconfirmedSelection>()) {
+        return SelectedTextCapture{.text = unconfirmed->text,
                                    .source = "AXSelectedText",
                                    .valueLength = element_reads::valueLength(element),
-                                   .ofParagraphs = true,
-                                   .edgesUnconfirmed = paragraphs->edgesUnconfirmed};
+                                   .unconfirmed = true};
     }
     return std::nullopt;
 }
@@ -169,7 +167,7 @@ std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilityS
         const auto role = element_reads::stringAttribute(ax::role, *candidate);
         const auto subrole = element_reads::stringAttribute(ax::subrole, *candidate);
         const auto traversalIndex = static_cast<std::int64_t>(index);
-        const auto chain = element_reads::ancestorChain(candidate, ancestorLimit);
+        const auto chain = element_reads::ancestorChain(candidate, element_reads::ancestorLimit);
         const BrowserEditableSelectionRefinementContext refinement{
             .sourceIsBrowser = sourceIsBrowser,
             .editability = inferEditability(candidate),
@@ -185,8 +183,7 @@ std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilityS
                                               std::nullopt, selection_text::languageMix(*text), role, subrole,
                                               Instant::now());
         context.selectionEdges = SelectionEdges::of(capture->text);
-        context.selectionEdges.unconfirmed = capture->edgesUnconfirmed;
-        context.selectionEdges.pasteDropsFinalLineBreak = capture->ofParagraphs;
+        context.unconfirmed = capture->unconfirmed;
         const std::int64_t score = candidate_score::candidateScore(context, traversalIndex, capture->source);
         std::vector<std::size_t> ancestors;
         for (std::size_t link = 1; link < chain.size(); ++link) ancestors.push_back(chain[link]->hash());
@@ -195,16 +192,13 @@ std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilityS
     }
     if (!best) return std::nullopt;
     auto& chosen = scored[wholeSelectionAround(scored, *best)];
-    // The paragraph with the focus reads its own range only; the document around it knows that
-    // it is a word processor's, and whether the selection may reach into the paragraph beside it.
-    auto& edges = chosen.context.selectionEdges;
+    // The paragraph with the focus reads its own range only: the document around it may know
+    // that the same text is not all of the selection.
     for (const auto& candidate : scored) {
-        if (std::find(chosen.ancestors.begin(), chosen.ancestors.end(), candidate.hash) == chosen.ancestors.end())
-            continue;
-        const auto& around = candidate.context.selectionEdges;
-        edges.pasteDropsFinalLineBreak = edges.pasteDropsFinalLineBreak || around.pasteDropsFinalLineBreak;
-        if (candidate.context.selectedText == chosen.context.selectedText)
-            edges.unconfirmed = edges.unconfirmed || around.unconfirmed;
+        const bool around =
+            std::find(chosen.ancestors.begin(), chosen.ancestors.end(), candidate.hash) != chosen.ancestors.end();
+        if (around && candidate.context.selectedText == chosen.context.selectedText)
+            chosen.context.unconfirmed = chosen.context.unconfirmed || candidate.context.unconfirmed;
     }
     return std::move(chosen.context);
 }

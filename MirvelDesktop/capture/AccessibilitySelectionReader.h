@@ -17,12 +17,10 @@ struct SelectedTextCapture {
     std::string source;
     std::optional<std::string> selectedRange;
     std::optional<std::int64_t> valueLength;
-    // The element holds a selection that cannot be read exactly; `text` is empty.
+    // The element holds a selection that cannot be read exactly or whole; `text` is empty.
     bool inexact = false;
-    // The element is a document made of paragraph elements (a word processor's).
-    bool ofParagraphs = false;
-    // The element cannot tell whether a line break at an end of `text` belongs to the selection.
-    bool edgesUnconfirmed = false;
+    // The element cannot show that `text` is the whole selection: a copy of it must confirm.
+    bool unconfirmed = false;
     bool operator==(const SelectedTextCapture&) const = default;
 };
 

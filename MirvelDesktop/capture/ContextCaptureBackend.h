@@ -4,6 +4,7 @@
 #include "capture/CaptureReadiness.h"
 #include "capture/ContextCaptureError.h"
 #include "capture/CopiedSelection.h"
+#include "capture/FocusedElementFacts.h"
 #include "model/SelectionContext.h"
 #include "platform/AccessibilityReadTimeBudget.h"
 #include "platform/Workspace.h"
@@ -31,9 +32,9 @@ public:
     virtual QCoro::Task<void> prepareForCapture() const = 0;
     virtual std::optional<RunningApplication> resolveSourceApplication(
         const std::optional<RunningApplication>& application) const = 0;
-    // The editability of the element that holds the application's focus, as its own states and
-    // its ancestors tell; unknown when they do not.
-    virtual SelectionEditability focusedElementEditability(const RunningApplication& application) const = 0;
+    // What the element that holds the application's focus and its ancestors tell; nothing known
+    // when they tell nothing.
+    virtual FocusedElementFacts focusedElementFacts(const RunningApplication& application) const = 0;
     virtual std::optional<SelectionContext> captureAccessibilitySelection(const RunningApplication& application) const = 0;
     // Gives up before it touches the pasteboard once the flag is set. The known editability is
     // kept where the copy's own reads of the focused element cannot tell it. The read time of

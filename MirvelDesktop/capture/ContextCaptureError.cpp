@@ -22,6 +22,9 @@ std::string_view ContextCaptureError::userFacingText(Kind kind) {
         return "The original app did not take the rewrite in time, so Mirvel put your clipboard back.";
     case Kind::clipboardNotSaved:
         return "Mirvel could not save your clipboard in full, so it did not paste the rewrite.";
+    case Kind::selectionNotConfirmed:
+        return "Mirvel could not confirm that it read all of your selection, so it did not paste the rewrite over it. "
+               "Select the rewrite here and copy it instead.";
     case Kind::selectionNotCopied:
         return "Mirvel could not save your clipboard in full, so it did not copy the selection, to keep your "
                "clipboard safe.";

@@ -19,6 +19,7 @@ public:
         selectionChanged,
         rewriteNotTaken,
         clipboardNotSaved,
+        selectionNotConfirmed,
         // Why a capture did not copy the selection, where nothing else gave it.
         selectionNotCopied,
     };

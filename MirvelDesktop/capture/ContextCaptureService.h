@@ -28,10 +28,11 @@ public:
     virtual QCoro::Task<SelectionContext> captureSelection(std::optional<RunningApplication> application,
                                                            CancellationFlag cancellation = {}) const = 0;
     // Pastes the text over the application's selection, in the window it was captured in, when
-    // that selection still reads as the captured text; throws ContextCaptureError
-    // (missingFrontmostApp, replacementFailed, or why the paste was not made or not taken).
+    // that selection still reads as the captured one, and only over a capture confirmed to hold
+    // the whole selection; throws ContextCaptureError (missingFrontmostApp, replacementFailed, or
+    // why the paste was not made or not taken).
     virtual QCoro::Task<void> replaceSelection(std::string text, std::optional<RunningApplication> application,
-                                               std::optional<std::string> capturedText = {}) const = 0;
+                                               std::optional<SelectionContext> captured = {}) const = 0;
 };
 
 }  // namespace mirvel

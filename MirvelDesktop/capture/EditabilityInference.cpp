@@ -9,7 +9,6 @@
 namespace mirvel {
 namespace {
 
-constexpr std::size_t ancestorLimit = 4;
 constexpr std::int64_t deepTraversalIndex = 8;
 constexpr double collapsedExtent = 1;
 constexpr std::int64_t largeValueLength = 1200;
@@ -27,7 +26,7 @@ bool hasReadOnlyRole(const EditabilityInferenceSignal& entry) {
 
 std::vector<EditabilityInferenceSignal> editabilitySignals(const AccessibilityElementRef& element) {
     std::vector<EditabilityInferenceSignal> evidence;
-    for (const auto& entry : element_reads::ancestorChain(element, ancestorLimit)) {
+    for (const auto& entry : element_reads::ancestorChain(element, element_reads::ancestorLimit)) {
         evidence.push_back({element_reads::explicitEditable(*entry), element_reads::stringAttribute(ax::role, *entry),
                            element_reads::stringAttribute(ax::subrole, *entry)});
     }

@@ -111,10 +111,13 @@ std::optional<RunningApplication> LiveContextCaptureBackend::resolveSourceApplic
     return frontmost;
 }
 
-SelectionEditability LiveContextCaptureBackend::focusedElementEditability(const RunningApplication& application) const {
-    if (!platform_.trust.isProcessTrusted()) return SelectionEditability::unknown;
+FocusedElementFacts LiveContextCaptureBackend::focusedElementFacts(const RunningApplication& application) const {
+    if (!platform_.trust.isProcessTrusted()) return {};
     const auto focused = AccessibilitySelectionReader(platform_.accessibility).focusedElements(application);
-    return focused.empty() ? SelectionEditability::unknown : inferEditability(focused.front());
+    if (focused.empty()) return {};
+    return {.editability = inferEditability(focused.front()),
+            .inWordProcessorDocument = element_reads::runsThroughADocumentOfParagraphs(
+                element_reads::ancestorChain(focused.front(), element_reads::ancestorLimit))};
 }
 
 std::optional<SelectionContext> LiveContextCaptureBackend::captureAccessibilitySelection(

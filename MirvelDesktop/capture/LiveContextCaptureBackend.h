@@ -22,7 +22,7 @@ public:
     QCoro::Task<void> prepareForCapture() const override { return prepare(shared_from_this()); }
     std::optional<RunningApplication> resolveSourceApplication(
         const std::optional<RunningApplication>& application) const override;
-    SelectionEditability focusedElementEditability(const RunningApplication& application) const override;
+    FocusedElementFacts focusedElementFacts(const RunningApplication& application) const override;
     std::optional<SelectionContext> captureAccessibilitySelection(const RunningApplication& application) const override;
     QCoro::Task<CopiedSelection> captureClipboardSelection(
         RunningApplication application, CancellationFlag cancellation = {},

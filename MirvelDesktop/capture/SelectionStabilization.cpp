@@ -63,13 +63,16 @@ bool prefersRecapture(const SelectionContext& recapture, const SelectionContext&
 }
 
 SelectionContext mergedContext(const SelectionContext& initial, const SelectionContext& recapture) {
+    SelectionContext merged = recapture;
+    // The initial capture was checked against a copy where it needed one; the recapture, of the
+    // same characters, was not.
+    merged.selectionEdges = initial.selectionEdges;
+    merged.unconfirmed = initial.unconfirmed;
     if (ClipboardSelectionTextReader::layoutScore(recapture.selectedText.str()) >=
         ClipboardSelectionTextReader::layoutScore(initial.selectedText.str())) {
-        return recapture;
+        return merged;
     }
-    SelectionContext merged = recapture;
     merged.selectedText = initial.selectedText;
-    merged.selectionEdges = initial.selectionEdges;
     merged.selectionLength = unicode::graphemeCount(initial.selectedText.str());
     merged.languageMix = initial.languageMix;
     merged.sourceAppHint = recapture.sourceAppHint ? recapture.sourceAppHint : initial.sourceAppHint;

@@ -61,21 +61,21 @@ struct AccessibilityTextMarkerRange {
 };
 
 // A value the element holds but that cannot be read exactly: a selected text whose offsets the
-// element counts in units its own numbers do not tell. Read as it is, it would come out shifted
-// or lengthened; a reader that meets it takes the selection some other way.
+// element counts in units its own numbers do not tell, or part of which lies in an element that
+// cannot be read or found, or beyond the bounds of a reading. Read as it is, it would come out
+// shifted, lengthened or cut short; a reader that meets it takes the selection some other way.
 struct AccessibilityInexactValue {
     bool operator==(const AccessibilityInexactValue&) const = default;
 };
 
-// The selected text of a document made of one element per paragraph, a word processor's. Its
-// plain-text paste makes a paragraph of each line, the last one ending where the text ends, so
-// the line break that ends a pasted text is lost. It may not show whether a line break at an end
-// of the selection belongs to it: a selection from a paragraph's start may as well begin at the
-// end of the paragraph before. A copy of the selection tells.
-struct AccessibilityParagraphsSelection {
+// A selected text that the element cannot show to be the whole selection: one it joined from
+// several elements (a word processor's paragraphs, a page's embedded children), which need not
+// show all of it (a word processor shows only the paragraphs on screen), or the part of a larger
+// text (a paragraph, a cell, a link) that the selection reaches the start or the end of, where it
+// may go on in the element beside it. The application's own copy of the selection tells.
+struct AccessibilityUnconfirmedSelection {
     std::string text;
-    bool edgesUnconfirmed = false;
-    bool operator==(const AccessibilityParagraphsSelection&) const = default;
+    bool operator==(const AccessibilityUnconfirmedSelection&) const = default;
 };
 
 struct AccessibilityValue;
@@ -87,7 +87,7 @@ struct AccessibilityValue {
     using Storage = std::variant<std::string, AccessibilityAttributedText, bool, double, AccessibilityElementRef,
                                  AccessibilityValueList, AccessibilityRange, AccessibilityPoint, AccessibilitySize,
                                  AccessibilityRect, AccessibilityUrl, AccessibilityTextMarkerRange,
-                                 AccessibilityInexactValue, AccessibilityParagraphsSelection>;
+                                 AccessibilityInexactValue, AccessibilityUnconfirmedSelection>;
     Storage storage;
 
     template <typename T>

@@ -118,6 +118,8 @@ bool isSpaceOrTab(char32_t codePoint) {
     return codePoint == '\t' || u_charType(static_cast<UChar32>(codePoint)) == U_SPACE_SEPARATOR;
 }
 
+bool isLetterOrDigit(char32_t codePoint) { return u_isalnum(static_cast<UChar32>(codePoint)); }
+
 std::optional<std::string> trimmedOrNil(std::string_view text) {
     std::string result = trimmed(text);
     if (result.empty()) return std::nullopt;

@@ -25,6 +25,9 @@ std::string_view trimmedView(std::string_view text, bool (*isTrimmed)(char32_t))
 // True for spaces (general category Zs) and tabs.
 bool isSpaceOrTab(char32_t codePoint);
 
+// True for letters and digits of any script.
+bool isLetterOrDigit(char32_t codePoint);
+
 // The trimmed text, or nothing when nothing is left.
 std::optional<std::string> trimmedOrNil(std::string_view text);
 

@@ -52,6 +52,7 @@ json::Json SelectionContext::toJson() const {
         .set("capturedAt", capturedAt)
         .setIfPresent("captureDiagnostics", captureDiagnostics)
         .setIfPresent("selectionEdges", edges)
+        .setIfPresent("unconfirmed", unconfirmed ? std::optional(true) : std::nullopt)
         .take();
 }
 
@@ -69,6 +70,7 @@ std::optional<SelectionContext> SelectionContext::fromJson(const json::Json& val
         .capturedAt = reader.required<Instant>("capturedAt"),
         .captureDiagnostics = reader.optional<SelectionCaptureDiagnostics>("captureDiagnostics"),
         .selectionEdges = reader.optional<SelectionEdges>("selectionEdges").value_or(SelectionEdges{}),
+        .unconfirmed = reader.optional<bool>("unconfirmed").value_or(false),
     };
     return reader.result(std::move(result));
 }

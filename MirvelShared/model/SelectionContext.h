@@ -26,6 +26,11 @@ struct SelectionContext {
     std::optional<SelectionCaptureDiagnostics> captureDiagnostics;
     // What the capture trimmed off `selectedText`; a rewrite is put back between these edges.
     SelectionEdges selectionEdges;
+    // The capture could not confirm that `selectedText` is the whole selection: a reading joined
+    // from several elements of the source, or of an element the selection may go on beyond, that
+    // no copy of the selection could be checked against. It may be answered; a rewrite must not
+    // replace the selection, which may hold text the answer never saw.
+    bool unconfirmed = false;
 
     // The builder every capture uses: without a length, the length is the number of
     // user-perceived characters of the text.

@@ -13,7 +13,7 @@ SelectionEdges SelectionEdges::of(std::string_view selection) {
 }
 
 SelectionEdges SelectionEdges::enclosing(const SelectionEdges& inner) const {
-    return SelectionEdges{leading + inner.leading, inner.trailing + trailing, unconfirmed || inner.unconfirmed,
+    return SelectionEdges{leading + inner.leading, inner.trailing + trailing,
                           pasteDropsFinalLineBreak || inner.pasteDropsFinalLineBreak};
 }
 
@@ -29,7 +29,6 @@ json::Json SelectionEdges::toJson() const {
     return json::ObjectWriter()
         .set("leading", leading)
         .set("trailing", trailing)
-        .setIfPresent("unconfirmed", unconfirmed ? std::optional(true) : std::nullopt)
         .setIfPresent("pasteDropsFinalLineBreak", pasteDropsFinalLineBreak ? std::optional(true) : std::nullopt)
         .take();
 }
@@ -39,7 +38,6 @@ std::optional<SelectionEdges> SelectionEdges::fromJson(const json::Json& value) 
     SelectionEdges result{
         .leading = reader.required<std::string>("leading"),
         .trailing = reader.required<std::string>("trailing"),
-        .unconfirmed = reader.optional<bool>("unconfirmed").value_or(false),
         .pasteDropsFinalLineBreak = reader.optional<bool>("pasteDropsFinalLineBreak").value_or(false),
     };
     return reader.result(std::move(result));

@@ -15,10 +15,6 @@ namespace mirvel {
 struct SelectionEdges {
     std::string leading;
     std::string trailing;
-    // The source showed no sign of whether a line break at one end belongs to the selection (a
-    // word processor's selection may begin at a paragraph's start or at the end of the one before
-    // and look the same): a copy of the selection tells.
-    bool unconfirmed = false;
     // The source's plain-text paste makes a paragraph of each line and ends the last one where
     // the text ends, dropping the line break after it (a word processor's): a text that goes back
     // ending in a line break is given one more.

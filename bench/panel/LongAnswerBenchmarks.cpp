@@ -89,7 +89,7 @@ public:
         co_return benchSamples::writingSelection();
     }
     QCoro::Task<void> replaceSelection(std::string, std::optional<RunningApplication>,
-                                       std::optional<std::string>) const override {
+                                       std::optional<SelectionContext>) const override {
         co_return;
     }
 };

@@ -341,19 +341,19 @@ TEST(ReadSelection, PrefersAnAncestorWhoseSelectionHoldsTheBestOnesAndMore) {
     EXPECT_EQ(withBreak->focusedElementRole, Text("AXDocument"));
     EXPECT_EQ(withBreak->selectionEdges, (SelectionEdges{"\n", ""}));
 
-    // A word processor's document cannot tell whether the line break before the paragraph is
-    // selected: the paragraph's own reading is kept, its edges left for a copy to confirm, and
-    // what the document tells of how it pastes holds for the paragraph's text too.
-    document->set(ax::selectedText, {AccessibilityParagraphsSelection{"The middle", true}});
+    // A word processor's document cannot show that the same text is the whole selection (the line
+    // break before the paragraph may be selected, or paragraphs off screen): the paragraph's own
+    // reading is kept, left for a copy to confirm.
+    document->set(ax::selectedText, {AccessibilityUnconfirmedSelection{"The middle"}});
     const auto unconfirmed = reader.readAccessibilitySelection({second}, "Writer", std::nullopt, false);
     ASSERT_TRUE(unconfirmed);
     EXPECT_EQ(unconfirmed->focusedElementRole, Text("AXStaticText"));
-    EXPECT_EQ(unconfirmed->selectionEdges, (SelectionEdges{"", "", true, true}));
+    EXPECT_EQ(unconfirmed->selectionEdges, SelectionEdges{});
+    EXPECT_TRUE(unconfirmed->unconfirmed);
     // A caption elsewhere with such a selection is no judge of the paragraph's.
     document->set(ax::selectedText, text("The middle"));
-    caption->set(ax::selectedText, {AccessibilityParagraphsSelection{"The middle", true}});
-    EXPECT_EQ(reader.readAccessibilitySelection({second}, "Writer", std::nullopt, false)->selectionEdges,
-              SelectionEdges{});
+    caption->set(ax::selectedText, {AccessibilityUnconfirmedSelection{"The middle"}});
+    EXPECT_FALSE(reader.readAccessibilitySelection({second}, "Writer", std::nullopt, false)->unconfirmed);
 }
 
 // A selection that the platform cannot read exactly in one element shows in its neighbours as

@@ -28,6 +28,12 @@ QCoro::Task<std::optional<SelectionContext>> contextOf(QCoro::Task<CopiedSelecti
     co_return (co_await std::move(copy)).context;
 }
 
+// The capture a rewrite takes the place of.
+std::optional<SelectionContext> captured(std::optional<std::string> text, bool unconfirmed = false) {
+    if (!text) return std::nullopt;
+    return SelectionContext{.selectedText = Text(std::move(*text)), .unconfirmed = unconfirmed};
+}
+
 // Whether a replacement made its paste and saw it taken.
 QCoro::Task<bool> pasted(QCoro::Task<std::optional<ContextCaptureError::Kind>> replacement) {
     const auto failure = co_await std::move(replacement);
@@ -385,6 +391,7 @@ struct ReplacementCase {
     // What the source pasted, and the selection as it was captured.
     std::vector<std::optional<std::string>> pasted = {};
     std::optional<std::string> capturedText = std::nullopt;
+    bool capturedUnconfirmed = false;
 };
 
 class ReplacementPaths : public PasteboardPaths, public ::testing::WithParamInterface<ReplacementCase> {};
@@ -394,7 +401,8 @@ TEST_P(ReplacementPaths, LeaveThePasteboardAsTheUserExpects) {
     fixture.desktop.workspace.frontmost = std::nullopt;  // Mirvel's panel was in front
     testCase.script(*this);
 
-    const auto outcome = start(service.replaceSelection("rewrite", fixture.sourceInfo(), testCase.capturedText));
+    const auto outcome = start(service.replaceSelection("rewrite", fixture.sourceInfo(),
+                                                        captured(testCase.capturedText, testCase.capturedUnconfirmed)));
     fixture.desktop.scheduler.runUntilIdle();
 
     ASSERT_TRUE(outcome->finished);
@@ -491,7 +499,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "the captured sentence"},
         ReplacementCase{"selection as captured",
                         [](PasteboardPaths& t) { t.field->setText(ax::selectedText, "the captured\nsentence "); },
-                        std::nullopt, userClipboard, 4, true, {activationLine}, {"rewrite"}, "the captured sentence"}),
+                        std::nullopt, userClipboard, 4, true, {activationLine}, {"rewrite"}, "the captured sentence"},
+        // The selection may hold more than the capture could confirm: nothing is pasted over it,
+        // though it reads as captured.
+        ReplacementCase{"a capture never confirmed whole",
+                        [](PasteboardPaths& t) { t.field->setText(ax::selectedText, "the captured sentence"); },
+                        Kind::selectionNotConfirmed, userClipboard, 0, false,
+                        {"Skipping selection replacement because the selection was never confirmed whole."}, {},
+                        "the captured sentence", true}),
     [](const ::testing::TestParamInfo<ReplacementCase>& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -505,7 +520,7 @@ TEST_F(PasteboardPaths, AReplacementWaitingForItsTextLeavesANewCaptureItsOwnRead
     field->setText(ax::selectedText, "the captured sentence");
     fixture.source.pasteDelay = std::nullopt;
     fixture.desktop.accessibility.setReadDuration(200ms, fixture.desktop.scheduler);
-    const auto replaced = start(service.replaceSelection("rewrite", fixture.sourceInfo(), "the captured sentence"));
+    const auto replaced = start(service.replaceSelection("rewrite", fixture.sourceInfo(), captured("the captured sentence")));
     fixture.desktop.scheduler.advance(1000ms);
     ASSERT_FALSE(replaced->finished) << "the replacement no longer waits for its text to be taken";
     fixture.desktop.accessibility.setReadDuration(0ms, fixture.desktop.scheduler);
@@ -559,37 +574,78 @@ INSTANTIATE_TEST_SUITE_P(Presses, ReadTimeOfTheirOwn, ::testing::Bool(),
                              return std::string(info.param ? "TheSecondWhileTheFirstReads" : "OneAfterTheOther");
                          });
 
-// A word processor's selection whose ends the accessibility interface cannot confirm (it may
-// begin at the end of the paragraph before) is checked against a copy: the copy's edges go
-// back around the rewrite, and the rest of the reading stays the accessibility interface's,
-// what it tells of how the word processor pastes included.
-TEST_F(PasteboardPaths, ASelectionWithUnconfirmedEdgesTakesTheEdgesOfACopyOfTheSameText) {
+// A reading that cannot show that it holds the whole selection (joined from a word processor's
+// paragraphs, of which it publishes only those on screen, or a paragraph's part that reaches its
+// edge) is checked against a copy, the application's own word for the selection. A copy of the
+// same text confirms the reading, with the line breaks it shows at the ends; a copy of other or
+// more text is the selection; without a copy the reading is answered, marked unconfirmed. A word
+// processor's copy prints the labels of list paragraphs, which their text does not hold.
+TEST_F(PasteboardPaths, AReadingThatCannotShowItIsWholeIsConfirmedByACopy) {
     struct Case {
         const char* name;
+        std::string read;
         std::optional<std::string> copied;
+        std::string text;
         SelectionEdges edges;
+        bool unconfirmed = false;
     };
     const Case cases[] = {
-        {"the copy begins with the line break", "\nGolf hotel.", {"\n", "", false, true}},
-        {"the copy has no edges", "Golf hotel.", {"", "", false, true}},
-        {"no copy comes", std::nullopt, {"", "", true, true}},
-        {"the copy holds other words", "Mike november.", {"", "", true, true}},
+        {"the copy shows the line break before it", "Golf hotel.", "\nGolf hotel.", "Golf hotel.", {"\n", "", true}},
+        {"the copy has no edges", "Golf hotel.", "Golf hotel.", "Golf hotel.", {"", "", true}},
+        {"no copy comes", "Golf hotel.", std::nullopt, "Golf hotel.", {"", "", true}, true},
+        {"the copy holds the paragraphs off screen too", "Paragraph 1.\nParagraph 2.",
+         "Paragraph 1.\nParagraph 2.\nParagraph 3.\n", "Paragraph 1.\nParagraph 2.\nParagraph 3.", {"", "\n", true}},
+        {"the copy holds other words", "Golf hotel.", "Mike november.", "Mike november.", {"", "", true}},
+        {"the copy prints the list's labels", "After the table.\nFirst item\n",
+         "After the table.\n    1. First item\n    2. ", "After the table.\nFirst item", {"", "\n", true}},
+        {"the copy holds more of the list", "Intro.\nAlpha item",
+         "Intro.\n    1. Alpha item\n        a) Nested one\n    2. Bravo item\n",
+         "Intro.\nAlpha item\nNested one\nBravo item", {"", "\n", true}},
+        {"a number its author typed", "  1. Typed by hand", "  1. Typed by hand", "1. Typed by hand", {"  ", "", true}},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
         CaptureDesktop desktop("Writer");
-        auto paragraph = desktop.element("AXTextArea");
+        auto document = desktop.element("AXDocument");
+        auto paragraph = desktop.element("AXStaticText");
+        document->appendChild(paragraph);
         desktop.focus(paragraph);
-        paragraph->set(ax::selectedText, {AccessibilityParagraphsSelection{"Golf hotel.", true}});
+        document->set(ax::selectedText, {AccessibilityUnconfirmedSelection{entry.read}});
         if (entry.copied) desktop.copiesText(*entry.copied);
         AccessibilityContextCaptureService capture(desktop.platform());
 
         const auto outcome = start(capture.captureSelection(desktop.sourceInfo()));
         desktop.desktop.scheduler.runUntilIdle();
         ASSERT_TRUE(outcome->value) << describeError(outcome->error);
-        EXPECT_EQ(outcome->value->selectedText, Text("Golf hotel."));
-        EXPECT_EQ(outcome->value->focusedElementRole, Text("AXTextArea"));
+        EXPECT_EQ(outcome->value->selectedText, Text(entry.text));
         EXPECT_EQ(outcome->value->selectionEdges, entry.edges);
+        EXPECT_EQ(outcome->value->unconfirmed, entry.unconfirmed);
+    }
+}
+
+// A copy taken because the accessibility interface read no selection is the source's own text
+// as well: a word processor's without its list labels, pasted back as the word processor needs.
+// Another program's indented numbers are its text.
+TEST_F(PasteboardPaths, ACopyFromAWordProcessorLeavesOutItsListLabels) {
+    for (const bool wordProcessor : {true, false}) {
+        SCOPED_TRACE(wordProcessor ? "word processor" : "editor");
+        CaptureDesktop desktop("Writer");
+        auto paragraph = desktop.element("AXStaticText");
+        if (wordProcessor) desktop.element("AXDocument")->appendChild(paragraph);
+        desktop.focus(paragraph);
+        desktop.copiesText("    1. First item\n    2. Second item\n");
+        AccessibilityContextCaptureService capture(desktop.platform());
+
+        const auto outcome = start(capture.captureSelection(desktop.sourceInfo()));
+        desktop.desktop.scheduler.runUntilIdle();
+        ASSERT_TRUE(outcome->value) << describeError(outcome->error);
+        if (wordProcessor) {
+            EXPECT_EQ(outcome->value->selectedText, Text("First item\nSecond item"));
+            EXPECT_EQ(outcome->value->selectionEdges, (SelectionEdges{"", "\n", true}));
+        } else {
+            EXPECT_EQ(outcome->value->selectedText, Text("1. First item\n    2. Second item"));
+            EXPECT_EQ(outcome->value->selectionEdges, (SelectionEdges{"    ", "\n"}));
+        }
     }
 }
 
@@ -628,7 +684,7 @@ TEST_F(PasteboardPaths, AReplacementPausingBeforeItsPasteLeavesACaptureMeanwhile
     scheduler.advance(10ms);
     fixture.desktop.accessibility.setReadDuration(100ms, scheduler);
     const auto replacement =
-        start(service.replaceSelection("rewrite", fixture.sourceInfo(), std::string("the selected sentence")));
+        start(service.replaceSelection("rewrite", fixture.sourceInfo(), captured("the selected sentence")));
     fixture.desktop.accessibility.setReadDuration(10ms, scheduler);
     scheduler.runUntilIdle();
 

@@ -9,6 +9,7 @@
 #include "LiveAccessibilityBus.h"
 #include "PublishedTrees.h"
 #include "helpers/AccessibleTextHelperContent.h"
+#include "capture/AccessibilityElementReads.h"
 #include "platform/linux/atspi/AtspiAccessibility.h"
 #include "platform/linux/atspi/AtspiAccessibilityTrust.h"
 #include "platform/AccessibilityReadTimeBudget.h"
@@ -46,6 +47,15 @@ std::optional<std::string> textOf(const AccessibilityElementRef& element, std::s
     return std::nullopt;
 }
 
+// The selected text, whether or not the element can show that it is the whole selection.
+std::optional<std::string> selectedTextOf(const AccessibilityElementRef& element) {
+    const auto value = element->attribute(ax::selectedText);
+    if (!value) return std::nullopt;
+    if (const auto* text = value->as<std::string>()) return *text;
+    if (const auto* unconfirmed = value->as<AccessibilityUnconfirmedSelection>()) return unconfirmed->text;
+    return std::nullopt;
+}
+
 std::optional<bool> flagOf(const AccessibilityElementRef& element, std::string_view name) {
     const auto value = element->attribute(name);
     if (!value) return std::nullopt;
@@ -67,11 +77,11 @@ AccessibilityElementRef focusedSelection(const Accessibility& accessibility, con
     const bool found = waitUntil([&] {
         focused = elementOf(accessibility.systemWideElement(), ax::focusedUIElement);
         return focused && focused->processIdentifier() == helper.processIdentifier() &&
-               textOf(focused, ax::selectedText) == selection;
+               selectedTextOf(focused) == selection;
     });
     if (!found && focused)
         ADD_FAILURE() << "focused: " << textOf(focused, ax::role).value_or("no role") << ", selection \""
-                      << textOf(focused, ax::selectedText).value_or("none") << "\"";
+                      << selectedTextOf(focused).value_or("none") << "\"";
     return found ? focused : nullptr;
 }
 
@@ -397,7 +407,7 @@ TEST_F(LiveAccessibility, ASelectionByAnEmojiIsReadExactlyHoweverTheToolkitCount
             const auto selected = element->attribute(ax::selectedText);
             ASSERT_TRUE(selected);
             if (entry.text)
-                EXPECT_EQ(textOf(element, ax::selectedText), entry.text);
+                EXPECT_EQ(selectedTextOf(element), entry.text);
             else
                 EXPECT_TRUE(selected->as<AccessibilityInexactValue>());
             // The page's own text is its placeholders.
@@ -466,46 +476,67 @@ TEST_F(LiveAccessibility, TheReaderTakesTheWholeSelectionOverTheFocusedParagraph
 
 // One paragraph of a word processor's document or of a page: its selected ranges in characters
 // and its caret, -1 where it has none, as both give it for paragraphs without the caret.
+// Besides, what else the node holds (its attribute runs, how it counts), as JSON members.
 struct ParagraphShape {
     const char* text;
     const char* selections;
     int caret;
+    std::string more = {};
 };
+
+std::string paragraph(const ParagraphShape& shape) {
+    return R"({"role": "paragraph", "states": ["showing", "editable"], "text": ")" + std::string(shape.text) +
+           R"(", "selections": [)" + shape.selections + R"(], "caret": )" + std::to_string(shape.caret) +
+           (shape.caret >= 0 ? R"(, "id": "caret")" : "") + (shape.more.empty() ? "" : ", " + shape.more) + "}";
+}
 
 std::string paragraphs(const std::vector<ParagraphShape>& shapes) {
     std::string list;
-    for (const auto& shape : shapes) {
-        list += std::string(list.empty() ? "" : ",") + R"({"role": "paragraph", "states": ["showing", "editable"], "text": ")" +
-                shape.text + R"(", "selections": [)" + shape.selections + R"(], "caret": )" + std::to_string(shape.caret) +
-                (shape.caret >= 0 ? R"(, "id": "caret")" : "") + "}";
-    }
+    for (const auto& shape : shapes) list += (list.empty() ? "" : ",") + paragraph(shape);
     return list;
 }
 
-// A word processor's document, without text of its own; the paragraph with the caret has the focus.
-std::string wordProcessorWith(const std::vector<ParagraphShape>& shapes) {
+// A word processor's document, without text of its own, holding these nodes; the paragraph with
+// the caret has the focus.
+std::string wordProcessorHolding(const std::string& children) {
     return R"({"name": "Word Processor", "focus": "caret", "windows": [{"role": "frame", "states": ["active", "showing"],
       "children": [{"role": "document text", "states": ["showing", "editable", "focusable"], "children": [)" +
-           paragraphs(shapes) + "]}]}]}";
+           children + "]}]}]}";
 }
 
-// A page in a browser: one placeholder per paragraph, and the range over them.
-std::string pageWith(const char* range, const std::vector<ParagraphShape>& shapes) {
-    std::string placeholders;
-    for (std::size_t index = 0; index < shapes.size(); ++index) placeholders += "\\uFFFC";
+std::string wordProcessorWith(const std::vector<ParagraphShape>& shapes) {
+    return wordProcessorHolding(paragraphs(shapes));
+}
+
+// A node without text of its own holding these.
+std::string holding(const char* role, const std::string& children) {
+    return R"({"role": ")" + std::string(role) + R"(", "states": ["showing"], "children": [)" + children + "]}";
+}
+
+std::string placeholders(std::size_t count) {
+    std::string text;
+    for (std::size_t index = 0; index < count; ++index) text += "\\uFFFC";
+    return text;
+}
+
+// A page in a browser holding these nodes, with one placeholder for each, and the range over them.
+std::string pageHolding(const std::string& text, const char* range, const std::string& children) {
     return R"({"name": "Web Browser", "focus": "page", "windows": [{"role": "frame", "states": ["active", "showing"],
       "children": [{"id": "page", "role": "document web", "states": ["showing", "focusable", "editable"],
-       "text": ")" + placeholders + R"(", "selections": [)" + range + R"(], "caret": -1, "children": [)" +
-           paragraphs(shapes) + "]}]}]}";
+       "text": ")" + text + R"(", "selections": [)" + range + R"(], "caret": -1, "children": [)" + children + "]}]}]}";
+}
+
+std::string pageWith(const char* range, const std::vector<ParagraphShape>& shapes) {
+    return pageHolding(placeholders(shapes.size()), range, paragraphs(shapes));
 }
 
 // A selection that reaches into the next paragraph, even by nothing of its text, holds the line
 // break between them, and a blank line it crosses stays: the rewrite goes back between those
 // edges. Word processors show no range where the selection only reaches into a paragraph, or an
 // empty one; the caret, at the paragraph's start or end, tells, and where it stands at the
-// selection's other end nothing tells: the edges are then left for a copy to confirm. Browsers
-// end their range before the paragraph whose start the selection ends at, and begin it at the
-// paragraph whose end it starts from.
+// selection's other end nothing tells: a copy confirms the edges. Browsers end their range before
+// the paragraph whose start the selection ends at, and begin it at the paragraph whose end it
+// starts from.
 TEST_F(LiveAccessibility, ASelectionKeepsTheParagraphBreaksItReachesAcross) {
     const char* alpha = "Alpha bravo charlie delta echo foxtrot.";
     struct Case {
@@ -513,8 +544,6 @@ TEST_F(LiveAccessibility, ASelectionKeepsTheParagraphBreaksItReachesAcross) {
         std::string tree;
         const char* text;
         SelectionEdges edges;
-        // A word processor's paste drops a text's final line break; a page's does not.
-        bool pasteDropsFinalLineBreak = true;
     };
     const Case cases[] = {
         {"a whole paragraph with its break, the caret at the next one's start",
@@ -535,31 +564,165 @@ TEST_F(LiveAccessibility, ASelectionKeepsTheParagraphBreaksItReachesAcross) {
         {"the next paragraph holds no part of it",
          wordProcessorWith({{alpha, "[0, 39]", 39}, {"Golf hotel.", "", -1}}), alpha, {}},
         {"from a paragraph's start with the caret at its end: it may begin at the end of the one before",
-         wordProcessorWith({{alpha, "", -1}, {"Golf hotel.", "[0, 11]", 11}}), "Golf hotel.", {"", "", true}},
+         wordProcessorWith({{alpha, "", -1}, {"Golf hotel.", "[0, 11]", 11}}), "Golf hotel.", {}},
         {"a word at a paragraph's start, the same",
-         wordProcessorWith({{alpha, "", -1}, {"Golf hotel.", "[0, 4]", 4}, {"Mike.", "", -1}}), "Golf",
-         {"", "", true}},
+         wordProcessorWith({{alpha, "", -1}, {"Golf hotel.", "[0, 4]", 4}, {"Mike.", "", -1}}), "Golf", {}},
         {"backwards from a paragraph's end: it may end at the start of the one after",
-         wordProcessorWith({{alpha, "[0, 39]", 0}, {"Golf hotel.", "", -1}}), alpha, {"", "", true}},
+         wordProcessorWith({{alpha, "[0, 39]", 0}, {"Golf hotel.", "", -1}}), alpha, {}},
         {"from the first paragraph's start", wordProcessorWith({{alpha, "[0, 5]", 5}, {"Golf hotel.", "", -1}}),
          "Alpha", {}},
         {"a page: the range ends before the paragraph with the caret at its start",
          pageWith("[0, 1]", {{alpha, "[0, 39]", -1}, {"Golf hotel.", "", 0}, {"Mike november.", "", -1}}), alpha,
-         {"", "\n"}, false},
+         {"", "\n"}},
         {"a page: the range begins at the paragraph it starts at the end of",
-         pageWith("[0, 2]", {{alpha, "", -1}, {"Golf hotel.", "[0, 11]", 11}}), "Golf hotel.", {"\n", ""}, false},
+         pageWith("[0, 2]", {{alpha, "", -1}, {"Golf hotel.", "[0, 11]", 11}}), "Golf hotel.", {"\n", ""}},
         {"a page: a paragraph crossed without a range of its own is taken whole",
          pageWith("[0, 3]", {{alpha, "[31, 39]", -1}, {"Golf hotel.", "", -1}, {"Mike november.", "[0, 4]", 4}}),
-         "foxtrot.\nGolf hotel.\nMike", {}, false},
+         "foxtrot.\nGolf hotel.\nMike", {}},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
         const auto context = capturedFrom(entry.tree, false);
         ASSERT_TRUE(context);
         EXPECT_EQ(context->selectedText.str(), entry.text);
-        auto edges = entry.edges;
-        edges.pasteDropsFinalLineBreak = entry.pasteDropsFinalLineBreak;
-        EXPECT_EQ(context->selectionEdges, edges);
+        EXPECT_EQ(context->selectionEdges, entry.edges);
+        // Each is joined from several paragraphs, or reaches its paragraph's edge: a copy must
+        // confirm it.
+        EXPECT_TRUE(context->unconfirmed);
+    }
+}
+
+// What the selection reader makes of the tree the helper publishes, read once the helper's focus
+// is known: nothing where the reading knows it would leave part of the selection out.
+std::optional<SelectionContext> readingOf(const std::string& tree) {
+    AccessibleHelperProcess helper(live::PublishedTree{tree});
+    if (!helper.isReady()) {
+        ADD_FAILURE() << "the tree helper did not start";
+        return std::nullopt;
+    }
+    const AtspiAccessibility accessibility;
+    const RunningApplication application{.processIdentifier = helper.processIdentifier()};
+    const AccessibilitySelectionReader reader(accessibility);
+    element_reads::Elements focused;
+    const bool known = waitUntil([&] {
+        focused = reader.focusedElements(application);
+        return !focused.empty() && focused.front()->processIdentifier() == helper.processIdentifier();
+    });
+    EXPECT_TRUE(known) << "the helper's focus never showed";
+    return reader.readAccessibilitySelection(focused, std::nullopt, std::nullopt, false);
+}
+
+// Sections below a page, each one placeholder for the next, down to a selected paragraph.
+std::string nestedSections(int levels) {
+    if (levels == 0) return paragraph({"Deep text.", "[0, 10]", 10});
+    return R"({"role": "section", "states": ["showing"], "text": "\uFFFC", "selections": [[0, 1]], "caret": -1,
+               "children": [)" + nestedSections(levels - 1) + "]}";
+}
+
+std::vector<ParagraphShape> selectedLines(std::size_t count) {
+    std::vector<ParagraphShape> lines(count, ParagraphShape{"Line.", "[0, 5]", -1});
+    lines.back().caret = 5;
+    return lines;
+}
+
+// Documents of other shapes than plain paragraphs on screen. A reading joined from several
+// elements (a word processor publishes only the paragraphs on screen), or of a part of a larger
+// text that the selection reaches the edge of, cannot show that it holds the whole selection: it
+// is unconfirmed, for a copy to confirm. One that knows it leaves part of the selection out (an
+// element without text, or that cannot be found, past the bounds of a reading, or a range that
+// may be a failed conversion) gives nothing, so that the copy is taken. One element whose
+// selection lies inside it, or a text of its own, stands as it is.
+TEST_F(LiveAccessibility, AReadingSaysWhetherItHoldsTheWholeSelection) {
+    const char* alpha = "Alpha bravo charlie delta echo foxtrot.";
+    const auto cell = [](const std::string& paragraphs) { return holding("table cell", paragraphs); };
+    struct Case {
+        const char* name;
+        std::string tree;
+        std::optional<std::string> text;  // nothing: the reading gives nothing
+        bool unconfirmed = true;
+        SelectionEdges edges = {};
+    };
+    const Case cases[] = {
+        {"a phrase inside one paragraph", wordProcessorWith({{alpha, "[6, 19]", 19}, {"Golf hotel.", "", -1}}),
+         "bravo charlie", false},
+        {"the paragraphs on screen, all selected",
+         wordProcessorWith({{"Paragraph 56.", "[0, 13]", -1}, {"Paragraph 57.", "[0, 13]", -1}, {"Paragraph 58.", "[0, 9]", 9}}),
+         "Paragraph 56.\nParagraph 57.\nParagraph"},
+        {"a table between two paragraphs",
+         wordProcessorHolding(paragraph({"Before the table.", "[0, 17]", -1}) + "," +
+                              holding("table", cell(paragraph({"Cell one.", "[0, 9]", -1})) + "," +
+                                                   cell(paragraph({"Right cell.", "[0, 11]", -1}))) +
+                              "," + paragraph({"After the table.", "[0, 16]", 16})),
+         "Before the table.\nCell one.\nRight cell.\nAfter the table."},
+        {"two paragraphs of a cell",
+         wordProcessorHolding(paragraph({"Before.", "", -1}) + "," +
+                              holding("table", cell(paragraphs({{"Cell line one.", "[0, 14]", -1},
+                                                                 {"Cell line two.", "[0, 14]", 14}})) +
+                                                   "," + cell(paragraph({"Right cell.", "", -1})))),
+         "Cell line one.\nCell line two."},
+        {"a picture between the paragraphs",
+         wordProcessorHolding(paragraph({"Alpha.", "[0, 6]", -1}) + R"(, {"role": "image", "states": ["showing"]}, )" +
+                              paragraph({"Bravo.", "[0, 6]", 6})),
+         std::nullopt},
+        {"more paragraphs than a reading takes", wordProcessorWith(selectedLines(70)), std::nullopt},
+        {"list paragraphs, their labels left out",
+         wordProcessorWith({{"After the table.", "[0, 16]", -1},
+                            {"1. First item", "[0, 13]", -1, R"("runs": [3])"},
+                            {"2. Second item", "[0, 3]", 3, R"("runs": [3])"}}),
+         "After the table.\nFirst item", true, {"", "\n"}},
+        {"a list paragraph's own text", wordProcessorWith({{"Intro.", "", -1}, {"1. First item", "[3, 13]", 13, R"("runs": [3])"}}),
+         "First item"},
+        {"a number typed into a paragraph", wordProcessorWith({{"1. Typed by hand", "[0, 16]", 16}, {"Next.", "", -1}}),
+         "1. Typed by hand"},
+        {"a rich text area whose paragraph after an emoji reports (0, 0)",
+         pageWith("[0, 3]", {{"Alpha bravo.", "[0, 12]", -1},
+                             {"Great job \U0001F389", "[0, 11]", -1, R"("counting": "selections counted twice")"},
+                             {"Golf hotel.", "[0, 11]", 11}}),
+         std::nullopt},
+        {"the same with the caret at that paragraph's start",
+         pageWith("[0, 2]", {{"Alpha bravo.", "[0, 12]", -1},
+                             {"Great job \U0001F389", "[0, 11]", 0, R"("counting": "selections counted twice")"}}),
+         std::nullopt},
+        {"a page nested deeper than a reading goes", pageHolding(placeholders(1), "[0, 1]", nestedSections(9)),
+         std::nullopt},
+        {"a page nested as deep as a reading goes", pageHolding(placeholders(1), "[0, 1]", nestedSections(6)),
+         "Deep text."},
+        {"more embedded children than a reading takes", pageWith("[0, 520]", selectedLines(520)), std::nullopt},
+        {"a placeholder whose child cannot be found",
+         pageHolding(placeholders(2), "[0, 2]", paragraph({"Alpha.", "[0, 6]", -1})), std::nullopt},
+        {"an embedded child without text",
+         pageHolding(placeholders(3), "[0, 3]",
+                     paragraph({"Alpha.", "[0, 6]", -1}) + R"(, {"role": "image", "states": ["showing"]}, )" +
+                         paragraph({"Bravo.", "[0, 6]", 6})),
+         std::nullopt},
+        {"the part of a page's text that the selection reaches the end of",
+         R"({"name": "Web Browser", "focus": "piece", "windows": [{"role": "frame", "states": ["active", "showing"],
+             "children": [{"id": "piece", "role": "section", "states": ["showing", "focusable"], "text": "Alpha bravo.",
+                           "selections": [[0, 5]], "caret": 5}]}]})",
+         "Alpha"},
+        {"a text area selected whole",
+         R"({"name": "Editor", "focus": "area", "windows": [{"role": "frame", "states": ["active", "showing"],
+             "children": [{"id": "area", "role": "text", "states": ["showing", "focusable", "editable", "multi line"],
+                           "text": "Alpha bravo.", "selections": [[0, 12]], "caret": 12}]}]})",
+         "Alpha bravo.", false},
+        {"more ranges than a reading takes",
+         R"({"name": "Editor", "focus": "area", "windows": [{"role": "frame", "states": ["active", "showing"],
+             "children": [{"id": "area", "role": "text", "states": ["showing", "focusable", "editable", "multi line"],
+                           "text": "abcdefghijklmnopqrstuvwxyz", "caret": 0, "selections":
+               [[0,1],[1,2],[2,3],[3,4],[4,5],[5,6],[6,7],[7,8],[8,9],[9,10],[10,11],[11,12],[12,13],[13,14],[14,15],[15,16],[16,17]]}]}]})",
+         std::nullopt},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const auto context = readingOf(entry.tree);
+        if (!entry.text) {
+            EXPECT_EQ(context, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(context);
+        EXPECT_EQ(context->selectedText.str(), *entry.text);
+        EXPECT_EQ(context->unconfirmed, entry.unconfirmed);
+        EXPECT_EQ(context->selectionEdges, entry.edges);
     }
 }
 

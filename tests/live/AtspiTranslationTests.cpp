@@ -176,8 +176,12 @@ TEST(AtspiTextOffsets, TellsHowTheToolkitCountsFromItsOwnNumbers) {
         // Around it, with the caret at the start that both readings share: it cannot be told.
         {"around the emoji, the caret at the shared start", 23, 5, {5, 16}, std::nullopt},
         {"no caret", 23, -1, {13, 17}, std::nullopt},
-        // A browser whose selection end falls inside the emoji reports (0, 0).
+        // A browser whose selection end falls inside the emoji reports (0, 0), in a paragraph
+        // with the caret or without: without, it cannot be told from a selection that ends at
+        // the paragraph's start.
         {"a failed conversion", 23, 13, {0, 0}, std::nullopt},
+        {"a failed conversion without the caret", 23, -1, {0, 0}, std::nullopt},
+        {"a failed conversion, the caret at the start", 23, 0, {0, 0}, std::nullopt},
         {"a count of neither", 30, 17, {13, 17}, std::nullopt},
     };
     for (const auto& entry : cases) {

@@ -98,7 +98,6 @@ TEST(SelectionEdges, AreTheWhiteSpaceAndLineBreaksAtEachEndExactlyAsGiven) {
     const SelectionEdges outer{"\n", " "};
     EXPECT_EQ(outer.enclosing({"\t", "\r\n"}), (SelectionEdges{"\n\t", "\r\n "}));
     EXPECT_EQ(outer.enclosing({"", "", true}), (SelectionEdges{"\n", " ", true}));
-    EXPECT_EQ(outer.enclosing({"", "", false, true}), (SelectionEdges{"\n", " ", false, true}));
     EXPECT_EQ(outer.around("REWRITE"), "\nREWRITE ");
 }
 
@@ -110,12 +109,12 @@ TEST(SelectionEdges, GiveOneMoreLineBreakToASourceWhosePasteDropsTheFinalOne) {
         std::string pasted;
     };
     for (const auto& [edges, pasted] : std::vector<Case>{
-             {{"", "\n", false, true}, "REWRITE\n\n"},
-             {{"", "\r\n", false, true}, "REWRITE\r\n\n"},
-             {{"\n", "\n\n", false, true}, "\nREWRITE\n\n\n"},
-             {{"\n", "", false, true}, "\nREWRITE"},
-             {{"", " ", false, true}, "REWRITE "},
-             {{"", "\n", false, false}, "REWRITE\n"},
+             {{"", "\n", true}, "REWRITE\n\n"},
+             {{"", "\r\n", true}, "REWRITE\r\n\n"},
+             {{"\n", "\n\n", true}, "\nREWRITE\n\n\n"},
+             {{"\n", "", true}, "\nREWRITE"},
+             {{"", " ", true}, "REWRITE "},
+             {{"", "\n", false}, "REWRITE\n"},
          }) {
         SCOPED_TRACE(pasted);
         EXPECT_EQ(edges.around("REWRITE"), pasted);
@@ -127,12 +126,12 @@ TEST(SelectionContext, JsonKeepsTheEdgesOnlyWhenThereAreAny) {
     EXPECT_FALSE(context.toJson().contains("selectionEdges"));
     context.selectionEdges = {"", " \n"};
     EXPECT_EQ(SelectionContext::fromJson(*json::parse(json::dump(context.toJson()))), context);
-    EXPECT_FALSE(context.toJson()["selectionEdges"].contains("unconfirmed"));
-    // What is known of the source is kept, even with no white space read.
-    for (const SelectionEdges& known : {SelectionEdges{"", "", true}, SelectionEdges{"", "", false, true}}) {
-        context.selectionEdges = known;
-        EXPECT_EQ(SelectionContext::fromJson(*json::parse(json::dump(context.toJson()))), context);
-    }
+    EXPECT_FALSE(context.toJson()["selectionEdges"].contains("pasteDropsFinalLineBreak"));
+    EXPECT_FALSE(context.toJson().contains("unconfirmed"));
+    // What is known of the source and of the capture is kept, even with no white space read.
+    context.selectionEdges = SelectionEdges{"", "", true};
+    context.unconfirmed = true;
+    EXPECT_EQ(SelectionContext::fromJson(*json::parse(json::dump(context.toJson()))), context);
 }
 
 TEST(SelectionContext, JsonReadingFailures) {

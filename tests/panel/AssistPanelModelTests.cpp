@@ -294,7 +294,8 @@ TEST_F(AssistPanelModelTest, AFailedRewriteKeepsWhyUntilTheNextTryOrAnswer) {
     replace();
     EXPECT_EQ(model.lastReplacementFailureMessage(),
               std::string(ContextCaptureError::userFacingText(CaptureKind::selectionChanged)));
-    EXPECT_EQ(capture->capturedTexts.back(), "hello there");
+    ASSERT_TRUE(capture->capturedSelections.back());
+    EXPECT_EQ(capture->capturedSelections.back()->selectedText, Text("hello there"));
     EXPECT_EQ(model.state().kind(), AssistPanelViewState::Kind::loaded) << "the answer stays";
 
     capture->replacementFailure.reset();

@@ -93,9 +93,9 @@ public:
     }
 
     QCoro::Task<void> replaceSelection(std::string text, std::optional<RunningApplication> application,
-                                       std::optional<std::string> capturedText) const override {
+                                       std::optional<SelectionContext> captured) const override {
         replacements.emplace_back(std::move(text), std::move(application));
-        capturedTexts.push_back(std::move(capturedText));
+        capturedSelections.push_back(std::move(captured));
         co_await scheduler_->sleep(std::chrono::milliseconds(5));
         if (replacementFailure) throw ContextCaptureError(*replacementFailure);
     }
@@ -103,7 +103,7 @@ public:
     mutable std::deque<Capture> captures;
     mutable std::vector<std::optional<RunningApplication>> capturedApplications;
     mutable std::vector<std::pair<std::string, std::optional<RunningApplication>>> replacements;
-    mutable std::vector<std::optional<std::string>> capturedTexts;
+    mutable std::vector<std::optional<SelectionContext>> capturedSelections;
     mutable int permissionRequests = 0;
     CapturePermissionRequest permissions;
     std::optional<ContextCaptureError::Kind> replacementFailure;

@@ -166,15 +166,10 @@ QCoro::Task<bool> AssistPanelModel::replaceSelection(std::string text) {
     const std::optional<RunningApplication> application = shownAnswerSourceApplication_;
     const auto trimmed = unicode::trimmedOrNil(text);
     if (!trimmed) co_return false;
-    const auto context = activeContext();
-    std::optional<std::string> capturedText;
+    auto context = activeContext();
     // The rewrite takes the place of the whole selection: the white space and line breaks the
     // user selected at its ends go back around it.
-    std::string replacement = *trimmed;
-    if (context) {
-        capturedText = context->selectedText.str();
-        replacement = context->selectionEdges.around(*trimmed);
-    }
+    std::string replacement = context ? context->selectionEdges.around(*trimmed) : *trimmed;
 
     assign(lastReplacementFailureMessage_, std::optional<std::string>(),
            &AssistPanelModel::lastReplacementFailureMessageChanged);
@@ -183,7 +178,7 @@ QCoro::Task<bool> AssistPanelModel::replaceSelection(std::string text) {
     const QPointer<AssistPanelModel> self(this);
     std::string failure;
     try {
-        co_await service->replaceSelection(std::move(replacement), application, std::move(capturedText));
+        co_await service->replaceSelection(std::move(replacement), application, std::move(context));
         co_return true;
     } catch (...) {
         failure = describeError(std::current_exception());

@@ -15,7 +15,8 @@
 // "focus": id of a node that also holds the focus, "windows": [node...]}, where a node is {"id", "role" (AT-SPI role name), "name", "states"
 // (AT-SPI state names), "text", "selections" ([[start, end]...] in characters), "caret",
 // "attributes" {..}, "document" {..}, "extents" [x, y, width, height], "hypertext" (default
-// true), "children" [node...]}. The k-th U+FFFC of a node's text stands for its k-th child; with
+// true), "runs" (the offsets in characters where one run of text attributes ends and the next
+// begins, as a word processor sets a list's label apart; none: one run), "children" [node...]}. The k-th U+FFFC of a node's text stands for its k-th child; with
 // "hypertext" false the node does not offer the hypertext interface that says so. Selections and
 // the caret are given in characters; "counting" says how the node reports them and counts its
 // other offsets, as toolkits do where a text holds characters beyond the basic plane:
@@ -68,6 +69,7 @@ const std::map<std::string, AtspiRole> roleNames{
     {"page tab list", ATSPI_ROLE_PAGE_TAB_LIST}, {"page tab", ATSPI_ROLE_PAGE_TAB},
     {"push button", ATSPI_ROLE_PUSH_BUTTON},   {"tool bar", ATSPI_ROLE_TOOL_BAR},
     {"scroll pane", ATSPI_ROLE_SCROLL_PANE},   {"label", ATSPI_ROLE_LABEL},
+    {"table", ATSPI_ROLE_TABLE},               {"table cell", ATSPI_ROLE_TABLE_CELL},
 };
 
 const std::map<std::string, AtspiStateType> stateNames{
@@ -94,6 +96,7 @@ struct Node {
     std::optional<std::map<std::string, std::string>> document;
     std::optional<std::array<int, 4>> extents;
     bool hypertext = true;
+    std::vector<int> runs;
     enum class Counting { characters, utf16Units, selectionsCountedTwice } counting = Counting::characters;
 
     bool has(AtspiStateType state) const { return states & (std::uint64_t(1) << state); }
@@ -188,6 +191,7 @@ private:
             node.document = description["document"].get<std::map<std::string, std::string>>();
         if (description.contains("extents")) node.extents = description["extents"].get<std::array<int, 4>>();
         node.hypertext = description.value("hypertext", true);
+        node.runs = description.value("runs", std::vector<int>());
         nodes_.push_back(std::move(node));
         byPath_[nodes_.back().path] = index;
         for (const auto& child : description.value("children", json::array())) {
@@ -400,8 +404,21 @@ GVariant* call(const Node& node, const std::string& interface, const std::string
             return g_variant_new("(ii)", start, end);
         }
         if (member == "GetCaretOffset") return g_variant_new("(i)", reported(node, node.caret));
-        if (member == "GetAttributeRun" || member == "GetDefaultAttributes" || member == "GetDefaultAttributeSet")
-            return nullptr;
+        if (member == "GetAttributeRun") {
+            gint32 offset = 0;
+            gboolean includeDefaults = FALSE;
+            g_variant_get(arguments, "(ib)", &offset, &includeDefaults);
+            if (countsUtf16(node)) offset = characterOffset(*node.text, offset).value_or(offset);
+            const int length = static_cast<int>(node.text->size());
+            int start = 0;
+            int end = length;
+            for (const int boundary : node.runs) {
+                if (boundary <= offset) start = boundary;
+                if (boundary > offset) end = std::min(end, boundary);
+            }
+            return g_variant_new("(@a{ss}ii)", stringMap({}), reported(node, start), reported(node, end));
+        }
+        if (member == "GetDefaultAttributes" || member == "GetDefaultAttributeSet") return nullptr;
     }
     if (interface == "org.a11y.atspi.Hypertext" && node.hypertext) {
         const auto offsets = node.placeholders();

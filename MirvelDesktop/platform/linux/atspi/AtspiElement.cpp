@@ -121,8 +121,7 @@ std::optional<AccessibilityValue> AtspiElement::selectedText() const {
     auto selected = reader.of(accessible_.get());
     if (reader.wasInexact()) return AccessibilityValue{AccessibilityInexactValue{}};
     if (!selected) return std::nullopt;
-    if (reader.wasOfParagraphs())
-        return AccessibilityValue{AccessibilityParagraphsSelection{std::move(*selected), reader.hadUnconfirmedEdges()}};
+    if (reader.wasUnconfirmed()) return AccessibilityValue{AccessibilityUnconfirmedSelection{std::move(*selected)}};
     return textValue(std::move(*selected));
 }
 

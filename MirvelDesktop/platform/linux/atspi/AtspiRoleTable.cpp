@@ -233,6 +233,31 @@ bool isDocumentRole(AtspiRole role) {
            role == ATSPI_ROLE_DOCUMENT_EMAIL;
 }
 
+bool holdsAWholeText(AtspiRole role) {
+    switch (role) {
+    case ATSPI_ROLE_ENTRY:
+    case ATSPI_ROLE_EDITBAR:
+    case ATSPI_ROLE_TEXT:
+    case ATSPI_ROLE_PASSWORD_TEXT:
+    case ATSPI_ROLE_TERMINAL:
+    case ATSPI_ROLE_SPIN_BUTTON:
+    case ATSPI_ROLE_COMBO_BOX:
+    case ATSPI_ROLE_DOCUMENT_FRAME:
+    case ATSPI_ROLE_DOCUMENT_TEXT:
+    case ATSPI_ROLE_DOCUMENT_WEB:
+    case ATSPI_ROLE_DOCUMENT_EMAIL:
+    case ATSPI_ROLE_DOCUMENT_PRESENTATION:
+    case ATSPI_ROLE_DOCUMENT_SPREADSHEET:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool mayBeginWithAListLabel(AtspiRole role) {
+    return role == ATSPI_ROLE_PARAGRAPH || role == ATSPI_ROLE_HEADING || role == ATSPI_ROLE_LIST_ITEM;
+}
+
 std::optional<bool> axEditable(bool editableState, bool readOnlyState) {
     if (readOnlyState) return false;
     if (editableState) return true;

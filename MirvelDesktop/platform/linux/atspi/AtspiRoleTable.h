@@ -37,6 +37,14 @@ bool isBlockRole(AtspiRole role);
 // The roles of a whole document, whose text may be held by its paragraphs alone.
 bool isDocumentRole(AtspiRole role);
 
+// The roles whose text is a whole of its own, which no selection goes on beyond: entries, text
+// views, terminals, whole documents. The text of any other role (a paragraph, a heading, a cell,
+// a link, a label) may be the part of a larger text that a selection reaches through.
+bool holdsAWholeText(AtspiRole role);
+
+// The roles of paragraphs that a word processor may begin with a list's label.
+bool mayBeginWithAListLabel(AtspiRole role);
+
 // "AXEditable" from the EDITABLE and READ_ONLY states: READ_ONLY wins, EDITABLE gives true, and
 // neither leaves the attribute absent. Reading a missing EDITABLE as false would make every
 // label, group and window read-only and would hide the ancestors' verdict from the inference.

@@ -155,7 +155,7 @@ glib::ObjectPtr<AtspiAccessible> AtspiSession::parent(AtspiAccessible* accessibl
 }
 
 std::optional<std::vector<glib::ObjectPtr<AtspiAccessible>>> AtspiSession::children(AtspiAccessible* accessible,
-                                                                                     int limit) {
+                                                                                     int limit, bool each) {
     const auto count =
         read(accessible, [&](GError** error) { return atspi_accessible_get_child_count(accessible, error); });
     if (!count) return std::nullopt;
@@ -164,7 +164,10 @@ std::optional<std::vector<glib::ObjectPtr<AtspiAccessible>>> AtspiSession::child
         auto child = read(accessible, [&](GError** error) {
             return glib::ObjectPtr<AtspiAccessible>(atspi_accessible_get_child_at_index(accessible, index, error));
         });
-        if (child && *child) result.push_back(std::move(*child));
+        if (child && *child)
+            result.push_back(std::move(*child));
+        else if (each)
+            return std::nullopt;
     }
     return result;
 }
@@ -218,6 +221,18 @@ std::optional<int> AtspiSession::caret(AtspiAccessible* accessible, AtspiText* t
 
 std::optional<int> AtspiSession::characterCount(AtspiAccessible* accessible, AtspiText* textInterface) {
     return read(accessible, [&](GError** error) { return atspi_text_get_character_count(textInterface, error); });
+}
+
+std::optional<int> AtspiSession::attributeRunEnd(AtspiAccessible* accessible, AtspiText* textInterface, int offset) {
+    const auto end = read(accessible, [&](GError** error) {
+        gint start = 0;
+        gint runEnd = 0;
+        const glib::HashTablePtr attributes(
+            atspi_text_get_attribute_run(textInterface, offset, FALSE, &start, &runEnd, error));
+        return runEnd;
+    });
+    if (!end || *end <= offset) return std::nullopt;
+    return end;
 }
 
 std::optional<AtspiSession::CountedText> AtspiSession::countedText(AtspiAccessible* accessible,

@@ -68,8 +68,10 @@ public:
     bool hasState(AtspiAccessible* accessible, AtspiStateType state);
     glib::ObjectPtr<AtspiStateSet> states(AtspiAccessible* accessible);
     glib::ObjectPtr<AtspiAccessible> parent(AtspiAccessible* accessible);
-    // The first `limit` children; nothing when the element cannot be read.
-    std::optional<std::vector<glib::ObjectPtr<AtspiAccessible>>> children(AtspiAccessible* accessible, int limit);
+    // The first `limit` children; nothing when the element cannot be read. A child that cannot be
+    // read is left out, unless `each` asks for all of them: then it gives nothing.
+    std::optional<std::vector<glib::ObjectPtr<AtspiAccessible>>> children(AtspiAccessible* accessible, int limit,
+                                                                          bool each = false);
     bool implements(AtspiAccessible* accessible, std::string_view interfaceName);
     // The element's text, unless it has none or it is a password field's; the role, when the
     // caller knows it already, saves reading it again.
@@ -91,6 +93,9 @@ public:
     std::optional<int> caret(AtspiAccessible* accessible, AtspiText* textInterface);
     // The length of the element's text as the toolkit counts it.
     std::optional<int> characterCount(AtspiAccessible* accessible, AtspiText* textInterface);
+    // Where the run of text with the attributes of the character at the offset ends, as the
+    // toolkit counts offsets.
+    std::optional<int> attributeRunEnd(AtspiAccessible* accessible, AtspiText* textInterface, int offset);
 
     // The process that owns the element, asked of the bus daemon (never of the application).
     std::optional<pid_t> processIdentifier(AtspiAccessible* accessible);

@@ -73,11 +73,12 @@ bool caretEndsARange(const CountedOffsets& counted) {
                        [&](const CharacterRange& range) { return caretEnds(counted, range); });
 }
 
-// A browser that meets a selection end inside a character it counted twice reports (0, 0), with
-// the caret where the selection really ends.
+// A browser that meets a selection end inside a character it counted twice reports (0, 0): in a
+// paragraph with the caret, the caret stands where the selection really ends; in one without it,
+// (0, 0) cannot be told from a selection that ends at the paragraph's start.
 bool holdsAFailedConversion(const CountedOffsets& counted) {
     return std::any_of(counted.ranges.begin(), counted.ranges.end(), [&](const CharacterRange& range) {
-        return range.start == range.end && counted.caret && !caretEnds(counted, range);
+        return range == CharacterRange{0, 0} || (range.start == range.end && counted.caret && !caretEnds(counted, range));
     });
 }
 
@@ -94,10 +95,8 @@ std::optional<CountedOffsets> countedOffsets(std::string_view whole, int charact
     const auto asCharacters = read(OffsetCounting::characters, prefixes, caret, ranges);
     const auto countedTwice = read(OffsetCounting::selectionsCountedTwice, prefixes, caret, ranges);
     if (!asCharacters || !countedTwice) return asCharacters ? asCharacters : countedTwice;
-    if (countedTwice->ranges == asCharacters->ranges) {
-        if (holdsAFailedConversion(*asCharacters)) return std::nullopt;
-        return asCharacters;
-    }
+    if (holdsAFailedConversion(*asCharacters)) return std::nullopt;
+    if (countedTwice->ranges == asCharacters->ranges) return asCharacters;
     // The caret stands at one end of the selection, and both count it in characters.
     const bool charactersFit = caretEndsARange(*asCharacters);
     if (charactersFit == caretEndsARange(*countedTwice)) return std::nullopt;

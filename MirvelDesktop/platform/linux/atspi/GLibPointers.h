@@ -37,6 +37,11 @@ struct ArrayUnref {
 };
 using ArrayPtr = std::unique_ptr<GArray, ArrayUnref>;
 
+struct HashTableUnref {
+    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
+using HashTablePtr = std::unique_ptr<GHashTable, HashTableUnref>;
+
 // A GError out-parameter that frees what it receives.
 class ErrorSlot {
 public:
