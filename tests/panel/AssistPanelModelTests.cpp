@@ -309,6 +309,29 @@ TEST_F(AssistPanelModelTest, AFailedRewriteKeepsWhyUntilTheNextTryOrAnswer) {
     EXPECT_EQ(model.lastReplacementFailureMessage(), std::nullopt);
 }
 
+// A paste refused because the selection was never confirmed whole would be refused again: the
+// rewrite is left in the panel to be selected and copied, until the next answer.
+TEST_F(AssistPanelModelTest, ARewriteRefusedOverAnUnconfirmedSelectionIsLeftToCopy) {
+    auto unconfirmed = selection("hello there");
+    unconfirmed.unconfirmed = true;
+    pressAndAnswer(notes, unconfirmed);
+    ASSERT_TRUE(model.canReplaceSelection());
+
+    capture->replacementFailure = CaptureKind::selectionNotConfirmed;
+    MainTask::start([&](CancellationFlag) -> QCoro::Task<void> { co_await model.replaceSelection("Hi there"); });
+    scheduler.runUntilIdle();
+    ASSERT_TRUE(capture->capturedSelections.back());
+    EXPECT_TRUE(capture->capturedSelections.back()->unconfirmed);
+    EXPECT_EQ(model.lastReplacementFailureMessage(),
+              std::string(ContextCaptureError::userFacingText(CaptureKind::selectionNotConfirmed)));
+    EXPECT_FALSE(model.canReplaceSelection());
+    EXPECT_EQ(model.state().kind(), AssistPanelViewState::Kind::loaded) << "the answer stays";
+
+    capture->replacementFailure.reset();
+    pressAndAnswer(notes, selection("hello again"));
+    EXPECT_TRUE(model.canReplaceSelection());
+}
+
 TEST_F(AssistPanelModelTest, ARewriteGoesToTheApplicationOfTheAnswerShownWhileANewerCaptureAimsElsewhere) {
     pressAndAnswer(notes, selection("hello"));
     capture->captures = {ScriptedCaptureService::succeeding(selection("other text"), 500ms)};

@@ -95,6 +95,15 @@ const SceneRegistration rewriteNotPasted{"panel-rewrite-not-pasted", [] {
     return panel(inputs);
 }};
 
+// The rewrite stays to be selected and copied where the selection was never confirmed whole.
+const SceneRegistration rewriteLeftToCopy{"panel-rewrite-left-to-copy", [] {
+    auto inputs = liveInputs(AssistPanelViewState::loaded(panelSamples::writingOutcome()));
+    inputs.canReplaceSelection = false;
+    inputs.lastReplacementFailureMessage =
+        std::string(ContextCaptureError::userFacingText(ContextCaptureError::Kind::selectionNotConfirmed));
+    return panel(inputs);
+}};
+
 const SceneRegistration failure{"panel-failure", [] {
     auto inputs = liveInputs(AssistPanelViewState::failed(
         "The model answer could not be read. Try again, or choose another model in Settings."));

@@ -42,6 +42,8 @@ std::optional<SelectionContext> AssistPanelModel::activeContext() const {
 
 bool AssistPanelModel::canReplaceSelection() const {
     if (!hasLiveCapturedContext_ || !shownAnswerSourceApplication_) return false;
+    // Told once that the selection was never confirmed whole, the rewrite stays to be copied.
+    if (lastReplacementError_ == ContextCaptureError::Kind::selectionNotConfirmed) return false;
     const auto context = activeContext();
     return !context || context->editability != SelectionEditability::readOnly;
 }
@@ -109,8 +111,7 @@ QCoro::Task<void> AssistPanelModel::runAssistance(SelectionContext context, std:
                                                   std::int64_t generation, CancellationFlag cancellation) {
     if (!isCurrent(generation, cancellation)) co_return;
     assign(lastSavedCardID_, std::optional<Uuid>(), &AssistPanelModel::lastSavedCardIDChanged);
-    assign(lastReplacementFailureMessage_, std::optional<std::string>(),
-           &AssistPanelModel::lastReplacementFailureMessageChanged);
+    clearReplacementFailure();
     clearCaptureFailure();
     const std::optional<RunningApplication> source = application ? application : lastCaptureSourceApplication_;
     assign(lastCaptureSourceApplication_, source, &AssistPanelModel::lastCaptureSourceApplicationChanged);
@@ -171,24 +172,35 @@ QCoro::Task<bool> AssistPanelModel::replaceSelection(std::string text) {
     // user selected at its ends go back around it.
     std::string replacement = context ? context->selectionEdges.around(*trimmed) : *trimmed;
 
-    assign(lastReplacementFailureMessage_, std::optional<std::string>(),
-           &AssistPanelModel::lastReplacementFailureMessageChanged);
+    clearReplacementFailure();
     const auto service = contextCaptureService_;
     const Logger logger = logger_;
     const QPointer<AssistPanelModel> self(this);
     std::string failure;
+    std::optional<ContextCaptureError::Kind> kind;
     try {
         co_await service->replaceSelection(std::move(replacement), application, std::move(context));
         co_return true;
+    } catch (const ContextCaptureError& error) {
+        failure = error.message();
+        kind = error.kind();
     } catch (...) {
         failure = describeError(std::current_exception());
     }
     logger.error("Replacing the selection failed: " + failure);
     if (self) {
+        // The kind goes with the message: what the panel offers follows once the message is set.
+        lastReplacementError_ = kind;
         assign(lastReplacementFailureMessage_, std::optional<std::string>(failure),
                &AssistPanelModel::lastReplacementFailureMessageChanged);
     }
     co_return false;
+}
+
+void AssistPanelModel::clearReplacementFailure() {
+    lastReplacementError_.reset();
+    assign(lastReplacementFailureMessage_, std::optional<std::string>(),
+           &AssistPanelModel::lastReplacementFailureMessageChanged);
 }
 
 void AssistPanelModel::saveCurrentCard() {

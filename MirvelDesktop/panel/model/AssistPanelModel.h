@@ -66,8 +66,8 @@ public:
     // The context of the answer shown, else `currentContext`.
     std::optional<SelectionContext> activeContext() const;
     // Whether a rewrite of the answer shown can go back into the application its selection
-    // came from: the selection was captured, that application is known, and the element is not
-    // read-only.
+    // came from: the selection was captured, that application is known, the element is not
+    // read-only, and no paste was refused for a selection never confirmed whole.
     bool canReplaceSelection() const;
 
     // Starts a newer flow: every operation of an older generation stops at its next test.
@@ -115,6 +115,7 @@ private:
     // A state written by the run of the generation, which then owns what is shown.
     void showRunState(ViewState state, std::int64_t generation, const std::optional<RunningApplication>& source);
     void clearCaptureFailure();
+    void clearReplacementFailure();
 
     MirvelAssistanceEngine assistEngine_;
     std::shared_ptr<ScenarioCardRepository> repository_;
@@ -133,6 +134,7 @@ private:
     std::optional<RunningApplication> lastCaptureSourceApplication_;
     std::int64_t shortcutFlowGeneration_ = 0;
     std::optional<std::string> lastReplacementFailureMessage_;
+    std::optional<ContextCaptureError::Kind> lastReplacementError_;
 
     // The run whose answer `state` shows, and the application its selection came from: a
     // rewrite goes there even while a newer capture aims elsewhere.
