@@ -25,6 +25,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace mirvel {
 namespace {
 
@@ -303,6 +307,148 @@ TEST_F(LiveAccessibility, FollowsTheFocusToTheApplicationThatTookIt) {
     ASSERT_TRUE(application);
     EXPECT_EQ(application->processIdentifier(), second.processIdentifier());
     EXPECT_FALSE(elementOf(accessibility.applicationElement(first.processIdentifier()), ax::focusedWindow));
+}
+
+// The focus events this process hears: whose process's element gained or lost the focus.
+class FocusEventsHeard {
+public:
+    FocusEventsHeard() : listener_(atspi_event_listener_new(&FocusEventsHeard::onEvent, this, nullptr)) {
+        atspi_event_listener_register(listener_.get(), "object:state-changed:focused", nullptr);
+    }
+    FocusEventsHeard(const FocusEventsHeard&) = delete;
+    FocusEventsHeard& operator=(const FocusEventsHeard&) = delete;
+    ~FocusEventsHeard() { atspi_event_listener_deregister(listener_.get(), "object:state-changed:focused", nullptr); }
+
+    bool heard(pid_t process, bool gained) const {
+        return std::find(events_.begin(), events_.end(), std::pair(process, gained)) != events_.end();
+    }
+
+private:
+    static void onEvent(AtspiEvent* event, void* self) {
+        if (event->source)
+            static_cast<FocusEventsHeard*>(self)->events_.emplace_back(
+                static_cast<pid_t>(atspi_accessible_get_process_id(event->source, nullptr)), event->detail1 != 0);
+        g_boxed_free(ATSPI_TYPE_EVENT, event);
+    }
+
+    glib::ObjectPtr<AtspiEventListener> listener_;
+    std::vector<std::pair<pid_t, bool>> events_;
+};
+
+// A control of this process's own windows says on the accessibility bus that it gained the
+// focus, from a connection of its own as the toolkit's bridge does: what a click into Mirvel's
+// panel makes Mirvel's toolkit say, while the keyboard stays where the user works.
+class OwnControl {
+public:
+    OwnControl() {
+        const auto address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+            QStringLiteral("GetAddress")));
+        if (address.type() == QDBusMessage::ReplyMessage && !address.arguments().isEmpty())
+            connection_ = QDBusConnection::connectToBus(address.arguments().first().toString(), connectionName);
+    }
+    OwnControl(const OwnControl&) = delete;
+    OwnControl& operator=(const OwnControl&) = delete;
+    ~OwnControl() { QDBusConnection::disconnectFromBus(connectionName); }
+
+    bool announceFocusGained() {
+        auto signal = QDBusMessage::createSignal(QStringLiteral("/org/a11y/atspi/accessible/1"),
+                                                 QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                 QStringLiteral("StateChanged"));
+        signal << QStringLiteral("focused") << 1 << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
+        return connection_.isConnected() && connection_.send(signal);
+    }
+
+private:
+    static inline const QString connectionName = QStringLiteral("own controls");
+    QDBusConnection connection_{QString()};
+};
+
+// A programmer's editor: its editing component holds the focus and "bravo charlie" selected,
+// deep in its window; the items of its menus come before it in a search from the window.
+std::string programmersEditor(int menus, int itemsPerMenu, bool windowMarkedActive) {
+    std::string menuBar;
+    for (int menu = 0; menu < menus; ++menu) {
+        std::string items;
+        for (int item = 0; item < itemsPerMenu; ++item)
+            items += std::string(item ? "," : "") + R"({"role": "menu item", "name": "Item"})";
+        menuBar += std::string(menu ? "," : "") + R"({"role": "menu", "name": "Menu", "children": [)" + items + "]}";
+    }
+    return R"({"name": "Code Editor", "focus": "editor", "windows": [{"role": "frame", "name": "notes.txt - Code Editor",
+      "states": [)" + std::string(windowMarkedActive ? R"("active", )" : "") + R"("showing"], "children": [
+        {"role": "menu bar", "states": ["showing"], "children": [)" + menuBar + R"(]},
+        {"role": "filler", "states": ["showing"], "children": [
+          {"role": "panel", "states": ["showing"], "children": [
+            {"role": "page tab list", "states": ["showing"], "children": [
+              {"role": "page tab", "name": "notes.txt", "states": ["showing"], "children": [
+                {"id": "editor", "role": "text", "states": ["showing", "focusable", "editable", "multi line"],
+                 "text": "alpha bravo charlie delta echo", "selections": [[6, 19]], "caret": 19}]}]}]}]}]}]})";
+}
+
+// An on-screen keyboard, whose keys take the focus but leave the keyboard where it was.
+constexpr const char* onScreenKeyboard = R"({"name": "Keyboard", "announceFocus": false, "windows": [{
+  "role": "frame", "states": ["showing"], "children": [
+    {"id": "key", "role": "push button", "name": "A", "states": ["showing", "focusable"]}]}]})";
+
+// A click into Mirvel's panel, to paste a rewrite back, gives one of its controls the toolkit's
+// focus, which the toolkit announces though the keyboard stays with the editor; the editor has
+// no reason to announce its own focus again. A window of another application that does not take
+// the keyboard (an on-screen keyboard) does the same. The editor's selection is read all the
+// same: where a search of its window would come to it too late, behind the menus, and where its
+// toolkit never marks the window active. The desktop's focus is the last one gained outside
+// Mirvel that still holds: the editor's again once the key lets it go.
+TEST_F(LiveAccessibility, AnEditorKeepsItsFocusWhenAControlElsewhereAnnouncesGainingOne) {
+    const std::pair<const char*, std::string> editors[] = {
+        {"behind more menu items than a search visits", programmersEditor(10, 45, true)},
+        {"in a window never marked active", programmersEditor(1, 1, false)},
+    };
+    for (const bool elsewhereIsOwnWindow : {true, false}) {
+        for (const auto& [editorName, tree] : editors) {
+            SCOPED_TRACE(std::string(elsewhereIsOwnWindow ? "Mirvel's own panel" : "another application") + ", " +
+                         editorName);
+            const AtspiAccessibility accessibility;
+            const FocusEventsHeard heard;
+            AccessibleHelperProcess editor(live::PublishedTree{tree});
+            ASSERT_TRUE(editor.isReady());
+            const AccessibilitySelectionReader reader(accessibility);
+            const RunningApplication application{.processIdentifier = editor.processIdentifier()};
+            const auto expectTheEditorsSelection = [&] {
+                const auto context = reader.readAccessibilitySelection(reader.focusedElements(application),
+                                                                       std::nullopt, std::nullopt, false);
+                ASSERT_TRUE(context) << "the editor's selection was lost";
+                EXPECT_EQ(context->selectedText.str(), "bravo charlie");
+                EXPECT_EQ(context->editability, SelectionEditability::editable);
+                EXPECT_EQ(context->focusedElementRole, Text(ax::textAreaRole));
+            };
+            const auto desktopFocusProcess = [&]() -> std::optional<pid_t> {
+                const auto focused = elementOf(accessibility.systemWideElement(), ax::focusedUIElement);
+                return focused ? focused->processIdentifier() : std::nullopt;
+            };
+            ASSERT_TRUE(waitUntil([&] { return heard.heard(editor.processIdentifier(), true); }));
+            expectTheEditorsSelection();
+
+            OwnControl ownControl;
+            std::optional<AccessibleHelperProcess> keyboard;
+            if (elsewhereIsOwnWindow) {
+                ASSERT_TRUE(ownControl.announceFocusGained());
+                ASSERT_TRUE(waitUntil([&] { return heard.heard(getpid(), true); }));
+                EXPECT_EQ(desktopFocusProcess(), editor.processIdentifier());
+                expectTheEditorsSelection();
+                continue;
+            }
+            keyboard.emplace(live::PublishedTree{onScreenKeyboard});
+            ASSERT_TRUE(keyboard->isReady());
+            ASSERT_TRUE(keyboard->send("focus key"));
+            ASSERT_TRUE(waitUntil([&] { return heard.heard(keyboard->processIdentifier(), true); }));
+            EXPECT_EQ(desktopFocusProcess(), keyboard->processIdentifier());
+            expectTheEditorsSelection();
+
+            ASSERT_TRUE(keyboard->send("focus nothing"));
+            ASSERT_TRUE(waitUntil([&] { return heard.heard(keyboard->processIdentifier(), false); }));
+            EXPECT_EQ(desktopFocusProcess(), editor.processIdentifier());
+            expectTheEditorsSelection();
+        }
+    }
 }
 
 TEST_F(LiveAccessibility, NeverCallsIntoItsOwnProcess) {

@@ -70,6 +70,8 @@ const std::map<std::string, AtspiRole> roleNames{
     {"push button", ATSPI_ROLE_PUSH_BUTTON},   {"tool bar", ATSPI_ROLE_TOOL_BAR},
     {"scroll pane", ATSPI_ROLE_SCROLL_PANE},   {"label", ATSPI_ROLE_LABEL},
     {"table", ATSPI_ROLE_TABLE},               {"table cell", ATSPI_ROLE_TABLE_CELL},
+    {"menu bar", ATSPI_ROLE_MENU_BAR},         {"menu", ATSPI_ROLE_MENU},
+    {"menu item", ATSPI_ROLE_MENU_ITEM},
 };
 
 const std::map<std::string, AtspiStateType> stateNames{

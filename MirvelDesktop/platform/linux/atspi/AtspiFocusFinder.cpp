@@ -29,22 +29,21 @@ glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::applicationOf(AtspiAccessible
     return found ? std::move(*found) : nullptr;
 }
 
-glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::heldTrackedFocus() {
-    // The last focus event counts only while its element still says it has the focus: an
-    // application that never reports losing it would otherwise keep the focus for ever.
-    auto tracked = session_.trackedFocus();
+glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::held(glib::ObjectPtr<AtspiAccessible> tracked) {
+    // A focus event counts only while its element still says it has the focus: an application
+    // that never reports losing it would otherwise keep the focus for ever.
     if (tracked && session_.hasState(tracked.get(), ATSPI_STATE_FOCUSED)) return tracked;
     return nullptr;
 }
 
 glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::focusedElement() {
-    if (auto held = heldTrackedFocus()) return held;
+    if (auto focused = held(session_.trackedFocus())) return focused;
     if (auto application = focusedApplication()) return focusedElement(application.get());
     return nullptr;
 }
 
 glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::focusedApplication() {
-    if (auto held = heldTrackedFocus()) return applicationOf(held.get());
+    if (auto focused = held(session_.trackedFocus())) return applicationOf(focused.get());
     for (auto& application : session_.applications()) {
         if (session_.isOwnProcess(application.get())) continue;
         if (windowMarkedActive(application.get())) return std::move(application);
@@ -52,12 +51,8 @@ glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::focusedApplication() {
     return nullptr;
 }
 
-bool AtspiFocusFinder::isIn(AtspiAccessible* element, AtspiAccessible* application) {
-    return AtspiSession::busName(element) == AtspiSession::busName(application);
-}
-
 glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::focusedElement(AtspiAccessible* application) {
-    if (auto held = heldTrackedFocus(); held && isIn(held.get(), application)) return held;
+    if (auto focused = held(session_.trackedFocus(application))) return focused;
     // Some toolkits send no focus events at all: the focus found last time is checked before
     // the whole window is searched again.
     if (auto remembered = session_.rememberedFocus(application);
@@ -80,7 +75,7 @@ glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::windowMarkedActive(AtspiAcces
 glib::ObjectPtr<AtspiAccessible> AtspiFocusFinder::activeWindow(AtspiAccessible* application) {
     if (auto window = windowMarkedActive(application)) return window;
     // Some toolkits never mark a window active; the window around the focus stands in.
-    if (auto held = heldTrackedFocus(); held && isIn(held.get(), application)) return topLevelWindowOf(held.get());
+    if (auto focused = held(session_.trackedFocus(application))) return topLevelWindowOf(focused.get());
     return nullptr;
 }
 

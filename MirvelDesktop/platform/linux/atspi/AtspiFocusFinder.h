@@ -23,9 +23,9 @@ public:
 
 private:
     glib::ObjectPtr<AtspiAccessible> applicationOf(AtspiAccessible* element);
-    glib::ObjectPtr<AtspiAccessible> heldTrackedFocus();
+    // The element of a focus event, while it still holds the focus.
+    glib::ObjectPtr<AtspiAccessible> held(glib::ObjectPtr<AtspiAccessible> tracked);
     glib::ObjectPtr<AtspiAccessible> windowMarkedActive(AtspiAccessible* application);
-    static bool isIn(AtspiAccessible* element, AtspiAccessible* application);
     glib::ObjectPtr<AtspiAccessible> topLevelWindowOf(AtspiAccessible* element);
     glib::ObjectPtr<AtspiAccessible> focusedDescendant(AtspiAccessible* window);
     std::vector<glib::ObjectPtr<AtspiAccessible>> children(AtspiAccessible* element);

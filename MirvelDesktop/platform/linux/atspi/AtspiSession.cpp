@@ -48,11 +48,33 @@ void AtspiSession::onFocusEvent(AtspiEvent* event, void* session) {
     const std::unique_ptr<AtspiEvent, EventFree> owned(event);
     auto& self = *static_cast<AtspiSession*>(session);
     if (!event->source) return;
+    // Each application keeps its own focus: an element that gains it elsewhere, in a window that
+    // does not take the keyboard, leaves the application's element focused, and the application
+    // has no reason to say so again.
+    const auto application = busName(event->source);
     if (event->detail1 != 0) {
-        self.trackedFocus_ = glib::retained(event->source);
-    } else if (self.trackedFocus_ && isSameElement(self.trackedFocus_.get(), event->source)) {
-        self.trackedFocus_.reset();
+        if (self.trackedFocus_.size() >= maximumRememberedApplications && !self.trackedFocus_.contains(application))
+            self.trackedFocus_.clear();
+        self.trackedFocus_.insert_or_assign(application, FocusGain{glib::retained(event->source), ++self.focusGains_});
+    } else if (const auto tracked = self.trackedFocus_.find(application);
+               tracked != self.trackedFocus_.end() && isSameElement(tracked->second.element.get(), event->source)) {
+        self.trackedFocus_.erase(tracked);
     }
+}
+
+glib::ObjectPtr<AtspiAccessible> AtspiSession::trackedFocus() {
+    const FocusGain* latest = nullptr;
+    for (const auto& [application, gain] : trackedFocus_) {
+        // Mirvel's own windows take the toolkit's focus when clicked, though the keyboard stays
+        // with the application the user works in.
+        if ((!latest || gain.order > latest->order) && !isOwnProcess(gain.element.get())) latest = &gain;
+    }
+    return latest ? glib::retained(latest->element.get()) : nullptr;
+}
+
+glib::ObjectPtr<AtspiAccessible> AtspiSession::trackedFocus(AtspiAccessible* application) const {
+    const auto tracked = trackedFocus_.find(busName(application));
+    return tracked == trackedFocus_.end() ? nullptr : glib::retained(tracked->second.element.get());
 }
 
 glib::ObjectPtr<AtspiAccessible> AtspiSession::rememberedFocus(AtspiAccessible* application) const {

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,8 +106,13 @@ public:
     std::vector<glib::ObjectPtr<AtspiAccessible>> applications();
     glib::ObjectPtr<AtspiAccessible> application(pid_t processIdentifier);
 
-    // The element that last gained focus anywhere on the desktop, while it keeps it.
-    glib::ObjectPtr<AtspiAccessible> trackedFocus() const { return glib::retained(trackedFocus_.get()); }
+    // Of the elements that gained focus outside Mirvel's own process and have not reported
+    // losing it, the one that gained it last.
+    glib::ObjectPtr<AtspiAccessible> trackedFocus();
+    // The element that last gained focus in the application, while it keeps it as far as the
+    // application's events tell: whatever gains the focus elsewhere without taking the keyboard
+    // from it (a click into Mirvel's own panel) changes nothing here.
+    glib::ObjectPtr<AtspiAccessible> trackedFocus(AtspiAccessible* application) const;
 
     // The focused element last found by searching the application's window, per application.
     glib::ObjectPtr<AtspiAccessible> rememberedFocus(AtspiAccessible* application) const;
@@ -118,6 +124,12 @@ public:
     static bool isSameElement(AtspiAccessible* first, AtspiAccessible* second);
 
 private:
+    struct FocusGain {
+        glib::ObjectPtr<AtspiAccessible> element;
+        // Its place in the order of the desktop's focus gains.
+        std::uint64_t order;
+    };
+
     bool permitsCallsInto(AtspiAccessible* accessible);
     // The time-out of the call about to be made: the per-call one, or less when the read time
     // budget has less left.
@@ -132,7 +144,8 @@ private:
     std::unordered_map<std::string, pid_t> processByBusName_;
     std::unordered_map<std::string, std::chrono::steady_clock::time_point> pausedUntil_;
     glib::ObjectPtr<AtspiEventListener> focusListener_;
-    glib::ObjectPtr<AtspiAccessible> trackedFocus_;
+    std::uint64_t focusGains_ = 0;
+    std::unordered_map<std::string, FocusGain> trackedFocus_;
     std::unordered_map<std::string, glib::ObjectPtr<AtspiAccessible>> rememberedFocus_;
 };
 
