@@ -12,9 +12,11 @@
 #include "platform/simulated/SimulatedRichTextImporter.h"
 #include "runtime/QtScheduler.h"
 
+#include <QBuffer>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -55,11 +57,22 @@ protected:
     static void SetUpTestSuite() { testing::ensureApplication(); }
 
     void SetUp() override {
-        const std::string image(70 * 1024, '\x89');
+        // A picture whose PNG comes in more than one request: noise leaves it nothing to compress.
+        QImage image(150, 150, QImage::Format_ARGB32);
+        QRandomGenerator noise(7);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) line[x] = noise.generate();
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        ASSERT_GT(png.size(), 64 * 1024);
         userClipboard_ = std::make_unique<HelperProcess>(
             clipboardTool, QStringList{"own", "UTF8_STRING=" + scratch_.write("text", "the user's own copy"),
                                        "text/html=" + scratch_.write("html", "<i>the user's own copy</i>"),
-                                       "image/png=" + scratch_.write("image", QByteArray::fromStdString(image))});
+                                       "image/png=" + scratch_.write("image", png)});
         ASSERT_TRUE(userClipboard_->waitForLine("owned"));
         clipboardBefore_ = testing::clipboardTargets(clipboardTool);
         ASSERT_EQ(clipboardBefore_.size(), 3u);

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,6 @@ const QString pictureOwner = QStringLiteral(MIRVEL_PICTURE_OWNER);
 const std::string text = "Gr\xc3\xbc\xc3\x9f" "e \xe4\xb8\xad\r\nsecond line";
 const std::string html = "<meta charset=\"utf-8\"><b>bold</b> text";
 
-// Larger than one request of either side, so both directions go through INCR transfers; the
-// zero bytes catch any reading that stops at a terminator.
-std::string imageBytes() {
-    std::string bytes(300 * 1024 + 7, '\0');
-    for (std::size_t index = 0; index < bytes.size(); ++index)
-        bytes[index] = static_cast<char>(index % 7 == 0 ? 0 : (index * 31) % 251);
-    return bytes;
-}
 
 std::map<std::string, std::string> dumpClipboardFromOutside() {
     return testing::clipboardTargets(clipboardTool);
@@ -61,6 +54,22 @@ std::string encoded(const QImage& picture, const char* format) {
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, format);
     return bytes.toStdString();
+}
+
+// A picture whose PNG is larger than one request of either side, over 300 KiB, so both directions
+// go through INCR transfers: noise leaves its encoding nothing to compress, and the zero bytes in
+// it catch any reading that stops at a terminator.
+std::string imageBytes() {
+    static const std::string bytes = [] {
+        QImage picture(320, 320, QImage::Format_ARGB32);
+        QRandomGenerator noise(7);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) line[x] = noise.generate();
+        }
+        return encoded(picture, "PNG");
+    }();
+    return bytes;
 }
 
 class ClipboardLive : public ::testing::Test {
@@ -399,6 +408,10 @@ TEST_F(ClipboardLive, APictureIsKeptAsTheOwnersOwnPngWheneverItComes) {
     const QString jpegTarget = "image/jpeg=" + scratch_.write("jpeg", QByteArray::fromStdString(jpeg));
     const QString textTarget = "UTF8_STRING=" + scratch_.write("text", QByteArray::fromStdString(text));
     const QString htmlTarget = "text/html=" + scratch_.write("html", QByteArray::fromStdString(html));
+    // Forms the owner offers empty or broken beside good ones.
+    const QString emptyPngTarget = "image/png=" + scratch_.write("empty-png", QByteArray());
+    const QString brokenPngTarget = "image/png=" + scratch_.write("broken-png", QByteArray("\x89PNG\r\n\x1a\nbroken"));
+    const QString emptyBmpTarget = "image/bmp=" + scratch_.write("empty-bmp", QByteArray());
     const std::size_t betweenPngAndBmp = (png.size() + bmp.size()) / 2;
     ASSERT_LT(png.size(), betweenPngAndBmp);
     struct Case {
@@ -422,6 +435,10 @@ TEST_F(ClipboardLive, APictureIsKeptAsTheOwnersOwnPngWheneverItComes) {
          {.snapshotTimeout = milliseconds(300), .snapshotMaximumBytes = betweenPngAndBmp}, "image/png", png},
         {"only a JPEG besides a BMP above the copy's bytes", {bmpTarget, jpegTarget},
          {.snapshotMaximumBytes = betweenPngAndBmp}, "image/jpeg", jpeg},
+        {"an empty PNG beside a BMP and a JPEG", {emptyPngTarget, bmpTarget, jpegTarget}, {}, "image/bmp", bmp},
+        {"a broken PNG beside a BMP", {brokenPngTarget, bmpTarget}, {}, "image/bmp", bmp},
+        {"an empty BMP beside a PNG", {pngTarget, emptyBmpTarget, jpegTarget}, {}, "image/png", png},
+        {"an empty PNG and BMP beside a JPEG", {emptyPngTarget, emptyBmpTarget, jpegTarget}, {}, "image/jpeg", jpeg},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -441,9 +458,12 @@ TEST_F(ClipboardLive, APictureIsKeptAsTheOwnersOwnPngWheneverItComes) {
 
         const auto restored = testing::parseClipboardTargets(HelperProcess(clipboardTool, {"dump"}).waitForOutput());
         EXPECT_TRUE(restored.count(testCase.kept) && restored.at(testCase.kept) == testCase.keptBytes);
-        // Every other type is made from the one kept: the PNG made from a BMP or a JPEG is opaque.
+        // Every other type is made from the one kept: the PNG made from a BMP or a JPEG is opaque,
+        // and a JPEG made from either holds the picture only approximately.
         for (const auto& [type, bytes] : restored) {
-            if (type.starts_with("image/")) {
+            if (type == "image/jpeg" && testCase.kept != type) {
+                EXPECT_EQ(pictureIn(bytes).size(), picture.size()) << type;
+            } else if (type.starts_with("image/")) {
                 EXPECT_EQ(pictureIn(bytes), pictureIn(testCase.keptBytes)) << type;
             }
         }
@@ -523,6 +543,61 @@ TEST_F(ClipboardLive, AToolkitPictureWithTransparencyComesBackAsTheOwnersOwnPng)
     }
     const char* icon = "image/ico";
     EXPECT_TRUE(restored.count(icon) && alphaIn(pictureWithAlphaIn(restored.at(icon))) == alphaIn(picture));
+}
+
+// A toolkit program whose PNG came out empty offers its picture as a BMP and a JPEG besides: the
+// picture comes back as the program's own BMP, byte for byte, and another program pastes it in
+// every type offered.
+TEST_F(ClipboardLive, AToolkitPictureWithAnEmptyPngComesBackAsTheOwnersOwnBmp) {
+    const QString pictureFile = scratch_.path("picture.png");
+    HelperProcess owner(pictureOwner, {"--empty-png", "200x150", pictureFile});
+    ASSERT_TRUE(owner.waitForLine("owned"));
+    const auto before = testing::clipboardTargets(clipboardTool);
+    ASSERT_EQ(before.at("image/png"), "");
+    X11Pasteboard pasteboard;
+
+    const auto contents = pasteboard.copyContents();
+    ASSERT_TRUE(contents.complete);
+    EXPECT_EQ(keptPicture(contents), "image/bmp");
+    owner.stop();
+    restoreAfterAPaste(pasteboard, contents);
+
+    const auto restored = testing::clipboardTargets(clipboardTool);
+    std::vector<std::string> types;
+    for (const auto& [type, bytes] : restored) types.push_back(type);
+    EXPECT_EQ(types, (std::vector<std::string>{"image/bmp", "image/jpeg", "image/png"}));
+    EXPECT_TRUE(restored.count("image/bmp") && restored.at("image/bmp") == before.at("image/bmp"));
+    const QImage picture = QImage(pictureFile).convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(restored.count("image/png") && pictureIn(restored.at("image/png")) == picture);
+    EXPECT_TRUE(restored.count("image/jpeg") && pictureIn(restored.at("image/jpeg")).size() == picture.size());
+}
+
+// Only a picture's forms must hold one: when every form of the picture is empty, nothing can be
+// kept and the copy is incomplete, while an empty text form beside another is a value of its own
+// and comes back as it was.
+TEST_F(ClipboardLive, AnEmptyPictureIsNoPictureButAnEmptyTextIsAText) {
+    const QString textTarget = "UTF8_STRING=" + scratch_.write("text", QByteArray::fromStdString(text));
+    const QString emptyTextTarget = "text/plain=" + scratch_.write("empty-text", QByteArray());
+    const QString emptyPngTarget = "image/png=" + scratch_.write("empty-png", QByteArray());
+    const QString emptyBmpTarget = "image/bmp=" + scratch_.write("empty-bmp", QByteArray());
+    {
+        HelperProcess owner(clipboardTool, {"own", textTarget, emptyPngTarget, emptyBmpTarget});
+        ASSERT_TRUE(owner.waitForLine("owned"));
+        EXPECT_FALSE(X11Pasteboard().copyContents().complete);
+    }
+    HelperProcess owner(clipboardTool, {"own", textTarget, emptyTextTarget});
+    ASSERT_TRUE(owner.waitForLine("owned"));
+    X11Pasteboard pasteboard;
+
+    const auto contents = pasteboard.copyContents();
+    ASSERT_TRUE(contents.complete);
+    ASSERT_EQ(contents.items.size(), 1u);
+    EXPECT_EQ(contents.items.front().entries,
+              (std::vector<PasteboardEntry>{{"UTF8_STRING", text}, {"text/plain", ""}}));
+    owner.stop();
+    restoreAfterAPaste(pasteboard, contents);
+    EXPECT_EQ(testing::clipboardTargets(clipboardTool),
+              (std::map<std::string, std::string>{{"UTF8_STRING", text}, {"text/plain", ""}}));
 }
 
 // A browser offers its picture under every name its toolkit's image writers list, the same

@@ -206,6 +206,37 @@ TEST(ClipboardImages, APictureIsKeptInItsLosslessTypeElseItsBmpElseTheNextTypeTh
     }
 }
 
+// An owner may offer a type of its picture empty or broken beside good ones: only bytes whose
+// header its reader takes for that encoding count as the picture.
+TEST(ClipboardImages, OnlyBytesThatOpenAsTheTypesEncodingHoldAPicture) {
+    using clipboard_image::holdsPicture;
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const std::string png = encoded(image, "PNG");
+    const std::string bmp = encoded(image, "BMP");
+    const std::string jpeg = encoded(image, "JPEG");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* type;
+        bool picture;
+    };
+    const std::vector<Case> cases{
+        {"a PNG", png, "image/png", true},
+        {"Qt's name for its PNG", png, "application/x-qt-image", true},
+        {"a BMP", bmp, "image/x-MS-bmp", true},
+        {"a JPEG", jpeg, "image/jpeg", true},
+        {"an empty PNG", "", "image/png", false},
+        {"an empty BMP", "", "image/bmp", false},
+        {"garbage as PNG", "not a picture at all", "image/png", false},
+        {"the PNG signature alone", png.substr(0, 8), "image/png", false},
+        {"a BMP under the PNG's name", bmp, "image/png", false},
+        {"a PNG under the BMP's name", png, "image/bmp", false},
+        {"no picture type", png, "text/html", false},
+    };
+    for (const auto& testCase : cases) EXPECT_EQ(holdsPicture(testCase.bytes, testCase.type), testCase.picture) << testCase.name;
+}
+
 // Every raster type of a picture is made again from the type kept, under every name toolkits
 // give it.
 TEST(ClipboardImages, APictureIsMadeAgainInItsOtherTypes) {

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <algorithm>
@@ -85,6 +86,18 @@ std::optional<std::string> readPicture(const std::vector<std::string>& targets,
 }
 
 bool isPictureType(std::string_view target) { return !writerFormatOf(target).isEmpty(); }
+
+bool holdsPicture(std::string_view bytes, std::string_view target) {
+    const QByteArray format = writerFormatOf(target);
+    if (bytes.empty() || format.isEmpty()) return false;
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    // Bytes of another encoding under this name would be served as this one: not a picture here.
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.canRead() && reader.size().isValid();
+}
 
 bool canMake(std::string_view target) {
     const QByteArray format = writerFormatOf(target);

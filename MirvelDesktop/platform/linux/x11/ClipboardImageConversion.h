@@ -16,7 +16,8 @@ namespace mirvel {
 namespace clipboard_image {
 
 // Reads the owner's picture in one of its types through `read`, which asks the owner for a type
-// and tells whether it came in (in time and within the bounds), and returns the type to keep;
+// and tells whether it came in (in time, within the bounds and holding a picture), and returns
+// the type to keep;
 // nothing when none came, or when the owner offers no picture. The owner's lossless type with
 // transparency (PNG, else TIFF) is kept byte for byte whenever it comes. A sequential owner
 // answers in the order it is asked, so its BMP, which it writes at once however large the
@@ -28,6 +29,10 @@ std::optional<std::string> readPicture(const std::vector<std::string>& targets,
 // Whether the target is a raster encoding of a picture: the same picture as the type kept, and
 // made from that one rather than read.
 bool isPictureType(std::string_view target);
+// Whether the bytes hold a picture in the target's encoding, as far as its header tells: an
+// owner may offer a type empty or broken beside good ones. The pixels are not decoded, so a
+// large photo is judged at once.
+bool holdsPicture(std::string_view bytes, std::string_view target);
 // Whether a picture can be made in the target's type, quickly enough to be served on request.
 bool canMake(std::string_view target);
 // Handles of pictures held by the owner's X server connection (PIXMAP, BITMAP): worthless once

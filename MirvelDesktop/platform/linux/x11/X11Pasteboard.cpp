@@ -57,8 +57,10 @@ PasteboardContents X11Pasteboard::copyContents() const {
             // Mirvel's own picture stays in the type it holds, rather than made again here.
             if (clipboard_->awaitsMaking(name)) return false;
             auto bytes = readTarget(name, deadline, bytesLeft, limits.snapshotTimeout);
-            if (bytes) pictureReads[name] = std::move(*bytes);
-            return bytes.has_value();
+            // An empty or broken form is none: the picture is kept in another, and this one made from it.
+            if (!bytes || !clipboard_image::holdsPicture(*bytes, name)) return false;
+            pictureReads[name] = std::move(*bytes);
+            return true;
         });
         complete = picture.has_value();
         if (picture) {
