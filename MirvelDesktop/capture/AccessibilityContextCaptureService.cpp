@@ -39,6 +39,21 @@ bool isSuspicious(const SelectionContext& capture) {
            capture.editability == SelectionEditability::readOnly && page_hints::isBrowser(appName, std::nullopt);
 }
 
+// The reading with what a copy of the selection, the application's own word for it, tells: its
+// text and the white space at its ends where `text` says so. What the reading tells of the
+// element (its editability, its role, how its document pastes) stays.
+SelectionContext confirmedBy(SelectionContext reading, const SelectionContext& copy, bool takesText) {
+    if (takesText) {
+        reading.selectedText = copy.selectedText;
+        reading.selectionLength = copy.selectionLength;
+        reading.languageMix = copy.languageMix;
+    }
+    reading.selectionEdges.leading = copy.selectionEdges.leading;
+    reading.selectionEdges.trailing = copy.selectionEdges.trailing;
+    reading.unconfirmed = false;
+    return reading;
+}
+
 // A word processor's copy without the labels it prints before its list paragraphs, which the
 // document holds as no text of theirs: put back, they would stand beside the labels the list
 // still draws.
@@ -111,7 +126,8 @@ QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelecti
     auto stabilized = co_await self.stabilizedContext(current->context, *application, cancellation, readBudget);
     SelectionContext result = stabilized ? std::move(*stabilized) : std::move(current->context);
     // How the source pastes is known from its accessibility tree, whichever way the selection came.
-    result.selectionEdges.pasteDropsFinalLineBreak = focus.inWordProcessorDocument;
+    result.selectionEdges.pasteDropsFinalLineBreak =
+        result.selectionEdges.pasteDropsFinalLineBreak || focus.inWordProcessorDocument;
     if (result.unconfirmed) {
         self.logger().debug("No copy confirmed the selection from " + appName +
                             " as a whole; a rewrite will not be pasted over it.");
@@ -134,33 +150,37 @@ QCoro::Task<AccessibilityContextCaptureService::ChosenCapture> AccessibilityCont
     const auto copied = sanitized((co_await backend_->captureClipboardSelection(
                                        application, std::move(cancellation), SelectionEditability::unknown, &readTime))
                                       .context);
-    if (!copied) co_return ChosenCapture{std::move(accessibilityCapture), unconfirmed ? "Accessibility, unconfirmed" : "Accessibility"};
-    const SelectionContext copy = focus.inWordProcessorDocument ? withoutListLabels(*copied) : *copied;
+    if (!copied)
+        co_return ChosenCapture{std::move(accessibilityCapture), unconfirmed ? "Accessibility, unconfirmed" : "Accessibility"};
+    const bool wordProcessor =
+        focus.inWordProcessorDocument || accessibilityCapture.selectionEdges.pasteDropsFinalLineBreak;
+    const SelectionContext copy = wordProcessor ? withoutListLabels(*copied) : *copied;
     const std::string& accessibilityText = accessibilityCapture.selectedText.str();
     const auto keepsMoreLayout = [&](const SelectionContext& candidate) {
         return ClipboardSelectionTextReader::layoutScore(accessibilityText) <
                ClipboardSelectionTextReader::layoutScore(candidate.selectedText.str());
     };
     if (unconfirmed) {
-        // The copy is the application's own word for the selection. Where it holds the same
-        // text, the reading was whole; a label that the copy printed and the reading left out
-        // may be one the author typed.
+        // Where the copy holds the same text, the reading was whole: the copy shows the line
+        // breaks at its ends that the paragraphs do not. A label that the copy printed and the
+        // reading left out may be one its author typed.
         for (const SelectionContext* same : {&copy, &*copied}) {
             if (!ClipboardSelectionTextReader::hasSameText(same->selectedText.str(), accessibilityText)) continue;
-            if (keepsMoreLayout(*same)) co_return ChosenCapture{*same, "clipboard layout recovery"};
-            // The copy shows the line breaks at the selection's ends that the paragraphs do not.
-            accessibilityCapture.selectionEdges = same->selectionEdges;
-            accessibilityCapture.unconfirmed = false;
-            co_return ChosenCapture{std::move(accessibilityCapture), "Accessibility with the copy's edges"};
+            if (keepsMoreLayout(*same))
+                co_return ChosenCapture{confirmedBy(std::move(accessibilityCapture), *same, true),
+                                        "clipboard layout recovery"};
+            co_return ChosenCapture{confirmedBy(std::move(accessibilityCapture), *same, false),
+                                    "Accessibility with the copy's edges"};
         }
-        co_return ChosenCapture{copy, "clipboard confirmation"};
+        co_return ChosenCapture{confirmedBy(std::move(accessibilityCapture), copy, true), "clipboard confirmation"};
     }
     // Some applications let the accessibility interface see only one paragraph of a selection
     // across several; the copy then holds the rest of it.
-    const bool holdsMoreOfTheSelection = ClipboardSelectionTextReader::isProperPartOf(accessibilityText, copy.selectedText.str());
+    const bool holdsMoreOfTheSelection =
+        ClipboardSelectionTextReader::isProperPartOf(accessibilityText, copy.selectedText.str());
     const bool sameText = ClipboardSelectionTextReader::hasSameText(copy.selectedText.str(), accessibilityText);
     if ((sameText && keepsMoreLayout(copy)) || holdsMoreOfTheSelection)
-        co_return ChosenCapture{copy, "clipboard layout recovery"};
+        co_return ChosenCapture{confirmedBy(std::move(accessibilityCapture), copy, true), "clipboard layout recovery"};
     co_return ChosenCapture{std::move(accessibilityCapture), "Accessibility"};
 }
 

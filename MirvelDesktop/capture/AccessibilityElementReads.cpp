@@ -11,6 +11,8 @@ namespace {
 
 constexpr int walkExpansionDepth = 3;
 constexpr std::size_t walkChildLimit = 12;
+// A word processor's page lies inside a pane or two of its window.
+constexpr int documentSearchDepth = 2;
 
 }  // namespace
 
@@ -97,10 +99,24 @@ Elements ancestorChain(const AccessibilityElementRef& element, std::size_t limit
     return chain;
 }
 
-bool runsThroughADocumentOfParagraphs(const Elements& chain) {
-    return std::any_of(chain.begin(), chain.end(), [](const AccessibilityElementRef& element) {
-        return stringAttribute(ax::role, *element) == ax::documentRole && !element->attribute(ax::value);
-    });
+bool isDocumentOfParagraphs(const AccessibilityElement& element) {
+    return stringAttribute(ax::role, element) == ax::documentRole && !element.attribute(ax::value);
+}
+
+bool isInOrAroundADocumentOfParagraphs(const AccessibilityElementRef& element) {
+    const auto isOne = [](const AccessibilityElementRef& candidate) { return isDocumentOfParagraphs(*candidate); };
+    const auto chain = ancestorChain(element, ancestorLimit);
+    if (std::any_of(chain.begin(), chain.end(), isOne)) return true;
+    Elements level{element};
+    for (int depth = 0; depth < documentSearchDepth && !level.empty(); ++depth) {
+        Elements below;
+        for (const auto& parent : level) {
+            for (auto& child : childElements(*parent, ax::children, walkChildLimit)) below.push_back(std::move(child));
+        }
+        if (std::any_of(below.begin(), below.end(), isOne)) return true;
+        level = std::move(below);
+    }
+    return false;
 }
 
 std::vector<std::string> parentChainDescriptions(const Elements& chain) {

@@ -53,9 +53,12 @@ inline constexpr std::size_t ancestorLimit = 4;
 
 // The element and up to `limit` ancestors through "AXParent".
 Elements ancestorChain(const AccessibilityElementRef& element, std::size_t limit);
-// Whether the chain (an element and its ancestors) runs through a document without text of its
-// own, whose paragraphs are elements of their own: a word processor's.
-bool runsThroughADocumentOfParagraphs(const Elements& chain);
+// Whether the element is a document without text of its own, whose paragraphs are elements of
+// their own: a word processor's.
+bool isDocumentOfParagraphs(const AccessibilityElement& element);
+// Whether the element lies in such a document (it or one of its ancestors is one), or holds one
+// just below it, as the pane around a word processor's page does where the page takes no focus.
+bool isInOrAroundADocumentOfParagraphs(const AccessibilityElementRef& element);
 
 // "AXRole", or "Unknown", with "/" and "AXSubrole" when that is not empty.
 std::vector<std::string> parentChainDescriptions(const Elements& chain);

@@ -183,6 +183,9 @@ std::optional<SelectionContext> AccessibilitySelectionReader::readAccessibilityS
                                               std::nullopt, selection_text::languageMix(*text), role, subrole,
                                               Instant::now());
         context.selectionEdges = SelectionEdges::of(capture->text);
+        context.selectionEdges.pasteDropsFinalLineBreak = std::any_of(
+            chain.begin(), chain.end(),
+            [](const AccessibilityElementRef& element) { return element_reads::isDocumentOfParagraphs(*element); });
         context.unconfirmed = capture->unconfirmed;
         const std::int64_t score = candidate_score::candidateScore(context, traversalIndex, capture->source);
         std::vector<std::size_t> ancestors;

@@ -9,7 +9,8 @@ namespace mirvel {
 // still knows where it came from.
 struct FocusedElementFacts {
     SelectionEditability editability = SelectionEditability::unknown;
-    // The element lies in a word processor's document of paragraph elements. Its plain-text paste
+    // The element lies in a word processor's document of paragraph elements, or holds one just
+    // below it (the pane around the page holds the focus in some). Its plain-text paste
     // makes a paragraph of each line and drops the line break that ends a text; its plain-text
     // copy prints the label of each list paragraph, indented, which the paragraph's text does not
     // hold.

@@ -116,8 +116,7 @@ FocusedElementFacts LiveContextCaptureBackend::focusedElementFacts(const Running
     const auto focused = AccessibilitySelectionReader(platform_.accessibility).focusedElements(application);
     if (focused.empty()) return {};
     return {.editability = inferEditability(focused.front()),
-            .inWordProcessorDocument = element_reads::runsThroughADocumentOfParagraphs(
-                element_reads::ancestorChain(focused.front(), element_reads::ancestorLimit))};
+            .inWordProcessorDocument = element_reads::isInOrAroundADocumentOfParagraphs(focused.front())};
 }
 
 std::optional<SelectionContext> LiveContextCaptureBackend::captureAccessibilitySelection(

@@ -335,11 +335,13 @@ TEST(ReadSelection, PrefersAnAncestorWhoseSelectionHoldsTheBestOnesAndMore) {
     EXPECT_EQ(same->focusedElementRole, Text("AXStaticText"));
 
     // The same text with the line break before it that the paragraph's own range stops short of.
+    // A document of paragraph elements, without text of its own, is a word processor's, whose
+    // paste drops a final line break.
     document->set(ax::selectedText, text("\nThe middle"));
     const auto withBreak = reader.readAccessibilitySelection({second}, "Writer", std::nullopt, false);
     ASSERT_TRUE(withBreak);
     EXPECT_EQ(withBreak->focusedElementRole, Text("AXDocument"));
-    EXPECT_EQ(withBreak->selectionEdges, (SelectionEdges{"\n", ""}));
+    EXPECT_EQ(withBreak->selectionEdges, (SelectionEdges{"\n", "", true}));
 
     // A word processor's document cannot show that the same text is the whole selection (the line
     // break before the paragraph may be selected, or paragraphs off screen): the paragraph's own
@@ -348,7 +350,7 @@ TEST(ReadSelection, PrefersAnAncestorWhoseSelectionHoldsTheBestOnesAndMore) {
     const auto unconfirmed = reader.readAccessibilitySelection({second}, "Writer", std::nullopt, false);
     ASSERT_TRUE(unconfirmed);
     EXPECT_EQ(unconfirmed->focusedElementRole, Text("AXStaticText"));
-    EXPECT_EQ(unconfirmed->selectionEdges, SelectionEdges{});
+    EXPECT_EQ(unconfirmed->selectionEdges, (SelectionEdges{"", "", true}));
     EXPECT_TRUE(unconfirmed->unconfirmed);
     // A caption elsewhere with such a selection is no judge of the paragraph's.
     document->set(ax::selectedText, text("The middle"));

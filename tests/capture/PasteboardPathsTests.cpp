@@ -610,6 +610,7 @@ TEST_F(PasteboardPaths, AReadingThatCannotShowItIsWholeIsConfirmedByACopy) {
         auto paragraph = desktop.element("AXStaticText");
         document->appendChild(paragraph);
         desktop.focus(paragraph);
+        document->set(ax::editable, {true});
         document->set(ax::selectedText, {AccessibilityUnconfirmedSelection{entry.read}});
         if (entry.copied) desktop.copiesText(*entry.copied);
         AccessibilityContextCaptureService capture(desktop.platform());
@@ -620,19 +621,28 @@ TEST_F(PasteboardPaths, AReadingThatCannotShowItIsWholeIsConfirmedByACopy) {
         EXPECT_EQ(outcome->value->selectedText, Text(entry.text));
         EXPECT_EQ(outcome->value->selectionEdges, entry.edges);
         EXPECT_EQ(outcome->value->unconfirmed, entry.unconfirmed);
+        // What the reading tells of the element stays, whatever text the copy gave.
+        EXPECT_EQ(outcome->value->editability, SelectionEditability::editable);
+        EXPECT_EQ(outcome->value->focusedElementRole, Text("AXDocument"));
     }
 }
 
 // A copy taken because the accessibility interface read no selection is the source's own text
-// as well: a word processor's without its list labels, pasted back as the word processor needs.
-// Another program's indented numbers are its text.
+// as well: a word processor's without its list labels, pasted back as the word processor needs,
+// whether the focus is in its page or on the pane around it. Another program's indented numbers
+// are its text.
 TEST_F(PasteboardPaths, ACopyFromAWordProcessorLeavesOutItsListLabels) {
-    for (const bool wordProcessor : {true, false}) {
-        SCOPED_TRACE(wordProcessor ? "word processor" : "editor");
+    enum class Focus { paragraph, paneAroundThePage, editor };
+    for (const Focus focus : {Focus::paragraph, Focus::paneAroundThePage, Focus::editor}) {
+        SCOPED_TRACE(static_cast<int>(focus));
+        const bool wordProcessor = focus != Focus::editor;
         CaptureDesktop desktop("Writer");
         auto paragraph = desktop.element("AXStaticText");
-        if (wordProcessor) desktop.element("AXDocument")->appendChild(paragraph);
-        desktop.focus(paragraph);
+        auto document = desktop.element("AXDocument");
+        auto pane = desktop.element("AXGroup");
+        if (wordProcessor) document->appendChild(paragraph);
+        pane->appendChild(desktop.element("AXScrollArea")->appendChild(document).shared_from_this());
+        desktop.focus(focus == Focus::paneAroundThePage ? pane : paragraph);
         desktop.copiesText("    1. First item\n    2. Second item\n");
         AccessibilityContextCaptureService capture(desktop.platform());
 

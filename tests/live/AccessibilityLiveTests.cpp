@@ -731,7 +731,10 @@ TEST_F(LiveAccessibility, ASelectionKeepsTheParagraphBreaksItReachesAcross) {
         const auto context = capturedFrom(entry.tree, false);
         ASSERT_TRUE(context);
         EXPECT_EQ(context->selectedText.str(), entry.text);
-        EXPECT_EQ(context->selectionEdges, entry.edges);
+        auto edges = entry.edges;
+        // A word processor's paste drops a text's final line break; a page's does not.
+        edges.pasteDropsFinalLineBreak = !std::string_view(entry.name).starts_with("a page");
+        EXPECT_EQ(context->selectionEdges, edges);
         // Each is joined from several paragraphs, or reaches its paragraph's edge: a copy must
         // confirm it.
         EXPECT_TRUE(context->unconfirmed);
@@ -868,7 +871,9 @@ TEST_F(LiveAccessibility, AReadingSaysWhetherItHoldsTheWholeSelection) {
         ASSERT_TRUE(context);
         EXPECT_EQ(context->selectedText.str(), *entry.text);
         EXPECT_EQ(context->unconfirmed, entry.unconfirmed);
-        EXPECT_EQ(context->selectionEdges, entry.edges);
+        auto edges = entry.edges;
+        edges.pasteDropsFinalLineBreak = entry.tree.find("document text") != std::string::npos;
+        EXPECT_EQ(context->selectionEdges, edges);
     }
 }
 
