@@ -451,6 +451,27 @@ TEST_F(LiveAccessibility, AnEditorKeepsItsFocusWhenAControlElsewhereAnnouncesGai
     }
 }
 
+// A word processor says that its paragraph lost the focus when its caret moves to a paragraph
+// it does not publish (select all, off screen), names none that gained it, and the paragraph
+// still says it has the focus. The paragraph stays the application's focus, where a search of
+// its window would come to it too late, behind the menus.
+TEST_F(LiveAccessibility, AnElementSaidToLoseTheFocusWithoutAnotherGainingItStaysItsApplications) {
+    const AtspiAccessibility accessibility;
+    const FocusEventsHeard heard;
+    AccessibleHelperProcess editor(live::PublishedTree{programmersEditor(9, 50, true)});
+    ASSERT_TRUE(editor.isReady());
+    ASSERT_TRUE(waitUntil([&] { return heard.heard(editor.processIdentifier(), true); }));
+    ASSERT_TRUE(editor.send("lose editor"));
+    ASSERT_TRUE(waitUntil([&] { return heard.heard(editor.processIdentifier(), false); }));
+
+    const AccessibilitySelectionReader reader(accessibility);
+    const RunningApplication application{.processIdentifier = editor.processIdentifier()};
+    const auto context =
+        reader.readAccessibilitySelection(reader.focusedElements(application), std::nullopt, std::nullopt, false);
+    ASSERT_TRUE(context) << "the editor's selection was lost";
+    EXPECT_EQ(context->selectedText.str(), "bravo charlie");
+}
+
 TEST_F(LiveAccessibility, NeverCallsIntoItsOwnProcess) {
     const AtspiAccessibility accessibility;
     const auto own = accessibility.applicationElement(getpid());

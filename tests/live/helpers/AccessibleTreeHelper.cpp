@@ -9,14 +9,16 @@
 // Usage: mirvel_accessible_tree_helper TREE.json
 // It prints "ready" once the registry knows it and its focus events are sent. A line
 // "focus <id> [silent]" on standard input moves the focus to the node (with focus events unless
-// "silent") and is answered with "done".
+// "silent"); "lose <id>" says that the node lost the focus, though it keeps it. Each is answered
+// with "done".
 //
 // The file: {"name": application name, "announceFocus": bool (default true), "replyDelayMs": n,
 // "focus": id of a node that also holds the focus, "windows": [node...]}, where a node is {"id", "role" (AT-SPI role name), "name", "states"
 // (AT-SPI state names), "text", "selections" ([[start, end]...] in characters), "caret",
 // "attributes" {..}, "document" {..}, "extents" [x, y, width, height], "hypertext" (default
 // true), "runs" (the offsets in characters where one run of text attributes ends and the next
-// begins, as a word processor sets a list's label apart; none: one run), "children" [node...]}. The k-th U+FFFC of a node's text stands for its k-th child; with
+// begins, as a word processor sets a list's label apart; none: one run), "children" [node...]}.
+// The k-th U+FFFC of a node's text stands for its k-th child; with
 // "hypertext" false the node does not offer the hypertext interface that says so. Selections and
 // the caret are given in characters; "counting" says how the node reports them and counts its
 // other offsets, as toolkits do where a text holds characters beyond the basic plane:
@@ -497,10 +499,10 @@ GDBusMessage* filter(GDBusConnection* bus, GDBusMessage* message, gboolean incom
     return nullptr;
 }
 
-void announceFocus(const Node& node) {
+void announceFocus(const Node& node, bool focused) {
     g_dbus_connection_emit_signal(connection, nullptr, node.path.c_str(), "org.a11y.atspi.Event.Object",
                                   "StateChanged",
-                                  g_variant_new("(siiv@a{sv})", "focused", node.has(ATSPI_STATE_FOCUSED) ? 1 : 0, 0,
+                                  g_variant_new("(siiv@a{sv})", "focused", focused ? 1 : 0, 0,
                                                 g_variant_new_int32(0),
                                                 g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
                                   nullptr);
@@ -531,6 +533,13 @@ gboolean onCommand(GIOChannel* channel, GIOCondition, gpointer) {
     g_free(line);
     std::string command, id, mode;
     words >> command >> id >> mode;
+    if (command == "lose") {
+        // As a word processor whose caret moved to a paragraph it does not publish: the node is
+        // said to lose the focus, no other to gain it, and it still says it has it.
+        const std::lock_guard lock(tree->mutex);
+        if (const Node* node = tree->byId(id)) announceFocus(*node, false);
+        g_dbus_connection_flush_sync(connection, nullptr, nullptr);
+    }
     if (command == "focus") {
         std::vector<const Node*> changed;
         {
@@ -543,7 +552,7 @@ gboolean onCommand(GIOChannel* channel, GIOCondition, gpointer) {
             }
         }
         if (mode != "silent") {
-            for (const Node* node : changed) announceFocus(*node);
+            for (const Node* node : changed) announceFocus(*node, node->has(ATSPI_STATE_FOCUSED));
         }
         g_dbus_connection_flush_sync(connection, nullptr, nullptr);
     }
@@ -592,7 +601,7 @@ int main(int argc, char** argv) {
 
     if (description.value("announceFocus", true)) {
         for (const auto& node : published.nodes()) {
-            if (node.has(ATSPI_STATE_FOCUSED)) announceFocus(node);
+            if (node.has(ATSPI_STATE_FOCUSED)) announceFocus(node, true);
         }
     }
     g_dbus_connection_flush_sync(connection, nullptr, nullptr);

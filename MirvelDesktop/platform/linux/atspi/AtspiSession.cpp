@@ -58,7 +58,10 @@ void AtspiSession::onFocusEvent(AtspiEvent* event, void* session) {
         self.trackedFocus_.insert_or_assign(application, FocusGain{glib::retained(event->source), ++self.focusGains_});
     } else if (const auto tracked = self.trackedFocus_.find(application);
                tracked != self.trackedFocus_.end() && isSameElement(tracked->second.element.get(), event->source)) {
-        self.trackedFocus_.erase(tracked);
+        // A word processor says that its paragraph lost the focus when the caret moves to one it
+        // does not publish (off screen, after select all), and says nothing more: the element
+        // stays the application's own, for as long as it still says it has the focus.
+        tracked->second.lost = true;
     }
 }
 
@@ -67,7 +70,7 @@ glib::ObjectPtr<AtspiAccessible> AtspiSession::trackedFocus() {
     for (const auto& [application, gain] : trackedFocus_) {
         // Mirvel's own windows take the toolkit's focus when clicked, though the keyboard stays
         // with the application the user works in.
-        if ((!latest || gain.order > latest->order) && !isOwnProcess(gain.element.get())) latest = &gain;
+        if (!gain.lost && (!latest || gain.order > latest->order) && !isOwnProcess(gain.element.get())) latest = &gain;
     }
     return latest ? glib::retained(latest->element.get()) : nullptr;
 }

@@ -109,9 +109,10 @@ public:
     // Of the elements that gained focus outside Mirvel's own process and have not reported
     // losing it, the one that gained it last.
     glib::ObjectPtr<AtspiAccessible> trackedFocus();
-    // The element that last gained focus in the application, while it keeps it as far as the
-    // application's events tell: whatever gains the focus elsewhere without taking the keyboard
-    // from it (a click into Mirvel's own panel) changes nothing here.
+    // The element that last gained focus in the application, even one it said lost it without
+    // naming another: whatever gains the focus elsewhere without taking the keyboard from it (a
+    // click into Mirvel's own panel) changes nothing here. Callers check that it still says it
+    // has the focus.
     glib::ObjectPtr<AtspiAccessible> trackedFocus(AtspiAccessible* application) const;
 
     // The focused element last found by searching the application's window, per application.
@@ -128,6 +129,8 @@ private:
         glib::ObjectPtr<AtspiAccessible> element;
         // Its place in the order of the desktop's focus gains.
         std::uint64_t order;
+        // The application said that the element lost the focus, and named no other.
+        bool lost = false;
     };
 
     bool permitsCallsInto(AtspiAccessible* accessible);
