@@ -38,15 +38,24 @@ bool isAmong(const std::string& type, const std::array<std::string_view, N>& set
 
 }  // namespace
 
-QCoro::Task<bool> ClipboardSelectionCapture::waitForPasteboardChange(std::int64_t changeCount) const {
+QCoro::Task<ClipboardSelectionCapture::CopyWait> ClipboardSelectionCapture::waitForCopy(
+    PasteboardSnapshot& snapshot, RunningApplication application) const {
+    Pasteboard& pasteboard = platform_.pasteboard;
     for (int read = 0; read < changeCountReads; ++read) {
-        if (platform_.pasteboard.changeCount() != changeCount) {
-            co_await platform_.scheduler.sleep(settleAfterChange);
-            co_return true;
+        if (pasteboard.changeCount() != snapshot.changeCount()) {
+            // A clipboard manager may take the copy over from the application at once.
+            const auto owners = pasteboard.ownersSince(snapshot.changeCount(), application);
+            if (std::find(owners.begin(), owners.end(), PasteboardChangeOwner::application) != owners.end()) {
+                co_await platform_.scheduler.sleep(settleAfterChange);
+                co_return CopyWait::copied;
+            }
+            // At once, before the application's copy replaces it.
+            snapshot = PasteboardSnapshot::take(pasteboard);
+            if (!snapshot.isComplete()) co_return CopyWait::clipboardNotSaved;
         }
         co_await platform_.scheduler.sleep(changePollInterval);
     }
-    co_return false;
+    co_return CopyWait::timedOut;
 }
 
 QCoro::Task<CopiedSelection> ClipboardSelectionCapture::capture(ClipboardSelectionCapture self,
@@ -78,7 +87,7 @@ QCoro::Task<CopiedSelection> ClipboardSelectionCapture::capture(ClipboardSelecti
         co_return CopiedSelection{};
     }
     Pasteboard& pasteboard = platform.pasteboard;
-    const auto snapshot = PasteboardSnapshot::take(pasteboard);
+    auto snapshot = PasteboardSnapshot::take(pasteboard);
     if (!snapshot.isComplete()) {
         log.debug("Skipping clipboard fallback because the pasteboard could not be saved in full.");
         co_return CopiedSelection{.clipboardNotSaved = true};
@@ -92,10 +101,15 @@ QCoro::Task<CopiedSelection> ClipboardSelectionCapture::capture(ClipboardSelecti
         log.debug("Clipboard fallback could not synthesize the copy shortcut.");
         co_return CopiedSelection{};
     }
-    if (!co_await self.waitForPasteboardChange(snapshot.changeCount())) {
+    switch (co_await self.waitForCopy(snapshot, application)) {
+    case CopyWait::copied: break;
+    case CopyWait::timedOut:
         log.debug("Clipboard fallback timed out after " + elapsed.text() + " ms waiting for pasteboard changes.");
         undoLateCopy(self, snapshot, std::move(application), std::move(pass), std::move(userWentOn));
         co_return CopiedSelection{};
+    case CopyWait::clipboardNotSaved:
+        log.debug("Clipboard fallback stopped because another program's copy meanwhile could not be saved in full.");
+        co_return CopiedSelection{.clipboardNotSaved = true};
     }
 
     const auto copied = co_await ClipboardSelectionTextReader::selectedText(pasteboard, platform.richTextImporter);
@@ -143,8 +157,10 @@ QCoro::Task<void> ClipboardSelectionCapture::undoLateCopy(ClipboardSelectionCapt
             co_return;
         }
         if (pasteboard.changeCount() == snapshot.changeCount()) continue;
-        // Another program's copy is the user's own, and stays.
-        if (!pasteboard.isOwnedBy(source)) co_return;
+        // Another program's copy is the user's own, and stays; one a clipboard manager takes over
+        // from the source is the source's.
+        if (pasteboard.ownersSince(snapshot.changeCount(), source).front() != PasteboardChangeOwner::application)
+            co_return;
         // The key that made a copy reaches the monitors apart from the copy itself: it is heard
         // of once the events already on their way have been seen.
         co_await platform.scheduler.sleep(settleAfterChange);

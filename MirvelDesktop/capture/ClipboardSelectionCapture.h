@@ -57,8 +57,12 @@ private:
     static QCoro::Task<CopiedSelection> capture(ClipboardSelectionCapture self, RunningApplication application,
                                                 CancellationFlag cancellation, SelectionEditability knownEditability,
                                                 const AccessibilityReadTimeBudget* readTime);
-    // Whether the change count moved away from `changeCount` within 15 reads 40 ms apart.
-    QCoro::Task<bool> waitForPasteboardChange(std::int64_t changeCount) const;
+    enum class CopyWait : std::uint8_t { copied, timedOut, clipboardNotSaved };
+    // Waits up to 15 reads 40 ms apart for the application's copy: a change that it makes after
+    // the snapshot. A change another program makes before it is the user's clipboard from then
+    // on: the snapshot is taken of it anew, for the restore after the copy (when that cannot be
+    // done in full, the wait ends). Only one that the copy replaces before a read sees it is lost.
+    QCoro::Task<CopyWait> waitForCopy(PasteboardSnapshot& snapshot, RunningApplication application) const;
     // Watches the pasteboard for a while after a copy that did not come in time: when the
     // source's copy lands after all, the snapshot goes back. The pass is held meanwhile, so
     // no other copy or paste mistakes that copy for its own. The watch ends as soon as the

@@ -57,6 +57,15 @@ struct PasteboardContents {
     bool operator==(const PasteboardContents&) const = default;
 };
 
+// Who took the pasteboard's contents at one change.
+enum class PasteboardChangeOwner : std::uint8_t {
+    mirvel,
+    // The application asked about.
+    application,
+    // Any other program, or nobody: contents cleared by their owner's going.
+    other,
+};
+
 // One type to read, and the most bytes it may hold.
 struct PasteboardRead {
     std::string_view type;
@@ -101,9 +110,11 @@ public:
     // of types does not count). It is told by its window when that is known; otherwise any
     // other program's fetch counts.
     virtual bool hasDelivered(std::string_view type, const RunningApplication& application) const = 0;
-    // Whether the application owns the contents now; told by its window when that is known,
-    // otherwise any other program's ownership counts.
-    virtual bool isOwnedBy(const RunningApplication& application) const = 0;
+    // Who took the contents at each change after the change count, oldest first. The application
+    // is told by its window when that is known, otherwise any other program counts as it. A live
+    // form remembers only the latest changes, and tells any before them as one of another's.
+    virtual std::vector<PasteboardChangeOwner> ownersSince(std::int64_t changeCount,
+                                                           const RunningApplication& application) const = 0;
 
     // Whether a type of this pasteboard holds plain text: the platform's plain-text names, and
     // in a live form the further names under which owners offer plain text.

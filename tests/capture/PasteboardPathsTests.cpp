@@ -58,6 +58,8 @@ public:
             global ? monitors.deliverGlobal(event) : monitors.deliverLocal(event);
         });
     }
+    // A clipboard manager takes the contents over as they are, as some do with every copy.
+    void managerTakesOver() { pasteboard().replaceContents(pasteboard().contents(), managerPid); }
     std::int64_t elapsedMs() {
         return std::chrono::duration_cast<std::chrono::milliseconds>(fixture.desktop.scheduler.now().time_since_epoch())
             .count();
@@ -68,6 +70,7 @@ public:
     std::shared_ptr<LiveContextCaptureBackend> backend;
     AccessibilityContextCaptureService service;
     std::int64_t countBefore = 0;
+    static constexpr pid_t managerPid = 300;
 };
 
 TEST_F(PasteboardPaths, SecureFieldIsNeverCopied) {
@@ -245,6 +248,12 @@ INSTANTIATE_TEST_SUITE_P(
                          t.fixture.desktop.after(1000ms, [&t] { t.pasteboard().replaceContents({textItem("mine")}, 200); });
                      },
                      {textItem("mine")}},
+        LateCopyCase{"the source's late copy that a clipboard manager takes over at once",
+                     [](PasteboardPaths& t) {
+                         t.fixture.copiesText("late", 1520ms);
+                         t.fixture.desktop.after(1530ms, [&t] { t.managerTakesOver(); });
+                     },
+                     userClipboard},
         // The user pressed a key or a button in another application since the copy was asked
         // for: the copy that follows may be the user's.
         LateCopyCase{"a copy after the user's Command+C while Mirvel's copy was awaited",
@@ -293,6 +302,74 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      userClipboard}),
     [](const ::testing::TestParamInfo<LateCopyCase>& info) {
+        std::string name = info.param.name;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+// Another program may write to the clipboard while the capture waits for the source's copy: what
+// it wrote is the user's clipboard from then on, never the selection, and comes back after the
+// copy. A clipboard manager that takes the source's copy over at once holds the source's copy.
+// The source copies "selection" after 100 ms unless a case says otherwise.
+struct AwaitedCopyCase {
+    std::string name;
+    std::function<void(PasteboardPaths&)> script;
+    std::optional<std::string> selected;
+    std::vector<PasteboardItem> clipboardAfter;
+
+    friend void PrintTo(const AwaitedCopyCase& testCase, std::ostream* out) { *out << testCase.name; }
+};
+
+class AwaitedCopy : public PasteboardPaths, public ::testing::WithParamInterface<AwaitedCopyCase> {};
+
+TEST_P(AwaitedCopy, IsTheSourcesAndLeavesAnotherProgramsCopyInPlace) {
+    fixture.copiesText("selection", 100ms);
+    GetParam().script(*this);
+    const auto outcome = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
+    fixture.desktop.scheduler.runUntilIdle();
+    ASSERT_TRUE(outcome->finished);
+    EXPECT_EQ(*outcome->value ? std::optional((*outcome->value)->selectedText.str()) : std::nullopt, GetParam().selected);
+    EXPECT_EQ(pasteboard().contents(), GetParam().clipboardAfter);
+}
+
+const PasteboardItem richItem{{{std::string(pasteboard_type::plainText), "mine"}, {std::string(pasteboard_type::html), "<b>mine</b>"}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, AwaitedCopy,
+    ::testing::Values(
+        AwaitedCopyCase{"another program's copy before the source's",
+                        [](PasteboardPaths& t) {
+                            t.fixture.desktop.after(50ms, [&t] { t.pasteboard().replaceContents({textItem("mine")}, 200); });
+                        },
+                        "selection", {textItem("mine")}},
+        AwaitedCopyCase{"another program's copy and none from the source",
+                        [](PasteboardPaths& t) {
+                            t.fixture.source.copyDelay = std::nullopt;
+                            t.fixture.desktop.after(50ms, [&t] { t.pasteboard().replaceContents({textItem("mine")}, 200); });
+                        },
+                        std::nullopt, {textItem("mine")}},
+        AwaitedCopyCase{"a clipboard manager that puts the user's clipboard back before the source's copy",
+                        [](PasteboardPaths& t) { t.fixture.desktop.after(50ms, [&t] { t.managerTakesOver(); }); },
+                        "selection", userClipboard},
+        AwaitedCopyCase{"the source's copy that a clipboard manager takes over before it is seen",
+                        [](PasteboardPaths& t) {
+                            t.fixture.copiesText("selection", 90ms);
+                            t.fixture.desktop.after(95ms, [&t] { t.managerTakesOver(); });
+                        },
+                        "selection", userClipboard},
+        AwaitedCopyCase{"the source's copy that a clipboard manager takes over as it settles",
+                        [](PasteboardPaths& t) { t.fixture.desktop.after(130ms, [&t] { t.managerTakesOver(); }); },
+                        "selection", userClipboard},
+        // Nothing can bring back a copy that cannot be saved once the source's copy replaces it.
+        AwaitedCopyCase{"another program's copy that cannot be saved",
+                        [](PasteboardPaths& t) {
+                            t.fixture.desktop.after(50ms, [&t] {
+                                t.pasteboard().replaceContents({richItem}, 200);
+                                t.pasteboard().unreadableTypes = {std::string(pasteboard_type::html)};
+                            });
+                        },
+                        std::nullopt, {textItem("selection")}}),
+    [](const ::testing::TestParamInfo<AwaitedCopyCase>& info) {
         std::string name = info.param.name;
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
         return name;

@@ -66,7 +66,8 @@ std::int64_t SimulatedPasteboard::clearContents() {
     items_.clear();
     owner_.reset();
     deliveries_.clear();
-    return ++changeCount_;
+    changes_.push_back({++changeCount_, true, std::nullopt});
+    return changeCount_;
 }
 
 bool SimulatedPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
@@ -75,7 +76,7 @@ bool SimulatedPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
         return false;
     }
     items_.insert(items_.end(), items.begin(), items.end());
-    ++changeCount_;
+    changes_.push_back({++changeCount_, true, std::nullopt});
     return true;
 }
 
@@ -85,8 +86,19 @@ bool SimulatedPasteboard::hasDelivered(std::string_view type, const RunningAppli
     });
 }
 
-bool SimulatedPasteboard::isOwnedBy(const RunningApplication& application) const {
-    return owner_ == application.processIdentifier;
+std::vector<PasteboardChangeOwner> SimulatedPasteboard::ownersSince(std::int64_t changeCount,
+                                                                     const RunningApplication& application) const {
+    std::vector<PasteboardChangeOwner> owners;
+    for (const auto& change : changes_) {
+        if (change.changeCount <= changeCount) continue;
+        if (change.byMirvel) {
+            owners.push_back(PasteboardChangeOwner::mirvel);
+        } else {
+            owners.push_back(change.owner == application.processIdentifier ? PasteboardChangeOwner::application
+                                                                           : PasteboardChangeOwner::other);
+        }
+    }
+    return owners;
 }
 
 void SimulatedPasteboard::replaceContents(std::vector<PasteboardItem> items, std::optional<pid_t> owner) {
@@ -94,6 +106,7 @@ void SimulatedPasteboard::replaceContents(std::vector<PasteboardItem> items, std
     owner_ = owner;
     deliveries_.clear();
     changeCount_ += 2;
+    changes_.push_back({changeCount_, false, owner});
 }
 
 std::optional<std::string> SimulatedPasteboard::fetch(std::string_view type, pid_t requestor) {

@@ -22,10 +22,11 @@ public:
     std::int64_t clearContents() override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     bool hasDelivered(std::string_view type, const RunningApplication& application) const override;
-    bool isOwnedBy(const RunningApplication& application) const override;
+    std::vector<PasteboardChangeOwner> ownersSince(std::int64_t changeCount,
+                                                   const RunningApplication& application) const override;
 
-    // What another program (or the user) puts there: a clear and a write, as a copy does. The
-    // owner is the process that made the copy, when a test tells it.
+    // What another program (or the user) puts there: a clear and a write, as a copy does, and
+    // one change of owner. The owner is the process that made the copy, when a test tells it.
     void replaceContents(std::vector<PasteboardItem> items, std::optional<pid_t> owner = std::nullopt);
     void replaceWithText(std::string text);
     // Another program fetches the type's data, as a paste does.
@@ -43,11 +44,19 @@ public:
     std::function<void()> duringCopy;
 
 private:
+    // Who took the contents at a change: nobody told for Mirvel's own changes.
+    struct Change {
+        std::int64_t changeCount = 0;
+        bool byMirvel = false;
+        std::optional<pid_t> owner;
+    };
+
     std::vector<PasteboardItem> items_;
     std::int64_t changeCount_ = 0;
     // Nothing while the contents are Mirvel's own.
     std::optional<pid_t> owner_;
     std::vector<std::pair<std::string, pid_t>> deliveries_;
+    std::vector<Change> changes_;
 };
 
 }  // namespace mirvel

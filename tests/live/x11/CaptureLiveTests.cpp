@@ -165,6 +165,30 @@ TEST_F(CaptureLive, ALateCopyFromASourceThatWasBusyIsUndone) {
               std::vector<std::string>{});
 }
 
+// Another program copies while the capture waits for the busy editor's copy: that copy is the
+// user's clipboard from then on, never the selection, and it is what the capture puts back.
+TEST_F(CaptureLive, AnotherProgramsCopyWhileTheEditorIsBusyIsWhatComesBack) {
+    HelperProcess editor(editorWindow, {"--text", "the editor's words"});
+    ASSERT_TRUE(editor.waitForLine("ready"));
+    const auto application = frontmostEditor(editor);
+    const auto pid = static_cast<pid_t>(editor.processId());
+
+    ::kill(pid, SIGSTOP);
+    auto capture = backend_->captureClipboardSelection(application);
+    testing::runEventsFor(std::chrono::milliseconds(50));
+    HelperProcess otherProgram(clipboardTool, {"own", "UTF8_STRING=" + scratch_.write("mine", "copied meanwhile")});
+    ASSERT_TRUE(otherProgram.waitForLine("owned"));
+    // Past the capture's next look at the clipboard.
+    testing::runEventsFor(std::chrono::milliseconds(100));
+    ::kill(pid, SIGCONT);
+    const auto selection = QCoro::waitFor(capture).context;
+
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->selectedText, Text("the editor's words"));
+    EXPECT_EQ(testing::clipboardTargets(clipboardTool),
+              (std::map<std::string, std::string>{{"UTF8_STRING", "copied meanwhile"}}));
+}
+
 // The selection was captured in the first window of the editor; the user then went to its
 // second window. The rewrite lands in neither, and the replacement says the selection changed.
 TEST_F(CaptureLive, ARewriteForOneWindowNeverLandsInAnotherWindowOfTheSameProgram) {

@@ -29,6 +29,9 @@ bool isProtocolTarget(const std::string& name) {
     return std::find(protocolTargets.begin(), protocolTargets.end(), name) != protocolTargets.end();
 }
 
+// Far more changes than come while Mirvel waits on one copy or paste, or watches after one.
+constexpr std::size_t rememberedOwners = 256;
+
 constexpr const char* transferProperty = "MIRVEL_SELECTION";
 // An owner busy encoding a large picture may answer a read long after it was given up on.
 constexpr auto lateAnswerRest = std::chrono::seconds(30);
@@ -78,7 +81,22 @@ long X11Clipboard::changeCount() {
     return changeCount_;
 }
 
-Window X11Clipboard::owner() const { return XGetSelectionOwner(connection_.display(), clipboard_); }
+std::vector<Window> X11Clipboard::ownersSince(long changeCount) {
+    const long latest = this->changeCount();
+    const long firstRemembered = latest - static_cast<long>(recentOwners_.size()) + 1;
+    std::vector<Window> owners;
+    for (long change = std::max(changeCount + 1, 1L); change <= latest; ++change) {
+        owners.push_back(change < firstRemembered ? None
+                                                  : recentOwners_[static_cast<std::size_t>(change - firstRemembered)]);
+    }
+    return owners;
+}
+
+void X11Clipboard::countChange(Window owner) {
+    ++changeCount_;
+    recentOwners_.push_back(owner);
+    if (recentOwners_.size() > rememberedOwners) recentOwners_.pop_front();
+}
 
 bool X11Clipboard::sameClient(Window first, Window second) const { return connection_.sameClient(first, second); }
 
@@ -139,7 +157,7 @@ bool X11Clipboard::write(std::vector<Target> targets) {
     ownedSince_ = time;
     ++contentGeneration_;
     deliveries_.clear();
-    ++changeCount_;
+    countChange(window_);
     processPendingEvents();
     return true;
 }
@@ -241,7 +259,7 @@ void X11Clipboard::noteOwnerChange(const XEvent& event) {
         --pendingOwnChanges_;
         return;
     }
-    ++changeCount_;
+    countChange(change.subtype == XFixesSetSelectionOwnerNotify ? change.owner : None);
 }
 
 void X11Clipboard::serve(const XSelectionRequestEvent& request) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,6 +61,10 @@ public:
 
     // Counts every change of the selection's owner, Mirvel's own included at once.
     long changeCount();
+    // The window that took the selection at each change after the count, oldest first: None
+    // where the owner's going left it without one, and for each change before the latest ones
+    // remembered.
+    std::vector<Window> ownersSince(long changeCount);
 
     // The owner's targets without the protocol's own (TARGETS, MULTIPLE, ...): none when the
     // selection has no owner, nothing when the owner does not answer by the deadline.
@@ -95,8 +100,6 @@ public:
         Window requestor = None;
     };
     const std::vector<Delivery>& deliveries() const { return deliveries_; }
-    // The window that owns the selection now, None when there is none.
-    Window owner() const;
     // Whether two windows were made by one client of the server, so belong to one program.
     bool sameClient(Window first, Window second) const;
 
@@ -114,6 +117,7 @@ private:
     std::optional<XEvent> awaitEvent(const std::function<bool(const XEvent&)>& matches, Clock::time_point deadline);
     void dispatch(const XEvent& event);
     void noteOwnerChange(const XEvent& event);
+    void countChange(Window owner);
     void serve(const XSelectionRequestEvent& request);
     void answer(const XSelectionRequestEvent& request, bool converted);
     void makeThenAnswer(const Target& target, const XSelectionRequestEvent& request);
@@ -144,6 +148,8 @@ private:
     int fixesEventBase_ = 0;
 
     long changeCount_ = 0;
+    // The owners of the latest changes, the last one's last.
+    std::deque<Window> recentOwners_;
     int pendingOwnChanges_ = 0;
     bool owned_ = false;
     Time ownedSince_ = CurrentTime;

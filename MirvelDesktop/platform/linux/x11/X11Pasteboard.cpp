@@ -208,9 +208,18 @@ bool X11Pasteboard::hasDelivered(std::string_view type, const RunningApplication
                        });
 }
 
-bool X11Pasteboard::isOwnedBy(const RunningApplication& application) const {
-    const auto owner = clipboard_->owner();
-    return owner != None && !clipboard_->ownsSelection() && belongsTo(owner, application);
+std::vector<PasteboardChangeOwner> X11Pasteboard::ownersSince(std::int64_t changeCount,
+                                                               const RunningApplication& application) const {
+    std::vector<PasteboardChangeOwner> owners;
+    for (const Window owner : clipboard_->ownersSince(static_cast<long>(changeCount))) {
+        if (owner == clipboard_->window()) {
+            owners.push_back(PasteboardChangeOwner::mirvel);
+        } else {
+            owners.push_back(owner != None && belongsTo(owner, application) ? PasteboardChangeOwner::application
+                                                                           : PasteboardChangeOwner::other);
+        }
+    }
+    return owners;
 }
 
 bool X11Pasteboard::belongsTo(unsigned long window, const RunningApplication& application) const {

@@ -40,7 +40,8 @@ public:
     // there.
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     bool hasDelivered(std::string_view type, const RunningApplication& application) const override;
-    bool isOwnedBy(const RunningApplication& application) const override;
+    std::vector<PasteboardChangeOwner> ownersSince(std::int64_t changeCount,
+                                                   const RunningApplication& application) const override;
     bool isPlainTextType(std::string_view type) const override;
 
 private:
