@@ -36,6 +36,26 @@ bool isAmong(const std::string& type, const std::array<std::string_view, N>& set
     return std::find(set.begin(), set.end(), type) != set.end();
 }
 
+// What the pasteboard holds after changes, for a watch that left it holding the user's contents.
+enum class WatchedContents : std::uint8_t { usersAsBefore, sourcesLateCopy, anotherProgramsCopy };
+
+WatchedContents contentsAfter(const std::vector<PasteboardChangeOwner>& owners) {
+    auto contents = WatchedContents::usersAsBefore;
+    for (const auto owner : owners) {
+        switch (owner) {
+        // A newer copy or paste leaves the user's contents when it is done.
+        case PasteboardChangeOwner::mirvel: contents = WatchedContents::usersAsBefore; break;
+        case PasteboardChangeOwner::application: contents = WatchedContents::sourcesLateCopy; break;
+        case PasteboardChangeOwner::other:
+            // A clipboard manager may take the source's copy over at once; any other program's
+            // copy is the user's own, and stays.
+            if (contents != WatchedContents::sourcesLateCopy) return WatchedContents::anotherProgramsCopy;
+            break;
+        }
+    }
+    return contents;
+}
+
 }  // namespace
 
 QCoro::Task<ClipboardSelectionCapture::CopyWait> ClipboardSelectionCapture::waitForCopy(
@@ -94,10 +114,8 @@ QCoro::Task<CopiedSelection> ClipboardSelectionCapture::capture(ClipboardSelecti
     }
 
     // From the moment the copy is asked for, a key or a click of the user's may make a copy of its own.
-    UserInputSignal userWentOn(platform.eventMonitors);
-    const auto copyKeys = commandShortcutKeys(virtual_key::c);
-    userWentOn.expectPosted(copyKeys);
-    if (!platform.keyboard.post(copyKeys)) {
+    UserInputSignal userWentOn(self.userInput_);
+    if (!self.userInput_->post(platform.keyboard, commandShortcutKeys(virtual_key::c))) {
         log.debug("Clipboard fallback could not synthesize the copy shortcut.");
         co_return CopiedSelection{};
     }
@@ -138,8 +156,7 @@ QCoro::Task<CopiedSelection> ClipboardSelectionCapture::capture(ClipboardSelecti
 }
 
 QCoro::Task<void> ClipboardSelectionCapture::undoLateCopy(ClipboardSelectionCapture self, PasteboardSnapshot snapshot,
-                                                          RunningApplication source,
-                                                          [[maybe_unused]] PasteboardTurnstile::Pass pass,
+                                                          RunningApplication source, PasteboardTurnstile::Pass pass,
                                                           UserInputSignal userWentOn) {
     const CapturePlatform& platform = self.platform_;
     Pasteboard& pasteboard = platform.pasteboard;
@@ -149,25 +166,37 @@ QCoro::Task<void> ClipboardSelectionCapture::undoLateCopy(ClipboardSelectionCapt
         return userWentOn.hasFired();
     };
     const ElapsedTime watching(platform.scheduler);
-    while (std::chrono::milliseconds(watching.milliseconds()) < lateCopyWatch) {
+    std::int64_t judgedChangeCount = snapshot.changeCount();
+    for (;;) {
         co_await platform.scheduler.sleep(lateCopyPollInterval);
         if (userWentOnLogged()) co_return;
-        if (self.turnstile_->isAwaited()) {
-            log.debug("Stopped watching for a late copy because a newer copy or paste is waiting.");
-            co_return;
+        // Read first: a change that comes meanwhile is judged again next time, never left out.
+        const std::int64_t changeCount = pasteboard.changeCount();
+        const auto contents = contentsAfter(pasteboard.ownersSince(judgedChangeCount, source));
+        judgedChangeCount = changeCount;
+        if (contents == WatchedContents::anotherProgramsCopy) co_return;
+        if (contents == WatchedContents::sourcesLateCopy) {
+            // The key that made a copy reaches the monitors apart from the copy itself: it is
+            // heard of once the events already on their way have been seen.
+            co_await platform.scheduler.sleep(settleAfterChange);
+            if (userWentOnLogged()) co_return;
+            snapshot.restore(pasteboard);
+            judgedChangeCount = pasteboard.changeCount();
+            log.debug("Put the user's pasteboard contents back after a late copy from the source app.");
         }
-        if (pasteboard.changeCount() == snapshot.changeCount()) continue;
-        // Another program's copy is the user's own, and stays; one a clipboard manager takes over
-        // from the source is the source's.
-        if (pasteboard.ownersSince(snapshot.changeCount(), source).front() != PasteboardChangeOwner::application)
-            co_return;
-        // The key that made a copy reaches the monitors apart from the copy itself: it is heard
-        // of once the events already on their way have been seen.
-        co_await platform.scheduler.sleep(settleAfterChange);
-        if (userWentOnLogged()) co_return;
-        snapshot.restore(pasteboard);
-        log.debug("Put the user's pasteboard contents back after a late copy from the source app.");
-        co_return;
+        if (std::chrono::milliseconds(watching.milliseconds()) >= lateCopyWatch) co_return;
+        if (self.turnstile_->isAwaited()) {
+            log.debug("Let a newer copy or paste go ahead of the watch for a late copy.");
+            pass = co_await self.turnstile_->letWaitingThrough(std::move(pass));
+            // What the newer ones put back last is the user's clipboard as they found it, another
+            // program's copy made meanwhile included; the source's later copies are undone to it.
+            const auto owners = pasteboard.ownersSince(judgedChangeCount, source);
+            if (!owners.empty() && owners.back() == PasteboardChangeOwner::mirvel) {
+                snapshot = PasteboardSnapshot::take(pasteboard);
+                if (!snapshot.isComplete()) co_return;
+                judgedChangeCount = snapshot.changeCount();
+            }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "capture/CopiedSelection.h"
 #include "capture/PasteboardSnapshot.h"
 #include "capture/PasteboardTurnstile.h"
+#include "capture/UserInputMonitor.h"
 #include "capture/UserInputSignal.h"
 #include "model/SelectionContext.h"
 #include "platform/AccessibilityReadTimeBudget.h"
@@ -23,11 +24,13 @@ namespace mirvel {
 // the selection on the user's behalf, reads the best text from the pasteboard and puts the
 // user's earlier contents back. A copy that comes too late, from a source that was busy, is
 // undone when it arrives within a few seconds and the user has not pressed a key or a button in
-// another application since the copy was asked for.
+// another application since the copy was asked for. The keys it posts go through the monitor
+// that every copy and paste shares, so that no watch takes them for the user's.
 class ClipboardSelectionCapture {
 public:
-    ClipboardSelectionCapture(CapturePlatform platform, std::shared_ptr<PasteboardTurnstile> turnstile)
-        : platform_(platform), turnstile_(std::move(turnstile)) {}
+    ClipboardSelectionCapture(CapturePlatform platform, std::shared_ptr<PasteboardTurnstile> turnstile,
+                              std::shared_ptr<UserInputMonitor> userInput)
+        : platform_(platform), turnstile_(std::move(turnstile)), userInput_(std::move(userInput)) {}
 
     // The coroutine holds its own copy of this capture, so it may outlive the object it was
     // started from.
@@ -63,18 +66,21 @@ private:
     // on: the snapshot is taken of it anew, for the restore after the copy (when that cannot be
     // done in full, the wait ends). Only one that the copy replaces before a read sees it is lost.
     QCoro::Task<CopyWait> waitForCopy(PasteboardSnapshot& snapshot, RunningApplication application) const;
-    // Watches the pasteboard for a while after a copy that did not come in time: when the
-    // source's copy lands after all, the snapshot goes back. The pass is held meanwhile, so
-    // no other copy or paste mistakes that copy for its own. The watch ends as soon as the
-    // signal, made when the copy was asked for, tells that the user went on in another
-    // application (what lands afterwards may be the user's own copy), or another copy or paste
-    // waits for the pass.
+    // Watches the pasteboard for a while after a copy that did not come in time: whenever the
+    // source's copy lands after all, the snapshot goes back. The pass is held meanwhile, so no
+    // other copy or paste mistakes that copy for its own or saves it as the user's. A newer copy
+    // or paste that waits goes first, once a copy landed by then is undone, and the watch goes on
+    // after it until its own time is up, with what the newer one put back as the user's clipboard:
+    // a copy the source made meanwhile, or makes afterwards, is undone. The watch ends as soon as
+    // the signal, made when the copy was asked for, tells that the user went on in another
+    // application (what lands afterwards may be the user's own copy), or another program copies.
     static QCoro::Task<void> undoLateCopy(ClipboardSelectionCapture self, PasteboardSnapshot snapshot,
                                           RunningApplication source, PasteboardTurnstile::Pass pass,
                                           UserInputSignal userWentOn);
 
     CapturePlatform platform_;
     std::shared_ptr<PasteboardTurnstile> turnstile_;
+    std::shared_ptr<UserInputMonitor> userInput_;
 };
 
 }  // namespace mirvel

@@ -11,8 +11,4 @@ std::vector<KeyEvent> commandShortcutKeys(std::uint16_t keyCode) {
     };
 }
 
-bool synthesizeCommandShortcut(KeyboardEvents& keyboard, std::uint16_t keyCode) {
-    return keyboard.post(commandShortcutKeys(keyCode));
-}
-
 }  // namespace mirvel

@@ -48,8 +48,9 @@ constexpr std::array<std::uint16_t, 8> modifierKeys{
 LiveContextCaptureBackend::LiveContextCaptureBackend(CapturePlatform platform)
     : platform_(platform),
       turnstile_(PasteboardTurnstile::make()),
-      clipboard_(platform, turnstile_),
-      replacement_(platform, turnstile_,
+      userInput_(std::make_shared<UserInputMonitor>(platform.eventMonitors)),
+      clipboard_(platform, turnstile_, userInput_),
+      replacement_(platform, turnstile_, userInput_,
                    [platform](const RunningApplication& application) { return currentSelectedText(platform, application); }) {}
 
 CaptureReadiness LiveContextCaptureBackend::captureReadiness() const {

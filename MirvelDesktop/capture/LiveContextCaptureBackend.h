@@ -9,7 +9,8 @@
 namespace mirvel {
 
 // The backend on the platform layer. Copies share one pasteboard turnstile, so overlapping
-// captures and replacements take their turns with the user's pasteboard. Its asynchronous
+// captures and replacements take their turns with the user's pasteboard, and one monitor of
+// the user's input, which knows the keys that each of them posts. Its asynchronous
 // operations need it owned by a shared pointer: each keeps the backend alive until it ends,
 // so the last service holding it may be released while a capture is suspended.
 class LiveContextCaptureBackend final : public ContextCaptureBackend,
@@ -62,6 +63,7 @@ private:
 
     CapturePlatform platform_;
     std::shared_ptr<PasteboardTurnstile> turnstile_;
+    std::shared_ptr<UserInputMonitor> userInput_;
     ClipboardSelectionCapture clipboard_;
     SelectionReplacement replacement_;
 };

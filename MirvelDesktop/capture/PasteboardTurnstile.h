@@ -30,17 +30,24 @@ public:
     static std::shared_ptr<PasteboardTurnstile> make() { return std::shared_ptr<PasteboardTurnstile>(new PasteboardTurnstile); }
 
     QCoro::Task<Pass> enter();
-    // Whether someone waits to go through: whoever holds a pass only to watch lets them go.
+    // Whether a copy or paste waits to go through: whoever holds a pass only to watch lets it go.
     bool isAwaited() const { return !waiting_.empty(); }
+    // For whoever holds a pass only to watch: lets every copy and paste waiting go through, and
+    // gives a pass back once none waits. Those standing aside like this come back in the order
+    // they stood aside, and none of them counts as awaiting the turnstile.
+    QCoro::Task<Pass> letWaitingThrough(Pass pass);
 
 private:
     struct Waiter;
 
     PasteboardTurnstile() = default;
+    // Goes through at once when nobody holds a pass, else waits in the line.
+    QCoro::Task<Pass> enterFrom(std::deque<std::coroutine_handle<>>& line);
     void leave();
 
     bool busy_ = false;
     std::deque<std::coroutine_handle<>> waiting_;
+    std::deque<std::coroutine_handle<>> standingAside_;
 };
 
 }  // namespace mirvel

@@ -137,7 +137,7 @@ QCoro::Task<std::optional<ContextCaptureError::Kind>> SelectionReplacement::repl
         log.debug("Skipping selection replacement because the selection changed since it was captured.");
         co_return Kind::selectionChanged;
     }
-    if (!synthesizeCommandShortcut(platform.keyboard, virtual_key::v)) {
+    if (!self.userInput_->post(platform.keyboard, commandShortcutKeys(virtual_key::v))) {
         restoreUnlessOverwritten();
         log.debug("Selection replacement could not synthesize the paste shortcut.");
         co_return Kind::replacementFailed;

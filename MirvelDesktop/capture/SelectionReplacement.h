@@ -3,6 +3,7 @@
 #include "capture/CapturePlatform.h"
 #include "capture/ContextCaptureError.h"
 #include "capture/PasteboardTurnstile.h"
+#include "capture/UserInputMonitor.h"
 
 #include <functional>
 #include <memory>
@@ -15,15 +16,19 @@ namespace mirvel {
 // the application's window comes to the front, Command+V is posted, and the user's own
 // pasteboard contents come back once the application has taken the text (or plainly never
 // will), unless someone else has written there meanwhile. Nothing is pasted where the
-// selection has visibly changed since it was captured.
+// selection has visibly changed since it was captured. The keys it posts go through the monitor
+// that every copy and paste shares, so that no watch takes them for the user's.
 class SelectionReplacement {
 public:
     // The application's selected text as its accessibility tree shows it now, when it shows one.
     using SelectionRead = std::function<std::optional<std::string>(const RunningApplication&)>;
 
     SelectionReplacement(CapturePlatform platform, std::shared_ptr<PasteboardTurnstile> turnstile,
-                         SelectionRead readSelection)
-        : platform_(platform), turnstile_(std::move(turnstile)), readSelection_(std::move(readSelection)) {}
+                         std::shared_ptr<UserInputMonitor> userInput, SelectionRead readSelection)
+        : platform_(platform),
+          turnstile_(std::move(turnstile)),
+          userInput_(std::move(userInput)),
+          readSelection_(std::move(readSelection)) {}
 
     // Nothing when the paste was made and the application fetched the text; otherwise why not.
     // The coroutine holds its own copy of this replacement, so it may outlive the object it was
@@ -53,6 +58,7 @@ private:
 
     CapturePlatform platform_;
     std::shared_ptr<PasteboardTurnstile> turnstile_;
+    std::shared_ptr<UserInputMonitor> userInput_;
     SelectionRead readSelection_;
 };
 

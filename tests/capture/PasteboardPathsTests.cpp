@@ -2,6 +2,7 @@
 
 #include "capture/CommandShortcut.h"
 #include "capture/LiveContextCaptureBackend.h"
+#include "capture/UserInputMonitor.h"
 #include "capture/UserInputSignal.h"
 #include "platform/linux/QtRichTextImporter.h"
 
@@ -32,6 +33,12 @@ QCoro::Task<std::optional<SelectionContext>> contextOf(QCoro::Task<CopiedSelecti
 std::optional<SelectionContext> captured(std::optional<std::string> text, bool unconfirmed = false) {
     if (!text) return std::nullopt;
     return SelectionContext{.selectedText = Text(std::move(*text)), .unconfirmed = unconfirmed};
+}
+
+// Whether a capture gave a selection.
+QCoro::Task<bool> producedSelection(QCoro::Task<CopiedSelection> capture) {
+    const auto copied = co_await std::move(capture);
+    co_return copied.context.has_value();
 }
 
 // Whether a replacement made its paste and saw it taken.
@@ -400,20 +407,66 @@ TEST(UserInputSignal, TakesMirvelsOwnKeyDownForNoneOfTheUsers) {
         {"Mirvel's key under no name, then the user's", {{unnamed, true}, {unnamed, true}}, true},
     };
     SimulatedEventMonitors monitors;
+    SimulatedKeyboard keyboard;
     for (const auto& testCase : cases) {
-        UserInputSignal signal(monitors);
-        signal.expectPosted(commandShortcutKeys(virtual_key::c));
+        const auto monitor = std::make_shared<UserInputMonitor>(monitors);
+        const UserInputSignal signal(monitor);
+        ASSERT_TRUE(monitor->post(keyboard, commandShortcutKeys(virtual_key::c)));
         for (const auto& [event, inAnotherApplication] : testCase.heard) {
             inAnotherApplication ? monitors.deliverGlobal(event) : monitors.deliverLocal(event);
         }
         EXPECT_EQ(signal.hasFired(), testCase.userWentOn) << testCase.name;
     }
     {
-        UserInputSignal first(monitors);
+        const auto monitor = std::make_shared<UserInputMonitor>(monitors);
+        UserInputSignal first(monitor);
         const UserInputSignal moved(std::move(first));
+        const UserInputSignal second(monitor);
         EXPECT_EQ(monitors.monitors().size(), 2u);
     }
     EXPECT_TRUE(monitors.monitors().empty()) << "a signal left its monitors behind";
+}
+
+// Every copy and paste posts its keys through one monitor, so a key-down Mirvel posted is the
+// user's for no signal: not for a watch made before it, nor for one made after it was posted
+// but before it was heard. Keys posted while no signal listens are not waited for.
+TEST(UserInputSignal, TakesTheKeysOfEveryCopyAndPasteForNoneOfTheUsers) {
+    const InputEvent keyV{.type = InputEventType::keyDown, .keyCode = virtual_key::v, .modifierFlags = modifierFlags::control};
+    SimulatedEventMonitors monitors;
+    SimulatedKeyboard keyboard;
+    const auto monitor = std::make_shared<UserInputMonitor>(monitors);
+    const UserInputSignal olderWatch(monitor);
+    ASSERT_TRUE(monitor->post(keyboard, commandShortcutKeys(virtual_key::c)));
+    const UserInputSignal newerCopy(monitor);
+    ASSERT_TRUE(monitor->post(keyboard, commandShortcutKeys(virtual_key::c)));
+    ASSERT_TRUE(monitor->post(keyboard, commandShortcutKeys(virtual_key::v)));
+    for (const auto& event : {keyC, keyC, keyV}) monitors.deliverGlobal(event);
+    EXPECT_FALSE(olderWatch.hasFired());
+    EXPECT_FALSE(newerCopy.hasFired());
+    monitors.deliverGlobal(keyV);
+    EXPECT_TRUE(olderWatch.hasFired());
+    EXPECT_TRUE(newerCopy.hasFired());
+
+    // Keys that could not be posted are not waited for either.
+    keyboard.refusesEvents = true;
+    const UserInputSignal afterRefusal(monitor);
+    EXPECT_FALSE(monitor->post(keyboard, commandShortcutKeys(virtual_key::c)));
+    monitors.deliverGlobal(keyC);
+    EXPECT_TRUE(afterRefusal.hasFired());
+}
+
+TEST(UserInputSignal, ForgetsTheKeysPostedWhileNoSignalListens) {
+    SimulatedEventMonitors monitors;
+    SimulatedKeyboard keyboard;
+    const auto monitor = std::make_shared<UserInputMonitor>(monitors);
+    ASSERT_TRUE(monitor->post(keyboard, commandShortcutKeys(virtual_key::c)));
+    {
+        const UserInputSignal earlier(monitor);
+        ASSERT_TRUE(monitor->post(keyboard, commandShortcutKeys(virtual_key::c)));
+    }
+    const UserInputSignal signal(monitor);
+    monitors.deliverGlobal(keyC);
+    EXPECT_TRUE(signal.hasFired()) << "a key Mirvel posted while no signal listened is taken for one heard later";
 }
 
 TEST_F(PasteboardPaths, CopyWithoutTextRestoresAndReportsNothing) {
@@ -852,7 +905,7 @@ TEST_F(PasteboardPaths, OverlappingCopiesTakeTurnsAndGiveBackTheUserClipboard) {
 
 // A newer press is not held up by the watch for a late copy of an earlier one, and its restore
 // puts the user's clipboard back.
-TEST_F(PasteboardPaths, ANewerCopyEndsTheWatchForALateCopyAtOnce) {
+TEST_F(PasteboardPaths, ANewerCopyGoesAheadOfTheWatchForALateCopyAtOnce) {
     const auto first = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
     fixture.desktop.scheduler.advance(1000ms);
     ASSERT_TRUE(first->finished);
@@ -864,6 +917,97 @@ TEST_F(PasteboardPaths, ANewerCopyEndsTheWatchForALateCopyAtOnce) {
 
     ASSERT_TRUE(*second->value);
     EXPECT_EQ((*second->value)->selectedText.str(), "selection");
+    EXPECT_EQ(pasteboard().contents(), userClipboard);
+}
+
+// A second press, or a paste, while the watch for the first press's late copy is on goes first,
+// and the watch goes on after it: the late copy never stays as the user's clipboard, wherever it
+// lands, and the keys that Mirvel posts for the newer operation are none of the user's. The first
+// press's copy is asked for at 0 ms and given up at 600 ms; its watch lasts until 3600 ms.
+struct SecondPressCase {
+    std::string name;
+    std::chrono::milliseconds lateCopyAt;
+    std::chrono::milliseconds secondPressAt;
+    bool secondPastes;
+    // How long the source takes to copy for the second press.
+    std::chrono::milliseconds secondCopyDelay = 50ms;
+    std::function<void(PasteboardPaths&)> meanwhile = [](PasteboardPaths&) {};
+    std::vector<PasteboardItem> clipboardAfter = userClipboard;
+
+    friend void PrintTo(const SecondPressCase& testCase, std::ostream* out) { *out << testCase.name; }
+};
+
+class SecondPress : public PasteboardPaths, public ::testing::WithParamInterface<SecondPressCase> {};
+
+TEST_P(SecondPress, LeavesTheUsersClipboardWhereverTheFirstPresssLateCopyLands) {
+    const auto& testCase = GetParam();
+    fixture.copiesText("selection", testCase.lateCopyAt);
+    testCase.meanwhile(*this);
+    const auto first = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
+    fixture.desktop.scheduler.advance(testCase.secondPressAt);
+    ASSERT_TRUE(first->finished);
+    ASSERT_EQ(*first->value, std::nullopt);
+
+    fixture.source.copyDelay = testCase.secondCopyDelay;
+    const auto second = testCase.secondPastes
+                            ? start(pasted(backend->replaceSelection("rewrite", fixture.sourceInfo())))
+                            : start(producedSelection(backend->captureClipboardSelection(fixture.sourceInfo())));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    EXPECT_EQ(second->value, true);
+    EXPECT_EQ(pasteboard().contents(), testCase.clipboardAfter);
+    if (testCase.secondPastes) {
+        EXPECT_EQ(fixture.source.pastedTexts, (std::vector<std::optional<std::string>>{"rewrite"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, SecondPress,
+    ::testing::Values(
+        SecondPressCase{"the late copy landing as the second press waits for its snapshot", 1010ms, 1020ms, false},
+        SecondPressCase{"the late copy landing as the second press waits for its copy", 1500ms, 1400ms, false, 200ms},
+        SecondPressCase{"the late copy landing after the second press's restore", 1500ms, 1000ms, false},
+        SecondPressCase{"the late copy landing before a paste is taken", 1500ms, 1000ms, true},
+        SecondPressCase{"the late copy landing after a paste's restore", 2500ms, 700ms, true},
+        // Another program's copy while the second press waits for its copy is the user's
+        // clipboard from then on.
+        SecondPressCase{"another program's copy during the second press, then the late copy", 2000ms, 1000ms, false,
+                        200ms,
+                        [](PasteboardPaths& t) {
+                            t.fixture.desktop.after(1100ms, [&t] { t.pasteboard().replaceContents({textItem("mine")}, 200); });
+                        },
+                        {textItem("mine")}},
+        // The user went on in another application: what the clipboard holds then is the user's.
+        SecondPressCase{"the user's copy between the presses", 700ms, 1000ms, false, 50ms,
+                        [](PasteboardPaths& t) {
+                            t.userPresses(800ms, keyC, true);
+                            t.fixture.desktop.after(810ms, [&t] { t.pasteboard().replaceContents({textItem("mine")}, 200); });
+                        },
+                        {textItem("mine")}}),
+    [](const ::testing::TestParamInfo<SecondPressCase>& info) {
+        std::string name = info.param.name;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+// A second press in another application, which copies at once, while the first press's source
+// is still busy: the newer copy is Mirvel's and leaves the user's clipboard as it was, and the
+// busy source's late copy after it is undone.
+TEST_F(PasteboardPaths, ALateCopyAfterASecondPressInAnotherApplicationIsUndone) {
+    fixture.copiesText("late", 1500ms);
+    const auto first = start(contextOf(backend->captureClipboardSelection(fixture.sourceInfo())));
+    fixture.desktop.scheduler.advance(1000ms);
+    ASSERT_TRUE(first->finished);
+
+    auto& other = fixture.desktop.addApplication(101, "Other");
+    other.copyDelay = 50ms;
+    other.copiedItems = {textItem("other words")};
+    fixture.desktop.workspace.frontmost = 101;
+    const auto second = start(contextOf(backend->captureClipboardSelection(other.info)));
+    fixture.desktop.scheduler.runUntilIdle();
+
+    ASSERT_TRUE(*second->value);
+    EXPECT_EQ((*second->value)->selectedText.str(), "other words");
     EXPECT_EQ(pasteboard().contents(), userClipboard);
 }
 
@@ -979,11 +1123,6 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
-
-QCoro::Task<bool> producedSelection(QCoro::Task<CopiedSelection> capture) {
-    const auto copied = co_await std::move(capture);
-    co_return copied.context.has_value();
-}
 
 // A copy of the service, or the backend itself, may be released while one of its operations
 // is suspended: the operation keeps what it uses alive until it ends.
