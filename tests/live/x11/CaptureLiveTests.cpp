@@ -165,6 +165,35 @@ TEST_F(CaptureLive, ALateCopyFromASourceThatWasBusyIsUndone) {
               std::vector<std::string>{});
 }
 
+// A second press copies from another editor while the watch for the first editor's late copy
+// is on: it goes first, the keys it posts are none of the user's, and the first editor's copy,
+// made once it is no longer busy, is undone: the user's clipboard is back, picture and all.
+TEST_F(CaptureLive, ALateCopyAfterASecondPressInAnotherEditorIsUndone) {
+    HelperProcess busyEditor(editorWindow, {"--text", "a phrase copied late"});
+    ASSERT_TRUE(busyEditor.waitForLine("ready"));
+    const auto busyApplication = frontmostEditor(busyEditor);
+    const auto pid = static_cast<pid_t>(busyEditor.processId());
+    ::kill(pid, SIGSTOP);
+    auto first = backend_->captureClipboardSelection(busyApplication);
+    EXPECT_EQ(QCoro::waitFor(first), CopiedSelection{});
+
+    HelperProcess editor(editorWindow, {"--text", "the second press's words"});
+    ASSERT_TRUE(editor.waitForLine("ready"));
+    auto second = backend_->captureClipboardSelection(frontmostEditor(editor));
+    const auto selection = QCoro::waitFor(second).context;
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->selectedText, Text("the second press's words"));
+    ::kill(pid, SIGCONT);
+
+    const std::string undone = "Put the user's pasteboard contents back after a late copy from the source app.";
+    ASSERT_TRUE(testing::runEventsUntil([&] {
+        const auto messages = log_.messages();
+        return std::find(messages.begin(), messages.end(), undone) != messages.end();
+    })) << "the late copy was not undone";
+    EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
+              std::vector<std::string>{});
+}
+
 // Another program copies while the capture waits for the busy editor's copy: that copy is the
 // user's clipboard from then on, never the selection, and it is what the capture puts back.
 TEST_F(CaptureLive, AnotherProgramsCopyWhileTheEditorIsBusyIsWhatComesBack) {
