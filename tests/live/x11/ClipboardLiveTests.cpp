@@ -675,6 +675,32 @@ TEST_F(ClipboardLive, ARestoreOffersExactlyTheTargetsOfTheOwner) {
     }
 }
 
+// Who took the clipboard at each change: Mirvel, the application (any program but Mirvel where
+// its window is not known), or nobody once its owner went; a change older than those remembered
+// is told as another's.
+TEST_F(ClipboardLive, TheOwnerOfEachChangeIsToldAndOnlyTheLatestAreRemembered) {
+    using Owner = PasteboardChangeOwner;
+    X11Pasteboard pasteboard;
+    const auto before = pasteboard.changeCount();
+    pasteboard.clearContents();
+    {
+        HelperProcess owner(clipboardTool, {"own", "UTF8_STRING=" + scratch_.write("text", "words")});
+        ASSERT_TRUE(owner.waitForLine("owned"));
+    }
+    ASSERT_TRUE(testing::runEventsUntil([&] { return pasteboard.changeCount() == before + 3; }));
+    EXPECT_EQ(pasteboard.ownersSince(before, RunningApplication{}),
+              (std::vector<Owner>{Owner::mirvel, Owner::application, Owner::other}));
+    EXPECT_EQ(pasteboard.ownersSince(before + 1, RunningApplication{}),
+              (std::vector<Owner>{Owner::application, Owner::other}));
+    EXPECT_EQ(pasteboard.ownersSince(before + 3, RunningApplication{}), std::vector<Owner>{});
+
+    for (int write = 0; write < 300; ++write) pasteboard.clearContents();
+    const auto owners = pasteboard.ownersSince(before, RunningApplication{});
+    ASSERT_EQ(owners.size(), 303u);
+    EXPECT_EQ(std::count(owners.begin(), owners.end(), Owner::mirvel), 256);
+    EXPECT_TRUE(std::all_of(owners.end() - 256, owners.end(), [](Owner owner) { return owner == Owner::mirvel; }));
+}
+
 // Programs from before UTF-8 ask for plain text as STRING, TEXT or COMPOUND_TEXT: each gets what
 // Mirvel writes in its own encoding, and its fetch counts as the paste having taken the text.
 TEST_F(ClipboardLive, PlainTextIsServedInTheOlderEncodingsAndTheirFetchesCount) {
