@@ -54,6 +54,8 @@ struct PasteboardItem {
 struct PasteboardContents {
     std::vector<PasteboardItem> items;
     bool complete = true;
+    // Of an incomplete copy: what it lacks was more than a copy may hold, rather than unreadable.
+    bool tooLarge = false;
     bool operator==(const PasteboardContents&) const = default;
 };
 
@@ -83,8 +85,8 @@ public:
     virtual std::int64_t changeCount() const = 0;
 
     // Copies of every item with all their representations. Incomplete as soon as one of them
-    // cannot be read (refused, too slow, past the live form's time or byte budget) or the item
-    // list itself cannot be read; what was read by then is kept. An empty pasteboard gives a
+    // cannot be read (refused, too slow, past the live form's time or byte budget; too large
+    // when past the bytes) or the item list itself cannot be read; what was read by then is kept. An empty pasteboard gives a
     // complete, empty copy. Image types that are conversions of one picture are kept as such,
     // without reading them. A live form may keep its own names for the types, so that writing
     // the copy back offers exactly what was there and nothing made from it.

@@ -1,4 +1,5 @@
 #include "LiveDesktop.h"
+#include "MainThreadHeartbeat.h"
 
 #include "capture/ClipboardSelectionTextReader.h"
 #include "capture/LiveContextCaptureBackend.h"
@@ -14,7 +15,6 @@
 
 #include <QBuffer>
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -27,28 +27,10 @@ namespace mirvel {
 namespace {
 
 using testing::HelperProcess;
+using testing::MainThreadHeartbeat;
 
 const QString clipboardTool = QStringLiteral(MIRVEL_CLIPBOARD_TOOL);
 const QString editorWindow = QStringLiteral(MIRVEL_EDITOR_WINDOW);
-
-// Beats on the main thread while it lives: the longest time between two beats is the longest
-// the main thread was kept from its loop.
-class MainThreadHeartbeat {
-public:
-    MainThreadHeartbeat() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { longest_ = std::max(longest_, sinceLast_.restart()); });
-        sinceLast_.start();
-        timer_.start(5);
-    }
-    std::chrono::milliseconds longestGap() const {
-        return std::chrono::milliseconds(std::max(longest_, sinceLast_.elapsed()));
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer sinceLast_;
-    qint64 longest_ = 0;
-};
 
 // The capture on the live clipboard, keys and workspace. The accessibility tree is a scripted
 // one without elements, so every selection comes through the pasteboard copy.

@@ -1,4 +1,5 @@
 #include "LiveDesktop.h"
+#include "MainThreadHeartbeat.h"
 
 #include "platform/linux/x11/X11Pasteboard.h"
 
@@ -20,6 +21,13 @@ const QString pictureOwner = QStringLiteral(MIRVEL_PICTURE_OWNER);
 const std::string text = "Gr\xc3\xbc\xc3\x9f" "e \xe4\xb8\xad\r\nsecond line";
 const std::string html = "<meta charset=\"utf-8\"><b>bold</b> text";
 
+// The zero bytes catch any reading that stops at a terminator.
+std::string noisyBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t index = 0; index < bytes.size(); ++index)
+        bytes[index] = static_cast<char>(index % 7 == 0 ? 0 : (index * 31) % 251);
+    return bytes;
+}
 
 std::map<std::string, std::string> dumpClipboardFromOutside() {
     return testing::clipboardTargets(clipboardTool);
@@ -182,6 +190,7 @@ TEST_F(ClipboardLive, TargetAboveTheSizeCapIsUnreadableAndTheCopyIncomplete) {
 
     const auto contents = pasteboard.copyContents();
     EXPECT_FALSE(contents.complete);
+    EXPECT_TRUE(contents.tooLarge);
     ASSERT_EQ(contents.items.size(), 1u);
     EXPECT_EQ(contents.items.front().entries.size(), 2u);
     EXPECT_EQ(pasteboard.data("image/png"), std::nullopt);
@@ -225,6 +234,122 @@ TEST_F(ClipboardLive, ALateAnswerNeverLandsInALaterRead) {
     EXPECT_TRUE(pasteboard.data(pasteboard_type::plainText) == laterText);
 }
 
+// An owner too slow for a read answers it whenever it gets to it, here with a transfer in pieces,
+// announcing its size or not, from an owner that ignores every request while a transfer is
+// unfinished: the transfer is taken to its end, so the owner goes on serving, and no piece of it
+// lands in a later read, here one from the next owner that is still coming in pieces, once the
+// property of the read given up on may be used again.
+TEST_F(ClipboardLive, ALateAnswerInPiecesNeverLeavesItsOwnerWaitingNorLandsInALaterRead) {
+    using std::chrono::milliseconds;
+    const std::string lateText(300 * 1024, 'l');
+    const std::string laterText(300 * 1024, 'w');
+    const QString lateFile = scratch_.write("late", QByteArray::fromStdString(lateText));
+    const QString laterFile = scratch_.write("later", QByteArray::fromStdString(laterText));
+    const ClipboardLimits limits{.timeout = milliseconds(500), .abandonedReadRest = milliseconds(1500)};
+    for (const bool announcesSize : {false, true}) {
+        SCOPED_TRACE(announcesSize ? "announcing its size" : "announcing no size");
+        QStringList arguments{"own", "--serial", "--report", "--delay", "UTF8_STRING", "1000", "UTF8_STRING=" + lateFile};
+        if (!announcesSize) arguments << "--unsized";
+        HelperProcess slowOwner(clipboardTool, arguments);
+        ASSERT_TRUE(slowOwner.waitForLine("owned"));
+        X11Pasteboard pasteboard(limits);
+        EXPECT_EQ(pasteboard.data(pasteboard_type::plainText), std::nullopt);
+
+        EXPECT_TRUE(slowOwner.waitForLine("sent UTF8_STRING"));
+        EXPECT_TRUE(dumpClipboardFromOutside() == (std::map<std::string, std::string>{{"UTF8_STRING", lateText}}));
+        testing::runEventsFor(limits.abandonedReadRest);
+        HelperProcess nextOwner(clipboardTool, {"own", "--piece-delay", "100", "UTF8_STRING=" + laterFile});
+        ASSERT_TRUE(nextOwner.waitForLine("owned"));
+        EXPECT_TRUE(pasteboard.data(pasteboard_type::plainText) == laterText);
+    }
+}
+
+// A copy may hold a mebibyte here; each large target is three.
+constexpr std::size_t copyBytes = 1024 * 1024;
+const ClipboardLimits limitsOfSmallCopies{.maximumBytes = copyBytes,
+                                          .snapshotMaximumBytes = copyBytes,
+                                          .abandonedReadRest = std::chrono::milliseconds(1000)};
+
+// A clipboard larger than a copy may hold is left with its owner and the copy says it is too
+// large. The owner, even one that ignores every request while a transfer is unfinished, however
+// long, ends the transfer and goes on serving the next program that pastes, byte for byte; the
+// main thread is held up no longer than the copy may take.
+TEST_F(ClipboardLive, AClipboardTooLargeToKeepStaysWithItsOwnerWhoGoesOnServing) {
+    const std::string large = noisyBytes(3 * copyBytes);
+    const QString largeFile = scratch_.write("large", QByteArray::fromStdString(large));
+    const QString textFile = scratch_.write("text", QByteArray::fromStdString(text));
+    struct Case {
+        const char* name;
+        QStringList owner;
+        std::map<std::string, std::string> clipboard;
+        QByteArray transferEnded;
+    };
+    const std::vector<Case> cases{
+        // As xclip does: read as far as the copy's bytes go, the rest taken off unread.
+        {"text from an owner that announces no size", {"--unsized", "UTF8_STRING=" + largeFile},
+         {{"UTF8_STRING", large}}, "sent UTF8_STRING"},
+        {"a picture from such an owner", {"--unsized", "UTF8_STRING=" + textFile, "image/png=" + largeFile},
+         {{"UTF8_STRING", text}, {"image/png", large}}, "sent image/png"},
+        // Refused unstarted, then ended once the rest is over, as this owner never drops it itself.
+        {"text from an owner that announces its size", {"UTF8_STRING=" + largeFile}, {{"UTF8_STRING", large}},
+         "sent UTF8_STRING"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        HelperProcess owner(clipboardTool, QStringList{"own", "--serial", "--report"} + testCase.owner);
+        ASSERT_TRUE(owner.waitForLine("owned"));
+        X11Pasteboard pasteboard(limitsOfSmallCopies);
+        const testing::MainThreadHeartbeat heartbeat;
+
+        const auto contents = pasteboard.copyContents();
+        EXPECT_FALSE(contents.complete);
+        EXPECT_TRUE(contents.tooLarge);
+        EXPECT_TRUE(owner.waitForLine(testCase.transferEnded));
+        EXPECT_TRUE(dumpClipboardFromOutside() == testCase.clipboard);
+        EXPECT_LT(heartbeat.longestGap(), limitsOfSmallCopies.snapshotTimeout);
+    }
+}
+
+// Transfers given up on for their size are taken to their end from the event loop while later
+// reads go on. A later read of the same owner waits for that, since the owner may ignore a request
+// that comes meanwhile; a read of the next owner waits for nothing of the one before, whose
+// transfer, given up on as well, goes on at the same time to its end or until that owner exits in
+// the middle of it. The next owner goes on serving.
+TEST_F(ClipboardLive, TransfersGivenUpOnForTheirSizeEndWhileLaterReadsGoOn) {
+    using std::chrono::milliseconds;
+    const std::string large = noisyBytes(3 * copyBytes);
+    const QString largeFile = scratch_.write("large", QByteArray::fromStdString(large));
+    const std::string rtf = "{\\rtf1 small}";
+    for (const bool firstOwnerExits : {false, true}) {
+        SCOPED_TRACE(firstOwnerExits ? "the first owner exits mid-transfer" : "both transfers end");
+        // Slow pieces, so that its transfer is still going on when the next owner's is given up on;
+        // past the copy's bytes after 17 pieces.
+        QStringList firstArguments{"own", "--unsized", "--report", "--piece-delay", "20", "text/html=" + largeFile};
+        if (firstOwnerExits) firstArguments << "--exit-after-pieces" << "24";
+        HelperProcess firstOwner(clipboardTool, firstArguments);
+        ASSERT_TRUE(firstOwner.waitForLine("owned"));
+        X11Pasteboard pasteboard(limitsOfSmallCopies);
+        EXPECT_EQ(pasteboard.data(pasteboard_type::html), std::nullopt);
+
+        HelperProcess nextOwner(clipboardTool, {"own", "--unsized", "--serial", "--report", "text/html=" + largeFile,
+                                                "text/rtf=" + scratch_.write("rtf", QByteArray::fromStdString(rtf)),
+                                                "UTF8_STRING=" + scratch_.write("text", QByteArray::fromStdString(text))});
+        ASSERT_TRUE(nextOwner.waitForLine("owned"));
+        const auto read = pasteboard.readData({{pasteboard_type::html, copyBytes},
+                                               {pasteboard_type::rtf, copyBytes},
+                                               {pasteboard_type::plainText, copyBytes}},
+                                              milliseconds(3000));
+        EXPECT_EQ(read, (std::vector<std::optional<std::string>>{std::nullopt, rtf, text}));
+
+        EXPECT_TRUE(nextOwner.waitForLine("sent text/html"));
+        EXPECT_TRUE(dumpClipboardFromOutside()
+                    == (std::map<std::string, std::string>{{"text/html", large}, {"text/rtf", rtf}, {"UTF8_STRING", text}}));
+        if (!firstOwnerExits) {
+            EXPECT_TRUE(firstOwner.waitForLine("sent text/html"));
+        }
+    }
+}
+
 TEST_F(ClipboardLive, OwnerThatNeverAnswersGivesAnIncompleteCopyAfterTheTimeOut) {
     auto arguments = ownArguments(false);
     arguments.insert(1, "--silent");
@@ -253,21 +378,27 @@ TEST_F(ClipboardLive, CopyOfAMisbehavingOwnerIsIncompleteAndReadsTheTextFirst) {
         QStringList owner;
         ClipboardLimits limits;
         bool complete;
+        bool tooLarge;
         std::vector<std::string> typesRead;
     };
     const std::vector<Case> cases{
-        {"an owner that answers everything", {textTarget, htmlTarget, image("image/png", 300 * 1024)}, {}, true, allTypes},
-        {"a refused target", {"--refuse", "image/png", textTarget, htmlTarget, image("image/png", 300 * 1024)}, {}, false, textTypes},
-        {"no list of targets", {"--no-targets", textTarget, htmlTarget}, {}, false, {}},
+        {"an owner that answers everything", {textTarget, htmlTarget, image("image/png", 300 * 1024)}, {}, true, false,
+         allTypes},
+        {"a refused target", {"--refuse", "image/png", textTarget, htmlTarget, image("image/png", 300 * 1024)}, {},
+         false, false, textTypes},
+        {"no list of targets", {"--no-targets", textTarget, htmlTarget}, {}, false, false, {}},
         // Each piece is in time and the image well inside its own transfer time, but not
         // inside the copy's.
         {"a slow image offered before the text",
          {"--piece-delay", "100", image("image/png", 300 * 1024), textTarget, htmlTarget},
-         {.snapshotTimeout = milliseconds(300)}, false, textTypes},
+         {.snapshotTimeout = milliseconds(300)}, false, false, textTypes},
         // The picture comes last, as it may take all the time left.
         {"targets within the size cap that the copy cannot hold together",
          {textTarget, image("image/png", 150 * 1024), image("application/pdf", 150 * 1024)},
-         {.snapshotMaximumBytes = 200 * 1024}, false, {"UTF8_STRING", "application/pdf"}},
+         {.snapshotMaximumBytes = 200 * 1024}, false, true, {"UTF8_STRING", "application/pdf"}},
+        {"the same from an owner that announces no size",
+         {"--unsized", textTarget, image("image/png", 150 * 1024), image("application/pdf", 150 * 1024)},
+         {.snapshotMaximumBytes = 200 * 1024}, false, true, {"UTF8_STRING", "application/pdf"}},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -277,6 +408,7 @@ TEST_F(ClipboardLive, CopyOfAMisbehavingOwnerIsIncompleteAndReadsTheTextFirst) {
 
         const auto contents = pasteboard.copyContents();
         EXPECT_EQ(contents.complete, testCase.complete);
+        EXPECT_EQ(contents.tooLarge, testCase.tooLarge);
         std::vector<std::string> typesRead;
         for (const auto& item : contents.items) {
             for (const auto& entry : item.entries) typesRead.push_back(entry.type);

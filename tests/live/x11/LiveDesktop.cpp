@@ -64,10 +64,10 @@ HelperProcess::HelperProcess(const QString& program, const QStringList& argument
 
 HelperProcess::~HelperProcess() { stop(); }
 
-bool HelperProcess::waitForLine(const QByteArray& line) {
+bool HelperProcess::waitForLine(const QByteArray& line, qsizetype times) {
     return runEventsUntil([&] {
         output_ += process_->readAllStandardOutput();
-        return output_.split('\n').contains(line);
+        return output_.split('\n').count(line) >= times;
     }, std::chrono::seconds(10));
 }
 

@@ -43,8 +43,8 @@ public:
     HelperProcess(const HelperProcess&) = delete;
     HelperProcess& operator=(const HelperProcess&) = delete;
 
-    // Waits, with the event loop running, for the helper to print the line.
-    bool waitForLine(const QByteArray& line);
+    // Waits, with the event loop running, for the helper to have printed the line so many times.
+    bool waitForLine(const QByteArray& line, qsizetype times = 1);
     // Waits for the helper to end by itself; its standard output.
     QByteArray waitForOutput();
     // Writes the line, with its end, to the helper's standard input.

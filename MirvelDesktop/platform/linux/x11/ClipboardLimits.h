@@ -19,6 +19,10 @@ struct ClipboardLimits {
     // thread: past this time or this many bytes it stops and counts as incomplete.
     std::chrono::milliseconds snapshotTimeout{2000};
     std::size_t snapshotMaximumBytes = 64 * 1024 * 1024;
+    // How long an owner may go on with a read that Mirvel gave up on (answer it late, or wait
+    // for the next piece of a transfer to be taken) without Mirvel hearing from it, before the
+    // window property the read went to is used again.
+    std::chrono::milliseconds abandonedReadRest{30000};
     // How long a requestor may leave a piece of an INCR transfer that Mirvel serves unread
     // before the transfer is dropped with its bytes.
     std::chrono::milliseconds outgoingTransferTimeout{5000};

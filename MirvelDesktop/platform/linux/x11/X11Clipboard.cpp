@@ -32,28 +32,31 @@ bool isProtocolTarget(const std::string& name) {
 // Far more changes than come while Mirvel waits on one copy or paste, or watches after one.
 constexpr std::size_t rememberedOwners = 256;
 
-constexpr const char* transferProperty = "MIRVEL_SELECTION";
-// An owner busy encoding a large picture may answer a read long after it was given up on.
-constexpr auto lateAnswerRest = std::chrono::seconds(30);
-
 // Requestors from before ICCCM name no property and expect the target's name to be used.
 Atom replyProperty(const XSelectionRequestEvent& request) {
     return request.property == None ? request.target : request.property;
 }
 
+// Never mapped: it owns the selection and receives the answers and pieces of transfers.
+Window makeSelectionWindow(const X11Connection& connection) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    return XCreateWindow(connection.display(), connection.root(), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                         CopyFromParent, CWEventMask, &attributes);
+}
+
 }  // namespace
 
-X11Clipboard::X11Clipboard(ClipboardLimits limits, QObject* parent) : QObject(parent), limits_(limits) {
+X11Clipboard::X11Clipboard(ClipboardLimits limits, QObject* parent)
+    : QObject(parent),
+      limits_(limits),
+      window_(makeSelectionWindow(connection_)),
+      transferProperties_(connection_, window_, limits_.abandonedReadRest) {
     Display* display = connection_.display();
     int errorBase = 0;
     if (!XFixesQueryExtension(display, &fixesEventBase_, &errorBase))
         throw PlatformError("The X server does not offer the XFixes extension.");
     clipboard_ = connection_.atom("CLIPBOARD");
-
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = PropertyChangeMask;
-    window_ = XCreateWindow(display, connection_.root(), -10, -10, 1, 1, 0, CopyFromParent,
-                            InputOnly, CopyFromParent, CWEventMask, &attributes);
     XFixesSelectSelectionInput(display, window_, clipboard_,
                                XFixesSetSelectionOwnerNotifyMask
                                    | XFixesSelectionWindowDestroyNotifyMask
@@ -114,8 +117,9 @@ std::optional<std::vector<std::string>> X11Clipboard::targetNames(Clock::time_po
         for (const auto& target : content_) names.push_back(target.name);
         return names;
     }
-    if (XGetSelectionOwner(connection_.display(), clipboard_) == None) return names;
-    const auto list = convertFromOwner(connection_.atom("TARGETS"), {deadline, limits_.maximumBytes});
+    const Window owner = XGetSelectionOwner(connection_.display(), clipboard_);
+    if (owner == None) return names;
+    const auto list = convertFromOwner(connection_.atom("TARGETS"), owner, {deadline, limits_.maximumBytes}).value;
     if (!list) return std::nullopt;
     for (const unsigned long atom : list->items32()) {
         std::string name = connection_.atomName(atom);
@@ -125,15 +129,17 @@ std::optional<std::vector<std::string>> X11Clipboard::targetNames(Clock::time_po
     return names;
 }
 
-std::optional<X11Property> X11Clipboard::read(const std::string& targetName, ReadBounds bounds) {
+X11Clipboard::ReadResult X11Clipboard::read(const std::string& targetName, ReadBounds bounds) {
     if (ownsSelection()) {
         Target* target = ownedTarget(targetName);
         const auto value = target ? valueOf(*target) : nullptr;
-        if (!value || value->bytes.size() > bounds.maximumBytes) return std::nullopt;
-        return *value;
+        if (!value) return {};
+        if (value->bytes.size() > bounds.maximumBytes) return {.tooLarge = true};
+        return {*value};
     }
-    if (XGetSelectionOwner(connection_.display(), clipboard_) == None) return std::nullopt;
-    return convertFromOwner(connection_.atom(targetName.c_str()), bounds);
+    const Window owner = XGetSelectionOwner(connection_.display(), clipboard_);
+    if (owner == None) return {};
+    return convertFromOwner(connection_.atom(targetName.c_str()), owner, bounds);
 }
 
 bool X11Clipboard::awaitsMaking(const std::string& targetName) const {
@@ -221,9 +227,7 @@ void X11Clipboard::dispatch(const XEvent& event) {
     }
     switch (event.type) {
     case SelectionNotify:
-        // The late answer to a read given up on: nobody will read it.
-        if (event.xselection.requestor == window_ && isSetAside(event.xselection.property))
-            XDeleteProperty(connection_.display(), window_, event.xselection.property);
+        transferProperties_.handle(event);
         break;
     case SelectionRequest:
         serve(event.xselectionrequest);
@@ -235,7 +239,11 @@ void X11Clipboard::dispatch(const XEvent& event) {
         }
         break;
     case PropertyNotify:
-        if (event.xproperty.state == PropertyDelete) continueTransfer(event.xproperty);
+        if (event.xproperty.state == PropertyDelete) {
+            continueTransfer(event.xproperty);
+        } else {
+            transferProperties_.handle(event);
+        }
         break;
     case DestroyNotify:
         // A requestor that went away mid-transfer will never ask for the rest.
@@ -404,10 +412,31 @@ void X11Clipboard::dropStalledTransfers() {
     }
 }
 
-std::optional<X11Property> X11Clipboard::convertFromOwner(Atom target, ReadBounds bounds) {
+bool X11Clipboard::awaitCondition(const std::function<bool()>& holds, Clock::time_point deadline) {
+    while (!holds()) {
+        // Every event is served as it comes, so that the condition is looked at after each.
+        const auto event = awaitEvent([](const XEvent&) { return true; }, deadline);
+        if (!event) return false;
+        dispatch(*event);
+    }
+    return true;
+}
+
+X11Clipboard::ReadResult X11Clipboard::convertFromOwner(Atom target, Window owner, ReadBounds bounds) {
+    auto result = awaitConversion(target, owner, bounds);
+    // What a read given up on leaves to do goes out now, not with whatever request comes next;
+    // and the round trips may have queued events that the socket will not announce again.
+    processPendingEvents();
+    return result;
+}
+
+X11Clipboard::ReadResult X11Clipboard::awaitConversion(Atom target, Window owner, ReadBounds bounds) {
     Display* display = connection_.display();
-    const Atom property = freeTransferProperty();
-    XDeleteProperty(display, window_, property);
+    const auto answerDeadline = std::min(Clock::now() + bounds.stepTimeout.value_or(limits_.timeout), bounds.deadline);
+    // An owner may ignore a request that comes while one of its transfers is unfinished, as
+    // xclip does: what is left of one given up on is taken off first, within the time to answer.
+    if (!awaitCondition([&] { return !transferProperties_.isDiscardingFrom(owner); }, answerDeadline)) return {};
+    const Atom property = transferProperties_.take();
     XConvertSelection(display, clipboard_, target, property, window_, connection_.serverTime(window_));
     const auto notification = awaitEvent(
         [&](const XEvent& event) {
@@ -415,37 +444,36 @@ std::optional<X11Property> X11Clipboard::convertFromOwner(Atom target, ReadBound
                 && event.xselection.selection == clipboard_ && event.xselection.target == target
                 && (event.xselection.property == property || event.xselection.property == None);
         },
-        std::min(Clock::now() + bounds.stepTimeout.value_or(limits_.timeout), bounds.deadline));
+        answerDeadline);
     if (!notification) {
-        setAside(property);
-        return std::nullopt;
+        transferProperties_.awaitLateAnswer(property, owner);
+        return {};
     }
-    if (notification->xselection.property == None) return std::nullopt;
+    if (notification->xselection.property == None) return {};
 
     auto value = X11Property::read(display, window_, property, false);
-    if (!value) return std::nullopt;
+    if (!value) return {};
     const std::size_t maximumBytes = std::min(limits_.maximumBytes, bounds.maximumBytes);
     if (value->type == connection_.atom("INCR")) {
-        // The owner announces at least how many bytes it will send. More than the bounds allow
-        // is refused at once, and the announcement left in place: deleting it would ask the
-        // owner to start sending.
+        // The owner may announce at least how many bytes it will send. More than the bounds
+        // allow is refused at once, and the announcement left in place: deleting it would ask
+        // the owner to start sending.
         const auto announced = value->items32();
         if (!announced.empty() && announced.front() > maximumBytes) {
-            setAside(property);
-            return std::nullopt;
+            transferProperties_.leaveUnstarted(property, owner);
+            return {.tooLarge = true};
         }
         XDeleteProperty(display, window_, property);
         auto whole = readIncrementally(property, bounds);
-        // The owner may still be sending pieces.
-        if (!whole) setAside(property);
+        if (!whole.value) transferProperties_.discardRest(property, owner);
         return whole;
     }
     XDeleteProperty(display, window_, property);
-    if (value->bytes.size() > maximumBytes) return std::nullopt;
-    return value;
+    if (value->bytes.size() > maximumBytes) return {.tooLarge = true};
+    return {std::move(value)};
 }
 
-std::optional<X11Property> X11Clipboard::readIncrementally(Atom property, ReadBounds bounds) {
+X11Clipboard::ReadResult X11Clipboard::readIncrementally(Atom property, ReadBounds bounds) {
     Display* display = connection_.display();
     const auto transferDeadline = std::min(Clock::now() + limits_.transferTimeout, bounds.deadline);
     const std::size_t maximumBytes = std::min(limits_.maximumBytes, bounds.maximumBytes);
@@ -459,39 +487,15 @@ std::optional<X11Property> X11Clipboard::readIncrementally(Atom property, ReadBo
                     && event.xproperty.state == PropertyNewValue;
             },
             std::min(Clock::now() + bounds.stepTimeout.value_or(limits_.timeout), transferDeadline));
-        if (!piece) return std::nullopt;
+        if (!piece) return {};
         auto chunk = X11Property::read(display, window_, property, true);
-        if (!chunk) return std::nullopt;
+        if (!chunk) return {};
         result.type = chunk->type;
         result.format = chunk->format;
-        if (chunk->bytes.empty()) return result;
-        if (result.bytes.size() + chunk->bytes.size() > maximumBytes) return std::nullopt;
+        if (chunk->bytes.empty()) return {std::move(result)};
+        if (result.bytes.size() + chunk->bytes.size() > maximumBytes) return {.tooLarge = true};
         result.bytes += chunk->bytes;
     }
-}
-
-Atom X11Clipboard::freeTransferProperty() {
-    const auto now = Clock::now();
-    for (const auto& property : transferProperties_) {
-        if (property.setAsideUntil <= now) return property.atom;
-    }
-    std::string name = transferProperty;
-    if (!transferProperties_.empty()) name.append(1, '_').append(std::to_string(transferProperties_.size()));
-    transferProperties_.push_back({connection_.atom(name.c_str()), now});
-    return transferProperties_.back().atom;
-}
-
-void X11Clipboard::setAside(Atom property) {
-    for (auto& transferProperty : transferProperties_) {
-        if (transferProperty.atom == property) transferProperty.setAsideUntil = Clock::now() + lateAnswerRest;
-    }
-}
-
-bool X11Clipboard::isSetAside(Atom property) const {
-    const auto now = Clock::now();
-    return std::any_of(transferProperties_.begin(), transferProperties_.end(), [&](const TransferProperty& candidate) {
-        return candidate.atom == property && candidate.setAsideUntil > now;
-    });
 }
 
 X11Clipboard::Target* X11Clipboard::ownedTarget(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "platform/linux/x11/ClipboardLimits.h"
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11Property.h"
+#include "platform/linux/x11/X11TransferProperties.h"
 
 #include <chrono>
 #include <cstddef>
@@ -54,6 +55,13 @@ public:
         std::optional<std::chrono::milliseconds> stepTimeout = std::nullopt;
     };
 
+    // What one read of a target gave: its value, or nothing and whether that was because the
+    // value is larger than the read may take, rather than refused, late or gone.
+    struct ReadResult {
+        std::optional<X11Property> value;
+        bool tooLarge = false;
+    };
+
     // Throws PlatformError when no display is reachable or the server lacks XFixes.
     explicit X11Clipboard(ClipboardLimits limits = {}, QObject* parent = nullptr);
     // Hands what Mirvel owns to the clipboard manager, so a copy outlives the process.
@@ -69,10 +77,12 @@ public:
     // The owner's targets without the protocol's own (TARGETS, MULTIPLE, ...): none when the
     // selection has no owner, nothing when the owner does not answer by the deadline.
     std::optional<std::vector<std::string>> targetNames(Clock::time_point deadline = Clock::time_point::max());
-    // Nothing when the owner refuses the target, does not answer in time, or sends more than
-    // the bounds allow; each step (unless the bounds give it longer) and each INCR transfer
-    // also keep to the limits' own times.
-    std::optional<X11Property> read(const std::string& targetName, ReadBounds bounds);
+    // Nothing when the owner refuses the target, does not answer in time, or has more than the
+    // bounds allow; each step (unless the bounds give it longer) and each INCR transfer also
+    // keep to the limits' own times. A transfer larger than the bounds is refused when the
+    // owner announces its size, and otherwise read only as far as the bounds go; either way the
+    // owner is never left waiting on it (see X11TransferProperties).
+    ReadResult read(const std::string& targetName, ReadBounds bounds);
     // Whether Mirvel owns the selection and makes this target on request, not made yet: reading
     // it would make it on the main thread.
     bool awaitsMaking(const std::string& targetName) const;
@@ -127,13 +137,11 @@ private:
     void continueTransfer(const XPropertyEvent& event);
     void endTransfer(std::map<std::pair<Window, Atom>, OutgoingTransfer>::iterator transfer);
     void dropStalledTransfers();
-    std::optional<X11Property> convertFromOwner(Atom target, ReadBounds bounds);
-    std::optional<X11Property> readIncrementally(Atom property, ReadBounds bounds);
-    // The window property the next read of another owner goes to, and one left to the late
-    // answer of a read given up on, so that this answer never lands in a later read.
-    Atom freeTransferProperty();
-    void setAside(Atom property);
-    bool isSetAside(Atom property) const;
+    // Serves the connection until the condition holds or the deadline passes; whether it holds.
+    bool awaitCondition(const std::function<bool()>& holds, Clock::time_point deadline);
+    ReadResult convertFromOwner(Atom target, Window owner, ReadBounds bounds);
+    ReadResult awaitConversion(Atom target, Window owner, ReadBounds bounds);
+    ReadResult readIncrementally(Atom property, ReadBounds bounds);
     Target* ownedTarget(const std::string& name);
     const Target* ownedTarget(const std::string& name) const;
     // The target's value, made now if it is made on request; nothing when it cannot be.
@@ -144,6 +152,7 @@ private:
     ClipboardLimits limits_;
     X11Connection connection_;
     Window window_ = None;
+    X11TransferProperties transferProperties_;
     Atom clipboard_ = None;
     int fixesEventBase_ = 0;
 
@@ -163,11 +172,6 @@ private:
     std::vector<Delivery> deliveries_;
     std::map<std::pair<Window, Atom>, OutgoingTransfer> transfers_;
     QTimer transferSweep_;
-    struct TransferProperty {
-        Atom atom = None;
-        Clock::time_point setAsideUntil;
-    };
-    std::vector<TransferProperty> transferProperties_;
 };
 
 }  // namespace mirvel

@@ -38,31 +38,37 @@ PasteboardContents X11Pasteboard::copyContents() const {
     std::vector<std::optional<std::string>> read(names->size());
     std::size_t bytesLeft = limits.snapshotMaximumBytes;
     bool complete = true;
+    bool tooLarge = false;
     for (const std::size_t index : textTargetsFirst(*names)) {
         const auto& name = (*names)[index];
         if (isPicture(name) || clipboard_image::isOwnerPixmap(name)) continue;
-        read[index] = readTarget(name, deadline, bytesLeft);
-        if (!read[index]) {
+        auto target = readTarget(name, deadline, bytesLeft);
+        if (!target.bytes) {
             complete = false;
+            tooLarge = target.tooLarge;
             break;
         }
-        bytesLeft -= read[index]->size();
+        bytesLeft -= target.bytes->size();
+        read[index] = std::move(target.bytes);
     }
     // The picture last: the owner encodes it only now and may take all the time left for it.
     // Each type it is asked for may hold the bytes left, since only one of them is kept.
     std::optional<std::string> picture;
     if (complete && std::any_of(names->begin(), names->end(), isPicture)) {
         std::map<std::string, std::string> pictureReads;
+        bool aTypeTooLarge = false;
         picture = clipboard_image::readPicture(*names, [&](const std::string& name) {
             // Mirvel's own picture stays in the type it holds, rather than made again here.
             if (clipboard_->awaitsMaking(name)) return false;
-            auto bytes = readTarget(name, deadline, bytesLeft, limits.snapshotTimeout);
+            auto target = readTarget(name, deadline, bytesLeft, limits.snapshotTimeout);
+            aTypeTooLarge = aTypeTooLarge || target.tooLarge;
             // An empty or broken form is none: the picture is kept in another, and this one made from it.
-            if (!bytes || !clipboard_image::holdsPicture(*bytes, name)) return false;
-            pictureReads[name] = std::move(*bytes);
+            if (!target.bytes || !clipboard_image::holdsPicture(*target.bytes, name)) return false;
+            pictureReads[name] = std::move(*target.bytes);
             return true;
         });
         complete = picture.has_value();
+        tooLarge = !picture && aTypeTooLarge;
         if (picture) {
             const auto position = std::find(names->begin(), names->end(), *picture) - names->begin();
             read[static_cast<std::size_t>(position)] = std::move(pictureReads.at(*picture));
@@ -80,8 +86,8 @@ PasteboardContents X11Pasteboard::copyContents() const {
             item.entries.push_back({name, {}, *picture});
         }
     }
-    if (item.entries.empty()) return {{}, complete};
-    return {{std::move(item)}, complete};
+    if (item.entries.empty()) return {{}, complete, tooLarge};
+    return {{std::move(item)}, complete, tooLarge};
 }
 
 std::optional<std::vector<std::vector<std::string>>> X11Pasteboard::itemTypes() const {
@@ -103,7 +109,7 @@ std::optional<std::string> X11Pasteboard::data(std::string_view type) const {
     const auto types = pasteboardTypesForTargets(*names);
     const auto found = std::find(types.begin(), types.end(), type);
     if (found == types.end()) return std::nullopt;
-    return readTarget((*names)[static_cast<std::size_t>(found - types.begin())]);
+    return readTarget((*names)[static_cast<std::size_t>(found - types.begin())]).bytes;
 }
 
 std::vector<std::optional<std::string>> X11Pasteboard::readData(const std::vector<PasteboardRead>& reads,
@@ -117,7 +123,8 @@ std::vector<std::optional<std::string>> X11Pasteboard::readData(const std::vecto
         const auto found = std::find(types.begin(), types.end(), reads[index].type);
         if (found == types.end() || std::chrono::steady_clock::now() >= deadline) continue;
         result[index] = readTarget((*names)[static_cast<std::size_t>(found - types.begin())], deadline,
-                                   reads[index].maximumBytes);
+                                   reads[index].maximumBytes)
+                            .bytes;
     }
     return result;
 }
@@ -231,14 +238,14 @@ bool X11Pasteboard::isPlainTextType(std::string_view type) const {
     return Pasteboard::isPlainTextType(type) || isPlainTextTarget(type);
 }
 
-std::optional<std::string> X11Pasteboard::readTarget(const std::string& target,
-                                                     std::chrono::steady_clock::time_point deadline,
-                                                     std::size_t maximumBytes,
-                                                     std::optional<std::chrono::milliseconds> stepTimeout) const {
-    auto value = clipboard_->read(target, {deadline, maximumBytes, stepTimeout});
-    if (!value) return std::nullopt;
-    forms_[target] = {value->type, value->format};
-    return std::move(value->bytes);
+X11Pasteboard::TargetRead X11Pasteboard::readTarget(const std::string& target,
+                                                    std::chrono::steady_clock::time_point deadline,
+                                                    std::size_t maximumBytes,
+                                                    std::optional<std::chrono::milliseconds> stepTimeout) const {
+    auto read = clipboard_->read(target, {deadline, maximumBytes, stepTimeout});
+    if (!read.value) return {std::nullopt, read.tooLarge};
+    forms_[target] = {read.value->type, read.value->format};
+    return {std::move(read.value->bytes)};
 }
 
 }  // namespace mirvel

@@ -25,7 +25,9 @@ public:
     std::int64_t changeCount() const override;
     // Text targets first, within one time and byte budget for the whole copy; the entries keep
     // the owner's target names, so that writing them back offers exactly what the owner did. A
-    // picture is kept in one of its types, the others made from it again.
+    // picture is kept in one of its types, the others made from it again. A copy that stops at
+    // a target above the bytes left, or at a picture that came in no type for that reason among
+    // others, is too large.
     PasteboardContents copyContents() const override;
     std::optional<std::vector<std::vector<std::string>>> itemTypes() const override;
     std::vector<std::string> types() const override;
@@ -55,9 +57,16 @@ private:
         int format = 8;
     };
 
+    // A target's bytes, or nothing and whether that was because they are more than the read
+    // may take.
+    struct TargetRead {
+        std::optional<std::string> bytes;
+        bool tooLarge = false;
+    };
+
     // Within the time and byte bounds of one read; the per-target limits apply besides, the
     // time for each step unless one is given.
-    std::optional<std::string> readTarget(const std::string& target,
+    TargetRead readTarget(const std::string& target,
                                           std::chrono::steady_clock::time_point deadline =
                                               std::chrono::steady_clock::time_point::max(),
                                           std::size_t maximumBytes = SIZE_MAX,

@@ -1,12 +1,17 @@
 // A clipboard client of its own for the live tests, written against Xlib alone so that it
 // checks Mirvel's clipboard from outside:
 //   clipboard-tool own [--silent] [--piece-delay MS] [--delay NAME MS]... [--refuse NAME]...
-//       [--no-targets] [--report] NAME=FILE...  owns CLIPBOARD and serves each target with the
-//       file's bytes (INCR above 64 KiB, announcing their size); --silent never answers;
-//       --piece-delay waits before each INCR piece; --delay waits before answering that target,
-//       holding up the requests after it, as a toolkit program encoding a picture on request
-//       does; --refuse turns down that target and --no-targets the list of targets; --report
-//       prints "asked NAME" for each request. Prints "owned" when ready.
+//       [--no-targets] [--report] [--unsized] [--serial] [--exit-after-pieces N] NAME=FILE...
+//       owns CLIPBOARD and serves each target with the file's bytes (INCR above 64 KiB,
+//       announcing their size); --silent never answers; --piece-delay waits before each INCR
+//       piece; --delay waits before answering that target, holding up the requests after it, as
+//       a toolkit program encoding a picture on request does; --refuse turns down that target and
+//       --no-targets the list of targets; --report prints "asked NAME" for each request and
+//       "sent NAME" once the last piece of an INCR transfer is written. --unsized announces INCR
+//       transfers without their size, and --serial ignores every request that comes while a
+//       transfer is unfinished, however long that is, as xclip does (--report prints "ignored
+//       NAME" for each). --exit-after-pieces ends the program once it has written that many INCR
+//       pieces, mid-transfer. Prints "owned" when ready.
 //   clipboard-tool dump [NAME...]  prints each target the owner offers (or each named one) as
 //       NAME<TAB>HEX, one a line.
 //   clipboard-tool targets  prints the names of the targets the owner offers, one a line.
@@ -64,7 +69,10 @@ int own(int argc, char** argv) {
     bool silent = false;
     bool answersTargets = true;
     bool reports = false;
+    bool unsized = false;
+    bool serial = false;
     int pieceDelayMilliseconds = 0;
+    int piecesBeforeExit = -1;
     std::vector<std::string> refused;
     std::map<std::string, int> delayMilliseconds;
     std::vector<std::pair<std::string, std::string>> targets;
@@ -80,6 +88,18 @@ int own(int argc, char** argv) {
         }
         if (argument == "--report") {
             reports = true;
+            continue;
+        }
+        if (argument == "--unsized") {
+            unsized = true;
+            continue;
+        }
+        if (argument == "--serial") {
+            serial = true;
+            continue;
+        }
+        if (argument == "--exit-after-pieces" && index + 1 < argc) {
+            piecesBeforeExit = std::atoi(argv[++index]);
             continue;
         }
         if (argument == "--refuse" && index + 1 < argc) {
@@ -106,33 +126,18 @@ int own(int argc, char** argv) {
     std::fflush(stdout);
 
     std::map<std::pair<Window, Atom>, Transfer> transfers;
-    for (;;) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete) {
-            auto found = transfers.find({event.xproperty.window, event.xproperty.atom});
-            if (found == transfers.end()) continue;
-            Transfer& transfer = found->second;
-            std::this_thread::sleep_for(std::chrono::milliseconds(pieceDelayMilliseconds));
-            const std::size_t length = std::min(incrementalThreshold, transfer.data.size() - transfer.offset);
-            XChangeProperty(display, event.xproperty.window, event.xproperty.atom, transfer.type, 8,
-                            PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(transfer.data.data() + transfer.offset),
-                            static_cast<int>(length));
-            transfer.offset += length;
-            if (length == 0) transfers.erase(found);
-            XFlush(display);
-            continue;
-        }
-        if (event.type != SelectionRequest || silent) continue;
-        const XSelectionRequestEvent& request = event.xselectionrequest;
+    const auto report = [&](const char* what, Atom target) {
+        if (!reports) return;
+        char* name = XGetAtomName(display, target);
+        std::printf("%s %s\n", what, name);
+        std::fflush(stdout);
+        XFree(name);
+    };
+    const auto answer = [&](const XSelectionRequestEvent& request) {
         char* requestedName = XGetAtomName(display, request.target);
         const std::string requested = requestedName;
         XFree(requestedName);
-        if (reports) {
-            std::printf("asked %s\n", requested.c_str());
-            std::fflush(stdout);
-        }
+        report("asked", request.target);
         if (const auto delay = delayMilliseconds.find(requested); delay != delayMilliseconds.end())
             std::this_thread::sleep_for(std::chrono::milliseconds(delay->second));
         XEvent reply{};
@@ -142,7 +147,7 @@ int own(int argc, char** argv) {
             || (request.target == atom("TARGETS") && !answersTargets)) {
             XSendEvent(display, request.requestor, False, NoEventMask, &reply);
             XFlush(display);
-            continue;
+            return;
         }
         if (request.target == atom("TARGETS")) {
             std::vector<Atom> list{atom("TARGETS")};
@@ -157,7 +162,7 @@ int own(int argc, char** argv) {
                 XSelectInput(display, request.requestor, PropertyChangeMask);
                 const long size = static_cast<long>(data.size());
                 XChangeProperty(display, request.requestor, request.property, atom("INCR"), 32,
-                                PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(&size), unsized ? 0 : 1);
                 transfers[{request.requestor, request.property}] = Transfer{data, request.target, 0};
             } else {
                 XChangeProperty(display, request.requestor, request.property, request.target, 8,
@@ -168,6 +173,37 @@ int own(int argc, char** argv) {
         }
         XSendEvent(display, request.requestor, False, NoEventMask, &reply);
         XFlush(display);
+    };
+
+    int piecesSent = 0;
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete) {
+            auto found = transfers.find({event.xproperty.window, event.xproperty.atom});
+            if (found == transfers.end()) continue;
+            Transfer& transfer = found->second;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pieceDelayMilliseconds));
+            const std::size_t length = std::min(incrementalThreshold, transfer.data.size() - transfer.offset);
+            XChangeProperty(display, event.xproperty.window, event.xproperty.atom, transfer.type, 8,
+                            PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(transfer.data.data() + transfer.offset),
+                            static_cast<int>(length));
+            transfer.offset += length;
+            XFlush(display);
+            if (length == 0) {
+                report("sent", transfer.type);
+                transfers.erase(found);
+            }
+            if (++piecesSent == piecesBeforeExit) return 0;
+            continue;
+        }
+        if (event.type != SelectionRequest || silent) continue;
+        if (serial && !transfers.empty()) {
+            report("ignored", event.xselectionrequest.target);
+            continue;
+        }
+        answer(event.xselectionrequest);
     }
 }
 
