@@ -112,7 +112,9 @@ QCoro::Task<SelectionContext> AccessibilityContextCaptureService::captureSelecti
         if (!fallback && copy.clipboardNotSaved) {
             self.logger().error("Failed to capture a selection from " + appName + " after " + elapsed.text() +
                                 " ms because the clipboard could not be saved.");
-            throw ContextCaptureError(ContextCaptureError::Kind::selectionNotCopied);
+            throw ContextCaptureError(copy.clipboardTooLarge
+                                          ? ContextCaptureError::Kind::selectionNotCopiedClipboardTooLarge
+                                          : ContextCaptureError::Kind::selectionNotCopied);
         }
         if (!fallback) {
             // Nothing selected is how the learning peek is asked for, no fault.

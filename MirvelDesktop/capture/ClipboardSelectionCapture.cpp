@@ -110,7 +110,7 @@ QCoro::Task<CopiedSelection> ClipboardSelectionCapture::capture(ClipboardSelecti
     auto snapshot = PasteboardSnapshot::take(pasteboard);
     if (!snapshot.isComplete()) {
         log.debug("Skipping clipboard fallback because the pasteboard could not be saved in full.");
-        co_return CopiedSelection{.clipboardNotSaved = true};
+        co_return CopiedSelection{.clipboardNotSaved = true, .clipboardTooLarge = snapshot.isTooLarge()};
     }
 
     // From the moment the copy is asked for, a key or a click of the user's may make a copy of its own.

@@ -25,8 +25,13 @@ std::string_view ContextCaptureError::userFacingText(Kind kind) {
     case Kind::selectionNotConfirmed:
         return "Mirvel could not confirm that it read all of your selection, so it did not paste the rewrite over it. "
                "Select the rewrite here and copy it instead.";
+    case Kind::clipboardTooLarge:
+        return "Your clipboard is too large for Mirvel to keep, so it did not paste the rewrite.";
     case Kind::selectionNotCopied:
         return "Mirvel could not save your clipboard in full, so it did not copy the selection, to keep your "
+               "clipboard safe.";
+    case Kind::selectionNotCopiedClipboardTooLarge:
+        return "Your clipboard is too large for Mirvel to keep, so it did not copy the selection, to keep your "
                "clipboard safe.";
     }
     return {};

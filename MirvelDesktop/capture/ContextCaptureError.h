@@ -20,8 +20,10 @@ public:
         rewriteNotTaken,
         clipboardNotSaved,
         selectionNotConfirmed,
+        clipboardTooLarge,
         // Why a capture did not copy the selection, where nothing else gave it.
         selectionNotCopied,
+        selectionNotCopiedClipboardTooLarge,
     };
 
     explicit ContextCaptureError(Kind kind);

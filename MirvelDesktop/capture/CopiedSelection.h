@@ -12,6 +12,8 @@ struct CopiedSelection {
     // Nothing was copied: the user's clipboard could not be saved in full first, and a copy
     // would have lost the rest of it.
     bool clipboardNotSaved = false;
+    // Of those, the clipboard held more than Mirvel may keep.
+    bool clipboardTooLarge = false;
 
     bool operator==(const CopiedSelection&) const = default;
 };

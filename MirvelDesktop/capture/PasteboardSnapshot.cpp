@@ -11,7 +11,7 @@ PasteboardSnapshot PasteboardSnapshot::take(const Pasteboard& pasteboard) {
     std::erase_if(contents.items, [](const PasteboardItem& item) { return item.entries.empty(); });
     // Contents that changed hands while they were read may mix two owners' data.
     const bool complete = contents.complete && changeCountBefore == changeCountAfter;
-    return PasteboardSnapshot(std::move(contents.items), complete, changeCountAfter);
+    return PasteboardSnapshot(std::move(contents.items), complete, contents.tooLarge, changeCountAfter);
 }
 
 void PasteboardSnapshot::restore(Pasteboard& pasteboard) const {

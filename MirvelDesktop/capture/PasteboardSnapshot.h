@@ -18,6 +18,8 @@ public:
     // Whether the copy holds everything the pasteboard held while it was taken. Nothing may
     // replace the user's clipboard when it does not: the restore would lose the rest.
     bool isComplete() const { return complete_; }
+    // Whether it is incomplete because the pasteboard held more than a copy may.
+    bool isTooLarge() const { return tooLarge_; }
     // The pasteboard's change count once the copy was taken.
     std::int64_t changeCount() const { return changeCount_; }
 
@@ -27,11 +29,12 @@ public:
     const std::vector<PasteboardItem>& items() const { return items_; }
 
 private:
-    PasteboardSnapshot(std::vector<PasteboardItem> items, bool complete, std::int64_t changeCount)
-        : items_(std::move(items)), complete_(complete), changeCount_(changeCount) {}
+    PasteboardSnapshot(std::vector<PasteboardItem> items, bool complete, bool tooLarge, std::int64_t changeCount)
+        : items_(std::move(items)), complete_(complete), tooLarge_(tooLarge), changeCount_(changeCount) {}
 
     std::vector<PasteboardItem> items_;
     bool complete_;
+    bool tooLarge_;
     std::int64_t changeCount_;
 };
 

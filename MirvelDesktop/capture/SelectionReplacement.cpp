@@ -106,7 +106,7 @@ QCoro::Task<std::optional<ContextCaptureError::Kind>> SelectionReplacement::repl
     const auto snapshot = PasteboardSnapshot::take(pasteboard);
     if (!snapshot.isComplete()) {
         log.debug("Skipping selection replacement because the pasteboard could not be saved in full.");
-        co_return Kind::clipboardNotSaved;
+        co_return snapshot.isTooLarge() ? Kind::clipboardTooLarge : Kind::clipboardNotSaved;
     }
     if (!self.writeReplacementText(text)) {
         snapshot.restore(pasteboard);

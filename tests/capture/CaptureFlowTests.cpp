@@ -485,6 +485,10 @@ TEST(ContextCaptureErrors, CarryTheirUserFacingTexts) {
         {K::replacementFailed, "Mirvel could not replace the selected text in the original app."},
         {K::selectionNotCopied,
          "Mirvel could not save your clipboard in full, so it did not copy the selection, to keep your clipboard safe."},
+        {K::selectionNotCopiedClipboardTooLarge,
+         "Your clipboard is too large for Mirvel to keep, so it did not copy the selection, to keep your clipboard safe."},
+        {K::clipboardNotSaved, "Mirvel could not save your clipboard in full, so it did not paste the rewrite."},
+        {K::clipboardTooLarge, "Your clipboard is too large for Mirvel to keep, so it did not paste the rewrite."},
     };
     for (const auto& [kind, text] : cases) {
         EXPECT_STREQ(ContextCaptureError(kind).what(), text.c_str());

@@ -1067,12 +1067,14 @@ TEST_F(PasteboardPaths, ReplacementDuringACaptureWaitsForItsRestore) {
 
 // A snapshot that does not hold all of the user's clipboard would lose the rest when it is
 // restored: then neither the copy nor the paste is made, the clipboard is left as it is, and
-// the capture says why instead of taking it for nothing selected.
+// the capture and the replacement say why, the capture instead of taking it for nothing selected.
 struct IncompleteSnapshotCase {
     std::string name;
     std::function<void(SimulatedPasteboard&)> fault;
     std::vector<PasteboardItem> clipboardAfter;
     std::int64_t foreignChanges;
+    ContextCaptureError::Kind captureError = ContextCaptureError::Kind::selectionNotCopied;
+    ContextCaptureError::Kind replacementError = ContextCaptureError::Kind::clipboardNotSaved;
 
     friend void PrintTo(const IncompleteSnapshotCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
@@ -1086,11 +1088,11 @@ TEST_P(IncompleteSnapshot, LeavesTheClipboardAloneAndSynthesizesNothing) {
 
     const auto captured = start(service.captureSelection(fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
-    EXPECT_EQ(errorKind(*captured), ContextCaptureError::Kind::selectionNotCopied);
+    EXPECT_EQ(errorKind(*captured), testCase.captureError);
 
     const auto replaced = start(service.replaceSelection("rewrite", fixture.sourceInfo()));
     fixture.desktop.scheduler.runUntilIdle();
-    EXPECT_EQ(errorKind(*replaced), ContextCaptureError::Kind::clipboardNotSaved);
+    EXPECT_EQ(errorKind(*replaced), testCase.replacementError);
 
     EXPECT_TRUE(posted().empty());
     EXPECT_TRUE(fixture.source.pastedTexts.empty());
@@ -1111,6 +1113,11 @@ INSTANTIATE_TEST_SUITE_P(
                                userClipboard, 0},
         IncompleteSnapshotCase{"no item list", [](SimulatedPasteboard& pasteboard) { pasteboard.hidesItemList = true; },
                                userClipboard, 0},
+        // The first item fits, the second does not: too large, not unreadable.
+        IncompleteSnapshotCase{"contents larger than a copy may hold",
+                               [](SimulatedPasteboard& pasteboard) { pasteboard.copyMaximumBytes = 30; }, userClipboard,
+                               0, ContextCaptureError::Kind::selectionNotCopiedClipboardTooLarge,
+                               ContextCaptureError::Kind::clipboardTooLarge},
         // The user copies while each snapshot is read: the copy is neither taken for Mirvel's
         // own nor overwritten by a restore of what was there before.
         IncompleteSnapshotCase{"a copy made meanwhile",

@@ -8,13 +8,17 @@ PasteboardContents SimulatedPasteboard::copyContents() const {
     if (duringCopy) duringCopy();
     if (hidesItemList) return {{}, false};
     PasteboardContents copy;
+    std::size_t bytesLeft = copyMaximumBytes;
     for (const auto& item : items_) {
         auto& copied = copy.items.emplace_back();
         for (const auto& entry : item.entries) {
-            if (unreadableTypes.contains(entry.type)) {
+            const bool tooLarge = entry.data.size() > bytesLeft;
+            if (tooLarge || unreadableTypes.contains(entry.type)) {
                 copy.complete = false;
+                copy.tooLarge = tooLarge;
                 return copy;
             }
+            bytesLeft -= entry.data.size();
             copied.entries.push_back(entry);
         }
     }

@@ -2,6 +2,8 @@
 
 #include "platform/Pasteboard.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -37,10 +39,12 @@ public:
     std::optional<std::string> plainText() const { return data(pasteboard_type::plainText); }
 
     // Scripted faults: the next writes refused, an owner that offers no item list, types whose
-    // data cannot be read, and another program writing while a copy of the contents is taken.
+    // data cannot be read, contents larger than a copy may hold (every type's data together),
+    // and another program writing while a copy of the contents is taken.
     int writesToRefuse = 0;
     bool hidesItemList = false;
     std::set<std::string, std::less<>> unreadableTypes;
+    std::size_t copyMaximumBytes = SIZE_MAX;
     std::function<void()> duringCopy;
 
 private:

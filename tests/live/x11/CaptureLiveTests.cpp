@@ -322,29 +322,65 @@ TEST_F(CaptureLive, AToolkitPictureOnTheClipboardIsKeptThroughACaptureAndAReplac
     pictureIsBack();
 }
 
-// An owner that turns one of its targets down cannot be saved in full: neither the copy nor the
-// paste is made, and the editor and the user's clipboard keep what they had.
+// An owner that turns one of its targets down cannot be saved in full, nor one whose clipboard
+// is larger than a copy may hold: neither the copy nor the paste is made and each says why. The
+// editor and the user's clipboard keep what they had, and its owner goes on serving, even one
+// that ignores every request while a transfer in pieces is unfinished, as xclip does; the main
+// thread is held up no longer than a copy of the clipboard may take.
 TEST_F(CaptureLive, LeavesTheEditorAndTheClipboardAloneWhenTheClipboardCannotBeSavedInFull) {
-    userClipboard_ = std::make_unique<HelperProcess>(
-        clipboardTool, QStringList{"own", "--refuse", "image/png", "UTF8_STRING=" + scratch_.write("text", "kept"),
-                                   "image/png=" + scratch_.write("image", "\x89PNG")});
-    ASSERT_TRUE(userClipboard_->waitForLine("owned"));
-    const auto clipboardBefore = testing::clipboardTargets(clipboardTool);
-    const QString out = scratch_.path("editor-text");
-    const QString keys = scratch_.path("editor-keys");
-    HelperProcess editor(editorWindow, {"--text", "a clumsy phrase", "--out", out, "--keys", keys});
-    ASSERT_TRUE(editor.waitForLine("ready"));
-    const auto application = frontmostEditor(editor);
+    constexpr std::size_t copyBytes = 1024 * 1024;
+    const ClipboardLimits limits{.maximumBytes = copyBytes, .snapshotMaximumBytes = copyBytes};
+    X11Pasteboard pasteboard(limits);
+    const auto backend = std::make_shared<LiveContextCaptureBackend>(CapturePlatform{
+        accessibility_, trust_, pasteboard, keyboard_, workspace_, eventMonitors_, richText_, scheduler_, log_});
+    const std::string large(3 * copyBytes, 'x');
+    struct Case {
+        const char* name;
+        QStringList owner;
+        std::map<std::string, std::string> clipboard;
+        CopiedSelection copied;
+        ContextCaptureError::Kind replacementError;
+        // The owner's transfers that the copy and the paste each gave up on.
+        qsizetype transfersEnded;
+    };
+    const std::vector<Case> cases{
+        {"an owner that refuses a target",
+         {"--refuse", "image/png", "UTF8_STRING=" + scratch_.write("text", "kept"),
+          "image/png=" + scratch_.write("image", "\x89PNG")},
+         {{"UTF8_STRING", "kept"}},
+         {.clipboardNotSaved = true},
+         ContextCaptureError::Kind::clipboardNotSaved,
+         0},
+        {"a clipboard too large to keep",
+         {"--unsized", "--serial", "UTF8_STRING=" + scratch_.write("large", QByteArray::fromStdString(large))},
+         {{"UTF8_STRING", large}},
+         {.clipboardNotSaved = true, .clipboardTooLarge = true},
+         ContextCaptureError::Kind::clipboardTooLarge,
+         2},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        userClipboard_ = std::make_unique<HelperProcess>(clipboardTool, QStringList{"own", "--report"} + testCase.owner);
+        ASSERT_TRUE(userClipboard_->waitForLine("owned"));
+        const QString out = scratch_.path(QString("editor-text-") + testCase.name);
+        const QString keys = scratch_.path(QString("editor-keys-") + testCase.name);
+        HelperProcess editor(editorWindow, {"--text", "a clumsy phrase", "--out", out, "--keys", keys});
+        ASSERT_TRUE(editor.waitForLine("ready"));
+        const auto application = frontmostEditor(editor);
+        const MainThreadHeartbeat heartbeat;
 
-    auto capture = backend_->captureClipboardSelection(application);
-    EXPECT_EQ(QCoro::waitFor(capture), CopiedSelection{.clipboardNotSaved = true});
-    auto replacement = backend_->replaceSelection("a better phrase", application);
-    EXPECT_EQ(QCoro::waitFor(replacement), ContextCaptureError::Kind::clipboardNotSaved);
+        auto capture = backend->captureClipboardSelection(application);
+        EXPECT_EQ(QCoro::waitFor(capture), testCase.copied);
+        auto replacement = backend->replaceSelection("a better phrase", application);
+        EXPECT_EQ(QCoro::waitFor(replacement), testCase.replacementError);
 
-    testing::runEventsFor(std::chrono::milliseconds(200));
-    EXPECT_EQ(testing::readWholeFile(keys), "");
-    EXPECT_EQ(testing::readWholeFile(out), "");
-    EXPECT_EQ(testing::clipboardTargets(clipboardTool), clipboardBefore);
+        EXPECT_TRUE(userClipboard_->waitForLine("sent UTF8_STRING", testCase.transfersEnded));
+        testing::runEventsFor(std::chrono::milliseconds(200));
+        EXPECT_EQ(testing::readWholeFile(keys), "");
+        EXPECT_EQ(testing::readWholeFile(out), "");
+        EXPECT_TRUE(testing::clipboardTargets(clipboardTool) == testCase.clipboard);
+        EXPECT_LT(heartbeat.longestGap(), limits.snapshotTimeout);
+    }
 }
 
 // A plain-text copy on X11 also offers STRING, TEXT and the like: all of it is plain text to the
