@@ -5,6 +5,7 @@
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11ErrorTrap.h"
 #include "platform/linux/x11/X11KeyTranslation.h"
+#include "platform/linux/x11/X11ModifierMap.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
@@ -107,15 +108,7 @@ void X11HotKeyRegistrar::ungrab(const Registration& registration) const {
 unsigned int X11HotKeyRegistrar::currentNumLockMask() const {
     Display* display = connection_->display();
     const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
-    XModifierKeymap* map = XGetModifierMapping(display);
-    unsigned int mask = 0;
-    for (int modifier = 0; map && modifier < 8; ++modifier) {
-        for (int key = 0; key < map->max_keypermod; ++key) {
-            if (numLock != 0 && map->modifiermap[modifier * map->max_keypermod + key] == numLock)
-                mask = 1u << modifier;
-        }
-    }
-    if (map) XFreeModifiermap(map);
+    const unsigned int mask = numLock == 0 ? 0 : X11ModifierMap::read(display).maskOf(numLock);
     return mask == 0 ? Mod2Mask : mask;
 }
 

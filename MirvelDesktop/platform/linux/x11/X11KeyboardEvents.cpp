@@ -4,12 +4,12 @@
 #include "platform/linux/x11/X11Connection.h"
 #include "platform/linux/x11/X11DesktopWindows.h"
 #include "platform/linux/x11/X11KeyTranslation.h"
+#include "platform/linux/x11/X11ModifierMap.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <array>
 
 namespace mirvel {
@@ -34,10 +34,6 @@ bool isLockKey(Display* display, KeyCode keyCode) {
     return keysym == XK_Caps_Lock || keysym == XK_Shift_Lock || keysym == XK_Num_Lock || keysym == XK_Scroll_Lock
         || keysym == XK_ISO_Level3_Lock || keysym == XK_ISO_Level5_Lock || keysym == XK_ISO_Group_Lock;
 }
-
-struct ModifierMappingDeleter {
-    void operator()(XModifierKeymap* mapping) const { XFreeModifiermap(mapping); }
-};
 
 }  // namespace
 
@@ -105,16 +101,10 @@ std::vector<KeyCode> X11KeyboardEvents::heldModifierKeys() const {
     Display* display = connection_->display();
     std::array<char, 32> keymap{};
     XQueryKeymap(display, keymap.data());
-    const std::unique_ptr<XModifierKeymap, ModifierMappingDeleter> mapping(XGetModifierMapping(display));
+    const auto modifierMap = X11ModifierMap::read(display);
     std::vector<KeyCode> held;
-    if (!mapping) return held;
-    for (int modifier = 0; modifier < 8; ++modifier) {
-        if (modifier == LockMapIndex) continue;
-        for (int index = 0; index < mapping->max_keypermod; ++index) {
-            const KeyCode key = mapping->modifiermap[modifier * mapping->max_keypermod + index];
-            const bool seen = std::find(held.begin(), held.end(), key) != held.end();
-            if (key != 0 && !seen && isDown(keymap, key) && !isLockKey(display, key)) held.push_back(key);
-        }
+    for (const auto& [key, mask] : modifierMap.keys()) {
+        if ((mask & ~LockMask) != 0 && isDown(keymap, key) && !isLockKey(display, key)) held.push_back(key);
     }
     return held;
 }
