@@ -45,6 +45,8 @@ TEST(X11KeyTranslation, KeysymsOfOtherLevelsNameTheSameKey) {
         {XK_L, 37},           {XK_l, 37},           {XK_ISO_Left_Tab, 48}, {XK_Meta_L, 58},    {XK_Alt_R, 61},
         {XK_Super_L, 55},     {XK_Super_R, 54},     {XK_Shift_R, 60},      {XK_Control_L, 59}, {XK_Caps_Lock, 57},
         {XK_Escape, 53},      {XK_F1, 122},         {XK_eacute, std::nullopt}, {XK_Hyper_L, std::nullopt},
+        // A key whose first level holds no symbol, as Hyper's and Meta's own keys on many maps.
+        {NoSymbol, std::nullopt},
     };
     for (const auto& [keysym, keyCode] : cases) EXPECT_EQ(keyCodeForX11Keysym(keysym), keyCode) << std::hex << keysym;
 }

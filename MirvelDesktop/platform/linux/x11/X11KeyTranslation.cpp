@@ -13,7 +13,8 @@ namespace mirvel {
 namespace {
 
 // Virtual key codes of the reference (US) layout and the keysym each key produces unshifted.
-constexpr std::array<std::pair<std::uint16_t, X11Keysym>, 88> keysByCode{{
+// Sized by its entries: a slot left over would hold a key whose symbol is NoSymbol.
+constexpr auto keysByCode = std::to_array<std::pair<std::uint16_t, X11Keysym>>({
     {0, XK_a},           {11, XK_b},          {8, XK_c},           {2, XK_d},           {14, XK_e},
     {3, XK_f},           {5, XK_g},           {4, XK_h},           {34, XK_i},          {38, XK_j},
     {40, XK_k},          {37, XK_l},          {46, XK_m},          {45, XK_n},          {31, XK_o},
@@ -31,7 +32,7 @@ constexpr std::array<std::pair<std::uint16_t, X11Keysym>, 88> keysByCode{{
     {119, XK_End},       {116, XK_Page_Up},   {121, XK_Page_Down}, {76, XK_KP_Enter},   {57, XK_Caps_Lock},
     {55, XK_Super_L},    {54, XK_Super_R},    {56, XK_Shift_L},    {60, XK_Shift_R},    {58, XK_Alt_L},
     {61, XK_Alt_R},      {59, XK_Control_L},  {62, XK_Control_R},
-}};
+});
 
 // Keysyms that other levels or layouts give the same physical keys.
 constexpr std::array<std::pair<X11Keysym, std::uint16_t>, 3> alternativeKeysyms{{
