@@ -29,11 +29,14 @@ struct EventMonitorToken {
 // - All calls, and every handler call, happen on the main thread.
 // - A handler receives only the event types in its mask, in the order they happened, and never
 //   changes or swallows the event.
-// - Flags-changed events are produced once per modifier key that goes down or up (Shift,
-//   Control, Option, Command and Caps Lock, left and right keys apart by key code); their
-//   modifierFlags are the state after the change. Key-down events are produced for every key
-//   that is no modifier, with unmappedVirtualKeyCode for keys that have no virtual key code;
-//   auto-repeated key-downs may be delivered.
+// - Flags-changed events are produced once per modifier key that goes down or up: Shift,
+//   Control, Option, Command and Caps Lock, left and right keys apart by key code, and every
+//   other key that the keyboard's map makes a modifier (the likes of AltGr, Mode_switch, Hyper,
+//   Meta, Num Lock), with unmappedVirtualKeyCode where the key has no virtual key code. Their
+//   modifierFlags are the state after the change; a modifier without a flag changes none. The
+//   keyboard's map is followed as it or the layout changes. Key-down events are produced for
+//   every key that is no modifier, with unmappedVirtualKeyCode for keys that have no virtual
+//   key code; auto-repeated key-downs may be delivered.
 // - Timestamps come from the event source (on X11 the server time), not from the moment of
 //   delivery, so a busy main thread does not stretch a double tap.
 // - Handlers may add and remove monitors, including their own, while being called; a removed

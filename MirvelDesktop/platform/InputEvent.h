@@ -19,8 +19,8 @@ inline constexpr std::uint64_t function = 0x800000;
 inline constexpr std::uint64_t shortcutModifiers = shift | control | option | command;
 }  // namespace modifierFlags
 
-// The key code of a key-down event for a key that has no virtual key code: it still breaks a
-// modifier double tap, and no shortcut can be recorded with it.
+// The key code of a key-down or flags-changed event for a key that has no virtual key code: it
+// still breaks a modifier double tap, and no shortcut can be recorded with it.
 inline constexpr std::uint16_t unmappedVirtualKeyCode = 0xFFFF;
 
 // Event types, numbered as the bit each one occupies in an event mask.

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <ostream>
 
 namespace mirvel {
 namespace {
@@ -38,7 +40,16 @@ class CaptureLive : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { testing::ensureApplication(); }
 
-    void SetUp() override {
+    enum class LateCopy { undone, keptAsTheUsers, unsettled };
+    friend void PrintTo(LateCopy outcome, std::ostream* out) {
+        constexpr const char* names[] = {"undone", "kept as the user's", "unsettled"};
+        *out << names[static_cast<int>(outcome)];
+    }
+
+    void SetUp() override { ownTheUsersCopy(); }
+
+    // The user's copy on the clipboard, in three types, owned by a client of its own.
+    void ownTheUsersCopy() {
         // A picture whose PNG comes in more than one request: noise leaves it nothing to compress.
         QImage image(150, 150, QImage::Format_ARGB32);
         QRandomGenerator noise(7);
@@ -58,6 +69,46 @@ protected:
         ASSERT_TRUE(userClipboard_->waitForLine("owned"));
         clipboardBefore_ = testing::clipboardTargets(clipboardTool);
         ASSERT_EQ(clipboardBefore_.size(), 3u);
+    }
+
+    // The editor is stopped as the copy is asked for, so the capture gives the copy up; it goes
+    // on a second later and copies after all. The user's part runs once the capture has given
+    // up, the editor still stopped. What became of the late copy, as the log and the clipboard
+    // tell it.
+    LateCopy lateCopyAfter(const std::function<void()>& usersPart) {
+        ownTheUsersCopy();
+        log_.clear();
+        const std::string lateCopy = "a phrase copied late";
+        HelperProcess editor(editorWindow, {"--text", QString::fromStdString(lateCopy)});
+        if (!editor.waitForLine("ready")) return LateCopy::unsettled;
+        const auto application = frontmostEditor(editor);
+        const auto pid = static_cast<pid_t>(editor.processId());
+        ::kill(pid, SIGSTOP);
+        QTimer::singleShot(1000, [pid] { ::kill(pid, SIGCONT); });
+        auto capture = backend_->captureClipboardSelection(application);
+        EXPECT_EQ(QCoro::waitFor(capture), CopiedSelection{});
+        usersPart();
+
+        auto outcome = LateCopy::unsettled;
+        testing::runEventsUntil([&] {
+            for (const auto& message : log_.messages()) {
+                if (message == "Put the user's pasteboard contents back after a late copy from the source app.")
+                    outcome = LateCopy::undone;
+                if (message == "Stopped watching for a late copy because the user went on.")
+                    outcome = LateCopy::keptAsTheUsers;
+            }
+            return outcome != LateCopy::unsettled;
+        });
+        if (outcome == LateCopy::undone) {
+            EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
+                      std::vector<std::string>{});
+        } else if (outcome == LateCopy::keptAsTheUsers) {
+            EXPECT_TRUE(testing::runEventsUntil([&] {
+                const auto clipboard = testing::clipboardTargets(clipboardTool);
+                return clipboard.count("UTF8_STRING") && clipboard.at("UTF8_STRING") == lateCopy;
+            })) << "the editor's late copy is not on the clipboard";
+        }
+        return outcome;
     }
 
     RunningApplication frontmostEditor(const HelperProcess& editor) const {
@@ -83,6 +134,7 @@ protected:
     std::shared_ptr<LiveContextCaptureBackend> backend_ = std::make_shared<LiveContextCaptureBackend>(
         CapturePlatform{accessibility_, trust_,     pasteboard_, keyboard_, workspace_,
                         eventMonitors_, richText_, scheduler_,  log_});
+    testing::FakeInput input_;
 };
 
 TEST_F(CaptureLive, ReadsAnEditorsSelectionThroughTheClipboardAndRestoresItExactly) {
@@ -128,23 +180,41 @@ TEST_F(CaptureLive, ReplacementPastesIntoTheEditorAndRestoresTheClipboardExactly
 // The editor is stopped when the copy is asked for, so the capture gives up; it goes on a moment
 // later and copies after all. Its copy is undone: the user's clipboard is back.
 TEST_F(CaptureLive, ALateCopyFromASourceThatWasBusyIsUndone) {
-    HelperProcess editor(editorWindow, {"--text", "a phrase copied late"});
-    ASSERT_TRUE(editor.waitForLine("ready"));
-    const auto application = frontmostEditor(editor);
-    const auto pid = static_cast<pid_t>(editor.processId());
+    EXPECT_EQ(lateCopyAfter([] {}), LateCopy::undone);
+}
 
-    ::kill(pid, SIGSTOP);
-    QTimer::singleShot(1000, [pid] { ::kill(pid, SIGCONT); });
-    auto capture = backend_->captureClipboardSelection(application);
-    EXPECT_EQ(QCoro::waitFor(capture), CopiedSelection{});
+// Only input that can reach another application may have made the late copy. AltGr,
+// Mode_switch and Hyper held from before the copy are let go and pressed again by Mirvel around
+// its copy keys, and let go by the user while the copy is awaited: the late copy is undone after
+// each. A key typed into the editor may have made it: it stays.
+TEST_F(CaptureLive, OnlyInputThatCanReachAnotherApplicationKeepsALateCopy) {
+    const auto nothing = [] {};
+    struct Case {
+        const char* name;
+        std::function<void()> beforeTheCopy;
+        std::function<void()> whileTheSourceIsBusy;
+        LateCopy expected;
+    };
+    const std::vector<Case> cases{
+        {"AltGr held", [&] { input_.press("ISO_Level3_Shift"); }, [&] { input_.release("ISO_Level3_Shift"); }, LateCopy::undone},
+        {"Mode_switch held", [&] { input_.press("Mode_switch"); }, [&] { input_.release("Mode_switch"); }, LateCopy::undone},
+        {"Hyper held", [&] { input_.press("Hyper_L"); }, [&] { input_.release("Hyper_L"); }, LateCopy::undone},
+        {"a key typed into the editor", nothing, [&] { input_.tap({"x"}); }, LateCopy::keptAsTheUsers},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        each.beforeTheCopy();
+        EXPECT_EQ(lateCopyAfter(each.whileTheSourceIsBusy), each.expected);
+    }
+}
 
-    const std::string undone = "Put the user's pasteboard contents back after a late copy from the source app.";
-    ASSERT_TRUE(testing::runEventsUntil([&] {
-        const auto messages = log_.messages();
-        return std::find(messages.begin(), messages.end(), undone) != messages.end();
-    })) << "the late copy was not undone";
-    EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
-              std::vector<std::string>{});
+// A layout that moved AltGr to another key: held there through the copy, it is AltGr all the same.
+TEST_F(CaptureLive, ALateCopyIsUndoneWithAltGrHeldWhereALayoutMovedIt) {
+    unsigned int spareKey = 0;
+    input_.moveModifierToSpareKey("ISO_Level3_Shift", spareKey);
+    ASSERT_NE(spareKey, 0u);
+    input_.pressKeyCode(spareKey, true);
+    EXPECT_EQ(lateCopyAfter([&] { input_.pressKeyCode(spareKey, false); }), LateCopy::undone);
 }
 
 // A second press copies from another editor while the watch for the first editor's late copy

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace mirvel {
@@ -29,6 +30,11 @@ struct Seen {
     std::uint64_t flags;
     bool operator==(const Seen&) const = default;
 };
+
+void PrintTo(const Seen& seen, std::ostream* out) {
+    *out << "{type " << static_cast<int>(seen.type) << ", key " << seen.keyCode << ", flags 0x" << std::hex
+         << seen.flags << std::dec << "}";
+}
 
 class EventMonitorLive : public ::testing::Test {
 protected:
@@ -78,6 +84,80 @@ TEST_F(EventMonitorLive, ModifiersGiveFlagsChangedEventsAndOtherKeysKeyDowns) {
     for (std::size_t index = 1; index < events.size(); ++index) {
         EXPECT_GE(events[index].timestamp, events[index - 1].timestamp);
         EXPECT_EQ(events[index].windowId, std::nullopt);
+    }
+}
+
+// AltGr, Mode_switch, Hyper and Num Lock have no virtual key code, and the modifier map names
+// each of them: they go down and up as modifiers that change no flag, never as key-downs.
+TEST_F(EventMonitorLive, EveryKeyTheModifierMapNamesIsAModifier) {
+    std::vector<InputEvent> events;
+    ASSERT_TRUE(monitors_.addGlobalMonitor(inputEventMask::keysAndFlags, recordInto(events)));
+    const std::vector<const char*> modifiersWithoutFlags{"ISO_Level3_Shift", "Mode_switch", "Hyper_L", "Num_Lock", "Num_Lock"};
+
+    input_.press("Shift_L");
+    for (const char* name : modifiersWithoutFlags) input_.tap({name});
+    input_.press("ISO_Level3_Shift");
+    input_.tap({"a"});
+    input_.release("ISO_Level3_Shift");
+    input_.release("Shift_L");
+
+    std::vector<Seen> expected{{InputEventType::flagsChanged, virtual_key::shift, modifierFlags::shift}};
+    for (std::size_t index = 0; index < 2 * modifiersWithoutFlags.size(); ++index)
+        expected.push_back({InputEventType::flagsChanged, unmappedVirtualKeyCode, modifierFlags::shift});
+    expected.push_back({InputEventType::flagsChanged, unmappedVirtualKeyCode, modifierFlags::shift});
+    expected.push_back({InputEventType::keyDown, keyA, modifierFlags::shift});
+    expected.push_back({InputEventType::flagsChanged, unmappedVirtualKeyCode, modifierFlags::shift});
+    expected.push_back({InputEventType::flagsChanged, virtual_key::shift, 0});
+    EXPECT_TRUE(runEventsUntil([&] { return events.size() >= expected.size(); }));
+    runEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(seen(events), expected);
+}
+
+// A layout that moves AltGr to another key: that key is a modifier from then on, and the key
+// it left is one no longer.
+TEST_F(EventMonitorLive, AModifierMovedToAnotherKeyIsAModifierThereAndNoLongerWhereItWas) {
+    std::vector<InputEvent> events;
+    ASSERT_TRUE(monitors_.addGlobalMonitor(inputEventMask::keysAndFlags, recordInto(events)));
+    const unsigned int formerKey = input_.keyCodeOf("ISO_Level3_Shift");
+    unsigned int spareKey = 0;
+    input_.moveModifierToSpareKey("ISO_Level3_Shift", spareKey);
+    ASSERT_NE(spareKey, 0u);
+
+    for (const unsigned int key : {spareKey, formerKey}) {
+        input_.pressKeyCode(key, true);
+        input_.pressKeyCode(key, false);
+    }
+
+    const std::vector<Seen> expected{
+        {InputEventType::flagsChanged, unmappedVirtualKeyCode, 0},
+        {InputEventType::flagsChanged, unmappedVirtualKeyCode, 0},
+        {InputEventType::keyDown, unmappedVirtualKeyCode, 0},
+    };
+    EXPECT_TRUE(runEventsUntil([&] { return events.size() >= expected.size(); }));
+    runEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(seen(events), expected);
+}
+
+// A layout set anew is followed: with AltGr put on Caps Lock, a key the modifier map does not
+// name, that key is a modifier without a flag; with Caps Lock taken off its key, a plain key.
+TEST_F(EventMonitorLive, TheKeysOfALayoutSetAnewAreReadByIt) {
+    std::vector<InputEvent> events;
+    ASSERT_TRUE(monitors_.addGlobalMonitor(inputEventMask::keysAndFlags, recordInto(events)));
+    const unsigned int capsLockKey = input_.keyCodeOf("Caps_Lock");
+    const std::pair<QString, std::vector<Seen>> cases[] = {
+        {"lv3:caps_switch",
+         {{InputEventType::flagsChanged, unmappedVirtualKeyCode, 0}, {InputEventType::flagsChanged, unmappedVirtualKeyCode, 0}}},
+        {"caps:none", {{InputEventType::keyDown, unmappedVirtualKeyCode, 0}}},
+    };
+    for (const auto& [options, expected] : cases) {
+        SCOPED_TRACE(options.toStdString());
+        events.clear();
+        input_.setLayoutOptions(options);
+        input_.pressKeyCode(capsLockKey, true);
+        input_.pressKeyCode(capsLockKey, false);
+        EXPECT_TRUE(runEventsUntil([&] { return events.size() >= expected.size(); }));
+        runEventsFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(seen(events), expected);
     }
 }
 

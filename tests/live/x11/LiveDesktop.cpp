@@ -264,6 +264,13 @@ struct FakeInput::Impl {
     Display* display = XOpenDisplay(nullptr);
     // Key maps changed by the test, with what to put back.
     std::vector<std::pair<KeyCode, std::vector<KeySym>>> changedKeys;
+    using ModifierMap = std::unique_ptr<XModifierKeymap, decltype(&XFreeModifiermap)>;
+    // The modifier map before the test first changed it.
+    ModifierMap originalModifierMap{nullptr, &XFreeModifiermap};
+
+    ModifierMap modifierMap() const { return {XGetModifierMapping(display), &XFreeModifiermap}; }
+
+    bool layoutOptionsSet = false;
 
     std::vector<KeySym> symbolsOf(KeyCode keyCode, int& perKey) const {
         KeySym* symbols = XGetKeyboardMapping(display, keyCode, 1, &perKey);
@@ -281,6 +288,8 @@ struct FakeInput::Impl {
 FakeInput::FakeInput() : impl_(std::make_unique<Impl>()) {}
 
 FakeInput::~FakeInput() {
+    if (impl_->layoutOptionsSet) HelperProcess("setxkbmap", {"-option", ""}).waitForOutput();
+    if (impl_->originalModifierMap) XSetModifierMapping(impl_->display, impl_->originalModifierMap.get());
     for (auto change = impl_->changedKeys.rbegin(); change != impl_->changedKeys.rend(); ++change)
         impl_->setSymbols(change->first, change->second);
     XCloseDisplay(impl_->display);
@@ -355,6 +364,26 @@ void FakeInput::moveSymbolToSpareKey(const char* keysymName, unsigned int& spare
     impl_->changedKeys.emplace_back(static_cast<KeyCode>(spareKeyCode), spareSymbols);
     impl_->setSymbols(static_cast<KeyCode>(spareKeyCode), originalSymbols);
     impl_->setSymbols(original, std::vector<KeySym>(originalSymbols.size(), NoSymbol));
+}
+
+void FakeInput::moveModifierToSpareKey(const char* keysymName, unsigned int& spareKeyCode) {
+    Display* display = impl_->display;
+    const KeyCode original = XKeysymToKeycode(display, XStringToKeysym(keysymName));
+    moveSymbolToSpareKey(keysymName, spareKeyCode);
+    if (spareKeyCode == 0 || original == 0) return;
+    const auto map = impl_->modifierMap();
+    if (!impl_->originalModifierMap) impl_->originalModifierMap = impl_->modifierMap();
+    for (int index = 0; index < 8 * map->max_keypermod; ++index) {
+        if (map->modifiermap[index] == original) map->modifiermap[index] = static_cast<KeyCode>(spareKeyCode);
+    }
+    XSetModifierMapping(display, map.get());
+    XSync(display, False);
+}
+
+void FakeInput::setLayoutOptions(const QString& options) {
+    impl_->layoutOptionsSet = true;
+    // An empty option first drops the options set before.
+    HelperProcess("setxkbmap", {"-option", "", "-option", options}).waitForOutput();
 }
 
 }  // namespace mirvel::testing

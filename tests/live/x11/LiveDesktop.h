@@ -153,6 +153,13 @@ public:
     unsigned int keyCodeOf(const char* keysymName) const;
     // Puts the symbol on another key and takes it off the one it was on; undone on destruction.
     void moveSymbolToSpareKey(const char* keysymName, unsigned int& spareKeyCode);
+    // Moves a modifier's symbol to another key as a keyboard layout may: the modifier map then
+    // names that key in place of the one it was on. Undone on destruction.
+    void moveModifierToSpareKey(const char* keysymName, unsigned int& spareKeyCode);
+    // Sets the keyboard layout anew with these options, as a desktop's keyboard settings do
+    // ("lv3:caps_switch" puts AltGr on Caps Lock). The layout is set again without options on
+    // destruction.
+    void setLayoutOptions(const QString& options);
 
 private:
     struct Impl;

@@ -9,6 +9,7 @@
 #include "platform/linux/x11/X11KeyTranslation.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 
 #include <unistd.h>
@@ -46,6 +47,17 @@ X11EventMonitors::X11EventMonitors(QObject* parent)
     } else {
         inputOpcode_ = -1;
     }
+    int xkbOpcode = 0, xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
+    if (XkbQueryExtension(display, &xkbOpcode, &xkbEventBase_, &errorBase, &xkbMajor, &xkbMinor)) {
+        // The keyboard's map is followed whether monitors are installed or not: a layout set
+        // anew comes as a new keyboard, a changed key or modifier map as a map change.
+        constexpr unsigned long keyboardMap = XkbKeySymsMask | XkbModifierMapMask;
+        XkbSelectEventDetails(display, XkbUseCoreKbd, XkbMapNotify, keyboardMap, keyboardMap);
+        XkbSelectEvents(display, XkbUseCoreKbd, XkbNewKeyboardNotifyMask, XkbNewKeyboardNotifyMask);
+    } else {
+        xkbEventBase_ = -1;
+    }
+    modifierMap_ = X11ModifierMap::read(display);
 }
 
 X11EventMonitors::~X11EventMonitors() { selectRawEvents(false); }
@@ -93,11 +105,10 @@ void X11EventMonitors::takeInitialModifierState() {
     heldModifiers_.clear();
     std::array<char, 32> keys{};
     XQueryKeymap(display, keys.data());
-    for (int code = 0; code < 256; ++code) {
-        if (!(keys[static_cast<std::size_t>(code / 8)] & (1 << (code % 8)))) continue;
-        const auto virtualKey = keyCodeForX11Keysym(static_cast<X11Keysym>(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0)));
-        if (virtualKey && *virtualKey != virtual_key::capsLock && modifierFlagOfKey(*virtualKey))
-            heldModifiers_.insert(*virtualKey);
+    for (unsigned int code = 0; code < 256; ++code) {
+        if (!(keys[code / 8] & (1 << (code % 8)))) continue;
+        const KeyMeaning key = meaningOf(code);
+        if (key.isModifier && key.virtualKeyCode != virtual_key::capsLock) heldModifiers_[code] = key.virtualKeyCode;
     }
     XkbStateRec state{};
     XkbGetState(display, XkbUseCoreKbd, &state);
@@ -109,6 +120,10 @@ void X11EventMonitors::processPendingEvents() {
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        if (xkbEventBase_ >= 0 && event.type == xkbEventBase_) {
+            handleKeyboardChange(reinterpret_cast<XkbEvent&>(event));
+            continue;
+        }
         XGenericEventCookie* cookie = &event.xcookie;
         if (cookie->type != GenericEvent || cookie->extension != inputOpcode_
             || !XGetEventData(display, cookie))
@@ -125,12 +140,23 @@ void X11EventMonitors::processPendingEvents() {
     }
 }
 
+void X11EventMonitors::handleKeyboardChange(XkbEvent& event) {
+    switch (event.any.xkb_type) {
+    case XkbMapNotify:
+        XkbRefreshKeyboardMapping(&event.map);
+        break;
+    case XkbNewKeyboardNotify:
+        break;
+    default:
+        return;
+    }
+    modifierMap_ = X11ModifierMap::read(connection_->display());
+}
+
 void X11EventMonitors::handleKey(unsigned int x11KeyCode, bool pressed, unsigned long serverTime) {
     const double seconds = timestamp(serverTime);
-    const KeySym keysym = XkbKeycodeToKeysym(connection_->display(), static_cast<KeyCode>(x11KeyCode), 0, 0);
-    const std::uint16_t keyCode = keyCodeForX11Keysym(static_cast<X11Keysym>(keysym)).value_or(unmappedVirtualKeyCode);
-    const auto flag = modifierFlagOfKey(keyCode);
-    if (!flag) {
+    const auto [keyCode, isModifier] = meaningOf(x11KeyCode);
+    if (!isModifier) {
         if (pressed) deliver({InputEventType::keyDown, keyCode, heldFlags(), seconds, std::nullopt}, false);
         return;
     }
@@ -138,9 +164,9 @@ void X11EventMonitors::handleKey(unsigned int x11KeyCode, bool pressed, unsigned
         if (pressed) capsLocked_ = !capsLocked_;
     } else if (pressed) {
         // A modifier that repeats while held changes nothing.
-        if (!heldModifiers_.insert(keyCode).second) return;
+        if (!heldModifiers_.emplace(x11KeyCode, keyCode).second) return;
     } else {
-        heldModifiers_.erase(keyCode);
+        heldModifiers_.erase(x11KeyCode);
     }
     deliver({InputEventType::flagsChanged, keyCode, heldFlags(), seconds, std::nullopt}, false);
 }
@@ -149,6 +175,17 @@ void X11EventMonitors::handleButton(unsigned int button, unsigned long serverTim
     // Wheel steps arrive as presses of buttons 4 to 7; they are not clicks.
     if (button >= firstScrollButton && button <= lastScrollButton) return;
     deliver({buttonEventType(button), 0, heldFlags(), timestamp(serverTime), std::nullopt}, true);
+}
+
+X11EventMonitors::KeyMeaning X11EventMonitors::meaningOf(unsigned int x11KeyCode) const {
+    const auto keyCode = static_cast<KeyCode>(x11KeyCode);
+    const KeySym keysym = XkbKeycodeToKeysym(connection_->display(), keyCode, 0, 0);
+    const std::uint16_t virtualKeyCode = keyCodeForX11Keysym(static_cast<X11Keysym>(keysym)).value_or(unmappedVirtualKeyCode);
+    // A layout may put a modifier's symbol on a key that the modifier map does not name (AltGr
+    // on Caps Lock sets its modifier through XKB's virtual modifiers), and the map may name a
+    // key whose first level holds no modifier's symbol (Hyper and Meta on levels of their own).
+    const bool isModifier = IsModifierKey(keysym) || modifierMap_.maskOf(keyCode) != 0;
+    return {virtualKeyCode, isModifier};
 }
 
 void X11EventMonitors::deliver(InputEvent event, bool isClick) {
@@ -226,7 +263,7 @@ bool X11EventMonitors::isOwnWindow(unsigned long window) const {
 
 std::uint64_t X11EventMonitors::heldFlags() const {
     std::uint64_t flags = capsLocked_ ? modifierFlags::capsLock : 0;
-    for (const auto keyCode : heldModifiers_) flags |= modifierFlagOfKey(keyCode).value_or(0);
+    for (const auto& [x11KeyCode, keyCode] : heldModifiers_) flags |= modifierFlagOfKey(keyCode).value_or(0);
     return flags;
 }
 

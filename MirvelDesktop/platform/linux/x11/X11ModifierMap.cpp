@@ -1,5 +1,7 @@
 #include "platform/linux/x11/X11ModifierMap.h"
 
+#include <X11/Xlib.h>
+
 #include <memory>
 
 namespace mirvel {
@@ -13,7 +15,7 @@ constexpr int modifierCount = 8;
 
 }  // namespace
 
-X11ModifierMap X11ModifierMap::read(Display* display) {
+X11ModifierMap X11ModifierMap::read(_XDisplay* display) {
     X11ModifierMap map;
     const std::unique_ptr<XModifierKeymap, ModifierMappingDeleter> mapping(XGetModifierMapping(display));
     if (!mapping) return map;
@@ -26,7 +28,7 @@ X11ModifierMap X11ModifierMap::read(Display* display) {
     return map;
 }
 
-unsigned X11ModifierMap::maskOf(KeyCode keyCode) const {
+unsigned int X11ModifierMap::maskOf(std::uint8_t keyCode) const {
     const auto found = masks_.find(keyCode);
     return found == masks_.end() ? 0 : found->second;
 }
