@@ -6,6 +6,7 @@
 #include "platform/linux/atspi/AtspiAccessibilityTrust.h"
 #include "platform/linux/x11/X11EventMonitors.h"
 #include "platform/linux/x11/X11HotKeyRegistrar.h"
+#include "platform/linux/x11/X11KeyGrabs.h"
 #include "platform/linux/x11/X11KeyboardEvents.h"
 #include "platform/linux/x11/X11Pasteboard.h"
 #include "platform/linux/x11/X11WindowingSystem.h"
@@ -29,6 +30,9 @@ DesktopServices DesktopServices::live(std::shared_ptr<Log> log, std::shared_ptr<
     // of its focused element.
     auto keyboard = std::make_shared<X11KeyboardEvents>(
         [accessibility](pid_t process) { return accessibility->focusedElementIsTerminal(process); });
+    // A press that the shortcut's grab takes goes to Mirvel alone: the monitors learn of the
+    // grabs here, so that they never pass it on as input to another application.
+    auto keyGrabs = std::make_shared<X11KeyGrabs>();
     return {
         .log = std::move(log),
         .scheduler = std::move(scheduler),
@@ -40,8 +44,8 @@ DesktopServices DesktopServices::live(std::shared_ptr<Log> log, std::shared_ptr<
         .keyboard = std::move(keyboard),
         .workspace = std::make_shared<X11Workspace>(),
         .richTextImporter = std::make_shared<QtRichTextImporter>(),
-        .hotKeys = std::make_shared<X11HotKeyRegistrar>(),
-        .eventMonitors = std::make_shared<X11EventMonitors>(),
+        .hotKeys = std::make_shared<X11HotKeyRegistrar>(keyGrabs),
+        .eventMonitors = std::make_shared<X11EventMonitors>(keyGrabs),
         .screens = std::make_shared<QtScreens>(),
         .windowing = std::make_shared<X11WindowingSystem>(),
     };

@@ -20,10 +20,12 @@ struct EventMonitorToken {
 // their target. Used for modifier double taps (key-down and flags-changed events) and for
 // clicks outside a floating panel (mouse-down events).
 //
-// Every event belongs to exactly one side: "local" when it goes to one of Mirvel's own windows
-// (for keys: a Mirvel window has the keyboard focus; for clicks: the click lands on a Mirvel
-// window), "global" otherwise. A monitor of one side never sees the other side's events, so a
-// caller that installs both sees each event once.
+// Every event belongs to exactly one side: "local" when it goes to Mirvel itself, "global"
+// otherwise. A key goes to Mirvel while a Mirvel window has the keyboard focus, and when one of
+// Mirvel's own global hot keys takes it (it then reaches no other application, nor does any key
+// pressed until the hot key's own key is let go); a click goes to Mirvel when it lands on a
+// Mirvel window. A monitor of one side never sees the other side's events, so a caller that
+// installs both sees each event once.
 //
 // Contract of every form:
 // - All calls, and every handler call, happen on the main thread.

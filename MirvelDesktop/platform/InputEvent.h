@@ -56,8 +56,9 @@ struct InputEvent {
     // Seconds on a monotonic clock (time since system start-up), the same clock for every event,
     // so that differences between events measure real time.
     double timestamp = 0;
-    // The native id (QWindow::winId()) of Mirvel's own top-level window that received the
-    // event; absent for events that went to another application.
+    // The native id of the window of Mirvel's that received the event: one of its own top-level
+    // windows (QWindow::winId()), or the root window for a key that one of its global hot keys
+    // took; absent for events that went to another application.
     std::optional<std::uintptr_t> windowId;
 
     bool operator==(const InputEvent&) const = default;

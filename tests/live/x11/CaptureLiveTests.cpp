@@ -5,6 +5,8 @@
 #include "capture/LiveContextCaptureBackend.h"
 #include "platform/linux/QtRichTextImporter.h"
 #include "platform/linux/x11/X11EventMonitors.h"
+#include "platform/linux/x11/X11HotKeyRegistrar.h"
+#include "platform/linux/x11/X11KeyGrabs.h"
 #include "platform/linux/x11/X11KeyboardEvents.h"
 #include "platform/linux/x11/X11Pasteboard.h"
 #include "platform/linux/x11/X11Workspace.h"
@@ -125,7 +127,8 @@ protected:
     X11Pasteboard pasteboard_;
     X11KeyboardEvents keyboard_;
     X11Workspace workspace_;
-    X11EventMonitors eventMonitors_;
+    std::shared_ptr<X11KeyGrabs> keyGrabs_ = std::make_shared<X11KeyGrabs>();
+    X11EventMonitors eventMonitors_{keyGrabs_};
     SimulatedAccessibility accessibility_;
     SimulatedAccessibilityTrust trust_;
     SimulatedRichTextImporter richText_;
@@ -183,11 +186,24 @@ TEST_F(CaptureLive, ALateCopyFromASourceThatWasBusyIsUndone) {
     EXPECT_EQ(lateCopyAfter([] {}), LateCopy::undone);
 }
 
-// Only input that can reach another application may have made the late copy. AltGr,
-// Mode_switch and Hyper held from before the copy are let go and pressed again by Mirvel around
-// its copy keys, and let go by the user while the copy is awaited: the late copy is undone after
-// each. A key typed into the editor may have made it: it stays.
+// Only input that can reach another application may have made the late copy. The shortcut's
+// combination pressed again goes to Mirvel alone, whatever the lock keys; AltGr, Mode_switch and
+// Hyper held from before the copy are let go and pressed again by Mirvel around its copy keys,
+// and let go by the user while the copy is awaited: the late copy is undone after each. A key
+// typed into the editor, or the shortcut's former combination once the shortcut has moved, may
+// have made it: it stays.
 TEST_F(CaptureLive, OnlyInputThatCanReachAnotherApplicationKeepsALateCopy) {
+    constexpr std::uint32_t keyJ = 38, keyK = 40;
+    constexpr HotKeyID shortcutId{0x4d52564c, 1};
+    X11HotKeyRegistrar hotKeys(keyGrabs_);
+    int shortcutPresses = 0;
+    hotKeys.installPressedHandler([&](HotKeyID) { ++shortcutPresses; });
+    ASSERT_EQ(hotKeys.registerHotKey(keyK, modifierFlags::option | modifierFlags::shift, shortcutId), 0);
+    const auto pressTheShortcut = [&] { input_.tap({"Alt_L", "Shift_L", "k"}); };
+    const auto toggleTheLocks = [&] {
+        input_.tap({"Caps_Lock"});
+        input_.tap({"Num_Lock"});
+    };
     const auto nothing = [] {};
     struct Case {
         const char* name;
@@ -196,16 +212,27 @@ TEST_F(CaptureLive, OnlyInputThatCanReachAnotherApplicationKeepsALateCopy) {
         LateCopy expected;
     };
     const std::vector<Case> cases{
+        {"the shortcut pressed again", nothing, pressTheShortcut, LateCopy::undone},
+        {"the shortcut pressed again with Caps Lock and Num Lock on", toggleTheLocks,
+         [&] {
+             pressTheShortcut();
+             toggleTheLocks();
+         },
+         LateCopy::undone},
         {"AltGr held", [&] { input_.press("ISO_Level3_Shift"); }, [&] { input_.release("ISO_Level3_Shift"); }, LateCopy::undone},
         {"Mode_switch held", [&] { input_.press("Mode_switch"); }, [&] { input_.release("Mode_switch"); }, LateCopy::undone},
         {"Hyper held", [&] { input_.press("Hyper_L"); }, [&] { input_.release("Hyper_L"); }, LateCopy::undone},
         {"a key typed into the editor", nothing, [&] { input_.tap({"x"}); }, LateCopy::keptAsTheUsers},
+        {"the shortcut's former combination once the shortcut has moved",
+         [&] { ASSERT_EQ(hotKeys.registerHotKey(keyJ, modifierFlags::control | modifierFlags::option, shortcutId), 0); },
+         pressTheShortcut, LateCopy::keptAsTheUsers},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
         each.beforeTheCopy();
         EXPECT_EQ(lateCopyAfter(each.whileTheSourceIsBusy), each.expected);
     }
+    EXPECT_EQ(shortcutPresses, 2);
 }
 
 // A layout that moved AltGr to another key: held there through the copy, it is AltGr all the same.

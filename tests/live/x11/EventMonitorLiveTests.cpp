@@ -6,12 +6,16 @@
 #include "platform/KeyboardEvents.h"
 #include "platform/linux/x11/X11EventMonitors.h"
 #include "platform/linux/x11/X11HotKeyRegistrar.h"
+#include "platform/linux/x11/X11KeyGrabs.h"
 #include "platform/simulated/RecordingLog.h"
 #include "platform/simulated/SimulatedAccessibility.h"
 #include "runtime/QtScheduler.h"
 #include "shortcut/SystemGlobalShortcutService.h"
 
 #include <gtest/gtest.h>
+
+// After the test framework: X.h defines macros (None) that clash with its names.
+#include "platform/linux/x11/X11Connection.h"
 
 #include <ostream>
 #include <vector>
@@ -23,6 +27,9 @@ using testing::runEventsFor;
 using testing::runEventsUntil;
 
 constexpr std::uint16_t keyA = 0;
+constexpr std::uint16_t keyB = 11;
+constexpr std::uint16_t keyJ = 38;
+constexpr std::uint16_t keyK = 40;
 
 struct Seen {
     InputEventType type;
@@ -50,7 +57,8 @@ protected:
         return result;
     }
 
-    X11EventMonitors monitors_;
+    std::shared_ptr<X11KeyGrabs> ownGrabs_ = std::make_shared<X11KeyGrabs>();
+    X11EventMonitors monitors_{ownGrabs_};
     testing::FakeInput input_;
 };
 
@@ -159,6 +167,99 @@ TEST_F(EventMonitorLive, TheKeysOfALayoutSetAnewAreReadByIt) {
         runEventsFor(std::chrono::milliseconds(100));
         EXPECT_EQ(seen(events), expected);
     }
+}
+
+// A press that one of Mirvel's own hot keys takes, in any lock state, goes to Mirvel, as does
+// every key pressed while its key is held; the same key with other modifiers, or once the hot
+// key has moved to another combination, goes to the focused application.
+TEST_F(EventMonitorLive, KeysThatAnOwnHotKeyTakesGoToTheLocalSide) {
+    X11HotKeyRegistrar hotKeys(ownGrabs_);
+    int hotKeyPresses = 0;
+    hotKeys.installPressedHandler([&](HotKeyID) { ++hotKeyPresses; });
+    constexpr HotKeyID shortcutId{0x4d52564c, 1};
+    ASSERT_EQ(hotKeys.registerHotKey(keyK, modifierFlags::option | modifierFlags::shift, shortcutId), 0);
+    std::vector<InputEvent> local;
+    std::vector<InputEvent> global;
+    ASSERT_TRUE(monitors_.addLocalMonitor(eventMask(InputEventType::keyDown), recordInto(local)));
+    ASSERT_TRUE(monitors_.addGlobalMonitor(eventMask(InputEventType::keyDown), recordInto(global)));
+
+    input_.tap({"Alt_L", "Shift_L", "k"});
+    input_.tap({"Caps_Lock"});
+    input_.tap({"Num_Lock"});
+    input_.tap({"Alt_L", "Shift_L", "k"});
+    input_.tap({"Caps_Lock"});
+    input_.tap({"Num_Lock"});
+    input_.tap({"Alt_L", "k"});
+    input_.press("Alt_L");
+    input_.press("Shift_L");
+    input_.press("k");
+    input_.tap({"b"});
+    input_.release("k");
+    input_.release("Shift_L");
+    input_.release("Alt_L");
+    input_.tap({"b"});
+    // Each change of the hot key waits for the keys before it: the monitors ask where a key
+    // goes as they handle it.
+    ASSERT_TRUE(runEventsUntil([&] { return local.size() + global.size() >= 6; }));
+    ASSERT_EQ(hotKeys.registerHotKey(keyJ, modifierFlags::control | modifierFlags::option, shortcutId), 0);
+    input_.tap({"Alt_L", "Shift_L", "k"});
+    input_.tap({"Control_L", "Alt_L", "j"});
+    ASSERT_TRUE(runEventsUntil([&] { return local.size() + global.size() >= 8 && hotKeyPresses == 4; }));
+    hotKeys.unregisterHotKey(shortcutId);
+    input_.tap({"Control_L", "Alt_L", "j"});
+
+    ASSERT_TRUE(runEventsUntil([&] { return local.size() + global.size() >= 9; }));
+    runEventsFor(std::chrono::milliseconds(100));
+    const std::vector<Seen> expectedLocal{
+        {InputEventType::keyDown, keyK, modifierFlags::option | modifierFlags::shift},
+        {InputEventType::keyDown, keyK, modifierFlags::option | modifierFlags::shift | modifierFlags::capsLock},
+        {InputEventType::keyDown, keyK, modifierFlags::option | modifierFlags::shift},
+        {InputEventType::keyDown, keyB, modifierFlags::option | modifierFlags::shift},
+        {InputEventType::keyDown, keyJ, modifierFlags::control | modifierFlags::option},
+    };
+    const std::vector<Seen> expectedGlobal{
+        {InputEventType::keyDown, keyK, modifierFlags::option},
+        {InputEventType::keyDown, keyB, 0},
+        {InputEventType::keyDown, keyK, modifierFlags::option | modifierFlags::shift},
+        {InputEventType::keyDown, keyJ, modifierFlags::control | modifierFlags::option},
+    };
+    EXPECT_EQ(seen(local), expectedLocal);
+    EXPECT_EQ(seen(global), expectedGlobal);
+    const X11Connection display;
+    for (const auto& event : local) EXPECT_EQ(event.windowId, display.root());
+    EXPECT_EQ(hotKeyPresses, 4);
+}
+
+// A keyboard mapping change that moves the hot key's symbol to another key moves the grab with
+// it: the press of the new key goes to Mirvel, that of the key it left to the focused application.
+TEST_F(EventMonitorLive, AnOwnHotKeyFollowsItsSymbolToAnotherKey) {
+    X11HotKeyRegistrar hotKeys(ownGrabs_);
+    ASSERT_EQ(hotKeys.registerHotKey(keyK, modifierFlags::option | modifierFlags::shift, {0x4d52564c, 1}), 0);
+    const unsigned int formerKey = input_.keyCodeOf("k");
+    unsigned int spareKey = 0;
+    input_.moveSymbolToSpareKey("k", spareKey);
+    ASSERT_NE(spareKey, 0u);
+    // The registrar grabs the new key once it has heard of the change.
+    runEventsFor(std::chrono::milliseconds(200));
+    std::vector<InputEvent> local;
+    std::vector<InputEvent> global;
+    ASSERT_TRUE(monitors_.addLocalMonitor(eventMask(InputEventType::keyDown), recordInto(local)));
+    ASSERT_TRUE(monitors_.addGlobalMonitor(eventMask(InputEventType::keyDown), recordInto(global)));
+
+    input_.press("Alt_L");
+    input_.press("Shift_L");
+    for (const unsigned int key : {spareKey, formerKey}) {
+        input_.pressKeyCode(key, true);
+        input_.pressKeyCode(key, false);
+    }
+    input_.release("Shift_L");
+    input_.release("Alt_L");
+
+    ASSERT_TRUE(runEventsUntil([&] { return local.size() + global.size() >= 2; }));
+    runEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(seen(local), (std::vector<Seen>{{InputEventType::keyDown, keyK, modifierFlags::option | modifierFlags::shift}}));
+    EXPECT_EQ(seen(global),
+              (std::vector<Seen>{{InputEventType::keyDown, unmappedVirtualKeyCode, modifierFlags::option | modifierFlags::shift}}));
 }
 
 TEST_F(EventMonitorLive, RemovedMonitorHearsNothingMoreAndMasksFilter) {

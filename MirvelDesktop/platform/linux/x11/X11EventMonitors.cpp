@@ -31,8 +31,8 @@ InputEventType buttonEventType(unsigned int button) {
 
 }  // namespace
 
-X11EventMonitors::X11EventMonitors(QObject* parent)
-    : QObject(parent), connection_(std::make_unique<X11Connection>()) {
+X11EventMonitors::X11EventMonitors(std::shared_ptr<const X11KeyGrabs> ownGrabs, QObject* parent)
+    : QObject(parent), connection_(std::make_unique<X11Connection>()), ownGrabs_(std::move(ownGrabs)) {
     Display* display = connection_->display();
     int eventBase = 0, errorBase = 0;
     // Announcing 2.2 (raw events since 2.1) keeps raw events coming while another client holds
@@ -60,7 +60,7 @@ X11EventMonitors::X11EventMonitors(QObject* parent)
     modifierMap_ = X11ModifierMap::read(display);
 }
 
-X11EventMonitors::~X11EventMonitors() { selectRawEvents(false); }
+X11EventMonitors::~X11EventMonitors() { selectInputEvents(false); }
 
 std::optional<EventMonitorToken> X11EventMonitors::addGlobalMonitor(InputEventMask mask, Handler handler) {
     return add(mask, Side::global, std::move(handler));
@@ -72,18 +72,18 @@ std::optional<EventMonitorToken> X11EventMonitors::addLocalMonitor(InputEventMas
 
 void X11EventMonitors::removeMonitor(EventMonitorToken token) {
     monitors_.erase(token);
-    if (monitors_.empty()) selectRawEvents(false);
+    if (monitors_.empty()) selectInputEvents(false);
 }
 
 std::optional<EventMonitorToken> X11EventMonitors::add(InputEventMask mask, Side side, Handler handler) {
     if (inputOpcode_ < 0) return std::nullopt;
     const EventMonitorToken token{nextToken_++};
     monitors_[token] = Monitor{mask, side, std::move(handler)};
-    selectRawEvents(true);
+    selectInputEvents(true);
     return token;
 }
 
-void X11EventMonitors::selectRawEvents(bool selected) {
+void X11EventMonitors::selectInputEvents(bool selected) {
     if (inputOpcode_ < 0 || selected == selected_) return;
     Display* display = connection_->display();
     std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
@@ -94,15 +94,20 @@ void X11EventMonitors::selectRawEvents(bool selected) {
     }
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
     XISelectEvents(display, connection_->root(), &mask, 1);
+    if (xkbEventBase_ >= 0) {
+        XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbGrabModsMask,
+                              selected ? XkbGrabModsMask : 0);
+    }
     XSync(display, False);
     selected_ = selected;
-    // A modifier held since before the monitors started still counts as held.
-    if (selected) takeInitialModifierState();
+    // Modifiers held and locked since before the monitors started still count.
+    if (selected) takeInitialKeyboardState();
 }
 
-void X11EventMonitors::takeInitialModifierState() {
+void X11EventMonitors::takeInitialKeyboardState() {
     Display* display = connection_->display();
     heldModifiers_.clear();
+    ownGrabKey_.reset();
     std::array<char, 32> keys{};
     XQueryKeymap(display, keys.data());
     for (unsigned int code = 0; code < 256; ++code) {
@@ -113,6 +118,7 @@ void X11EventMonitors::takeInitialModifierState() {
     XkbStateRec state{};
     XkbGetState(display, XkbUseCoreKbd, &state);
     capsLocked_ = state.locked_mods & LockMask;
+    grabModifiers_ = state.grab_mods;
 }
 
 void X11EventMonitors::processPendingEvents() {
@@ -142,6 +148,9 @@ void X11EventMonitors::processPendingEvents() {
 
 void X11EventMonitors::handleKeyboardChange(XkbEvent& event) {
     switch (event.any.xkb_type) {
+    case XkbStateNotify:
+        grabModifiers_ = event.state.grab_mods;
+        return;
     case XkbMapNotify:
         XkbRefreshKeyboardMapping(&event.map);
         break;
@@ -155,9 +164,10 @@ void X11EventMonitors::handleKeyboardChange(XkbEvent& event) {
 
 void X11EventMonitors::handleKey(unsigned int x11KeyCode, bool pressed, unsigned long serverTime) {
     const double seconds = timestamp(serverTime);
+    const Receiver receiver = takenByOwnGrab(x11KeyCode, pressed) ? Receiver::ownGrab : Receiver::keyboardFocus;
     const auto [keyCode, isModifier] = meaningOf(x11KeyCode);
     if (!isModifier) {
-        if (pressed) deliver({InputEventType::keyDown, keyCode, heldFlags(), seconds, std::nullopt}, false);
+        if (pressed) deliver({InputEventType::keyDown, keyCode, heldFlags(), seconds, std::nullopt}, receiver);
         return;
     }
     if (keyCode == virtual_key::capsLock) {
@@ -168,13 +178,25 @@ void X11EventMonitors::handleKey(unsigned int x11KeyCode, bool pressed, unsigned
     } else {
         heldModifiers_.erase(x11KeyCode);
     }
-    deliver({InputEventType::flagsChanged, keyCode, heldFlags(), seconds, std::nullopt}, false);
+    deliver({InputEventType::flagsChanged, keyCode, heldFlags(), seconds, std::nullopt}, receiver);
 }
 
 void X11EventMonitors::handleButton(unsigned int button, unsigned long serverTime) {
     // Wheel steps arrive as presses of buttons 4 to 7; they are not clicks.
     if (button >= firstScrollButton && button <= lastScrollButton) return;
-    deliver({buttonEventType(button), 0, heldFlags(), timestamp(serverTime), std::nullopt}, true);
+    deliver({buttonEventType(button), 0, heldFlags(), timestamp(serverTime), std::nullopt}, Receiver::pointer);
+}
+
+bool X11EventMonitors::takenByOwnGrab(unsigned int x11KeyCode, bool pressed) {
+    if (ownGrabKey_) {
+        if (!pressed && *ownGrabKey_ == x11KeyCode) ownGrabKey_.reset();
+        return true;
+    }
+    // XKB reports each change of the keyboard's state in order with the raw events, so the
+    // state known here is the one that the server matches this press against.
+    if (!pressed || !ownGrabs_->takes(x11KeyCode, grabModifiers_)) return false;
+    ownGrabKey_ = x11KeyCode;
+    return true;
 }
 
 X11EventMonitors::KeyMeaning X11EventMonitors::meaningOf(unsigned int x11KeyCode) const {
@@ -188,11 +210,11 @@ X11EventMonitors::KeyMeaning X11EventMonitors::meaningOf(unsigned int x11KeyCode
     return {virtualKeyCode, isModifier};
 }
 
-void X11EventMonitors::deliver(InputEvent event, bool isClick) {
+void X11EventMonitors::deliver(InputEvent event, Receiver receiver) {
     if (!wanted(event.type)) return;
-    // Raw events carry neither a window nor a position: the side is read when the event is
-    // handled, milliseconds later, from the focus or the pointer as they are then.
-    event.windowId = isClick ? ownWindowUnderPointer() : ownWindowWithFocus();
+    // Raw events carry neither a window nor a position: the focus or the pointer is read when
+    // the event is handled, milliseconds later, as it is then.
+    event.windowId = ownWindowReceiving(receiver);
     const Side side = event.windowId ? Side::local : Side::global;
     std::vector<EventMonitorToken> tokens;
     for (const auto& [token, monitor] : monitors_) tokens.push_back(token);
@@ -211,6 +233,16 @@ bool X11EventMonitors::wanted(InputEventType type) const {
         if (monitor.mask & eventMask(type)) return true;
     }
     return false;
+}
+
+std::optional<std::uintptr_t> X11EventMonitors::ownWindowReceiving(Receiver receiver) const {
+    switch (receiver) {
+    case Receiver::keyboardFocus: return ownWindowWithFocus();
+    case Receiver::pointer: return ownWindowUnderPointer();
+    // The own grabs are all on the root window.
+    case Receiver::ownGrab: return connection_->root();
+    }
+    return std::nullopt;
 }
 
 std::optional<std::uintptr_t> X11EventMonitors::ownWindowWithFocus() const {

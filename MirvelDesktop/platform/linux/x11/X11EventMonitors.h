@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "platform/EventMonitors.h"
+#include "platform/linux/x11/X11KeyGrabs.h"
 #include "platform/linux/x11/X11ModifierMap.h"
 
 #include <map>
@@ -19,14 +20,17 @@ class X11Connection;
 // and button without taking it from its target. Modifier keys (those the modifier map names,
 // and those a modifier's symbol is on) are tracked as they go down and up, which yields the
 // flags-changed events; both maps are followed as the keyboard's mapping or layout changes.
-// Each event goes to the local monitors when a window of this process has the keyboard focus
-// (keys) or lies under the pointer (clicks), to the global ones otherwise.
+// Each event goes to the local monitors when it goes to this process, to the global ones
+// otherwise: a key that one of the process's own grabs takes (told from the given record of
+// them and the keyboard's grab state, which XKB reports in order with the raw events), a key
+// while a window of this process has the keyboard focus, a click on one of its windows.
 class X11EventMonitors final : public QObject, public EventMonitors {
     Q_OBJECT
 
 public:
     // Throws PlatformError when no display is reachable.
-    explicit X11EventMonitors(QObject* parent = nullptr);
+    explicit X11EventMonitors(std::shared_ptr<const X11KeyGrabs> ownGrabs = std::make_shared<X11KeyGrabs>(),
+                              QObject* parent = nullptr);
     ~X11EventMonitors() override;
 
     std::optional<EventMonitorToken> addGlobalMonitor(InputEventMask mask, Handler handler) override;
@@ -35,6 +39,8 @@ public:
 
 private:
     enum class Side { global, local };
+    // Where an event goes, as the server delivers it.
+    enum class Receiver { keyboardFocus, pointer, ownGrab };
     // What a key stands for on the keyboard's map as it is now.
     struct KeyMeaning {
         std::uint16_t virtualKeyCode = unmappedVirtualKeyCode;
@@ -47,15 +53,17 @@ private:
     };
 
     std::optional<EventMonitorToken> add(InputEventMask mask, Side side, Handler handler);
-    void selectRawEvents(bool selected);
-    void takeInitialModifierState();
+    void selectInputEvents(bool selected);
+    void takeInitialKeyboardState();
     void processPendingEvents();
     void handleKeyboardChange(_XkbEvent& event);
     void handleKey(unsigned int x11KeyCode, bool pressed, unsigned long serverTime);
     void handleButton(unsigned int button, unsigned long serverTime);
+    bool takenByOwnGrab(unsigned int x11KeyCode, bool pressed);
     KeyMeaning meaningOf(unsigned int x11KeyCode) const;
-    void deliver(InputEvent event, bool isClick);
+    void deliver(InputEvent event, Receiver receiver);
     bool wanted(InputEventType type) const;
+    std::optional<std::uintptr_t> ownWindowReceiving(Receiver receiver) const;
     std::optional<std::uintptr_t> ownWindowWithFocus() const;
     std::optional<std::uintptr_t> ownWindowUnderPointer() const;
     std::optional<std::uintptr_t> ownWindowAmongAncestors(unsigned long window) const;
@@ -64,6 +72,7 @@ private:
     double timestamp(unsigned long serverTime);
 
     std::unique_ptr<X11Connection> connection_;
+    std::shared_ptr<const X11KeyGrabs> ownGrabs_;
     int inputOpcode_ = -1;
     int xkbEventBase_ = -1;
     std::map<EventMonitorToken, Monitor> monitors_;
@@ -74,6 +83,12 @@ private:
     // The modifier keys held down, by X key code, with their virtual key codes.
     std::map<unsigned int, std::uint16_t> heldModifiers_;
     bool capsLocked_ = false;
+    // The modifiers that the server matches passive grabs against, as they are after the
+    // events handled so far.
+    unsigned int grabModifiers_ = 0;
+    // The key whose press set off one of the own grabs, while it is held: the server then gives
+    // the grab every key, until that key is let go.
+    std::optional<unsigned int> ownGrabKey_;
     // Server times are 32-bit milliseconds that wrap after about seven weeks.
     unsigned long lastServerTime_ = 0;
     std::uint64_t serverTimeWraps_ = 0;

@@ -26,8 +26,8 @@ std::array<unsigned int, 4> lockVariants(unsigned int numLockMask) {
 
 }  // namespace
 
-X11HotKeyRegistrar::X11HotKeyRegistrar(QObject* parent)
-    : QObject(parent), connection_(std::make_unique<X11Connection>()) {
+X11HotKeyRegistrar::X11HotKeyRegistrar(std::shared_ptr<X11KeyGrabs> ownGrabs, QObject* parent)
+    : QObject(parent), connection_(std::make_unique<X11Connection>()), ownGrabs_(std::move(ownGrabs)) {
     Display* display = connection_->display();
     // Held keys then repeat as presses without releases, which tells repeats from new presses.
     Bool supported = False;
@@ -78,7 +78,7 @@ void X11HotKeyRegistrar::unregisterHotKey(HotKeyID id) {
     XFlush(connection_->display());
 }
 
-int X11HotKeyRegistrar::grab(Registration& registration) const {
+int X11HotKeyRegistrar::grab(Registration& registration) {
     Display* display = connection_->display();
     registration.keyCode = XKeysymToKeycode(display, registration.keysym);
     if (registration.keyCode == 0) return keyNotOnKeyboard;
@@ -88,20 +88,25 @@ int X11HotKeyRegistrar::grab(Registration& registration) const {
                  connection_->root(), False, GrabModeAsync, GrabModeAsync);
     }
     const auto error = trap.firstError();
-    if (!error) return 0;
+    if (!error) {
+        for (const unsigned int locks : lockVariants(numLockMask_))
+            ownGrabs_->add(registration.keyCode, registration.modifiers | locks);
+        return 0;
+    }
     // Half a registration would fire only in some lock states: take back what was granted.
     ungrab(registration);
     registration.keyCode = 0;
     return *error;
 }
 
-void X11HotKeyRegistrar::ungrab(const Registration& registration) const {
+void X11HotKeyRegistrar::ungrab(const Registration& registration) {
     if (registration.keyCode == 0) return;
     Display* display = connection_->display();
     X11ErrorTrap trap(display);
     for (const unsigned int locks : lockVariants(numLockMask_)) {
         XUngrabKey(display, static_cast<int>(registration.keyCode), registration.modifiers | locks,
                    connection_->root());
+        ownGrabs_->remove(registration.keyCode, registration.modifiers | locks);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "platform/HotKeyRegistrar.h"
+#include "platform/linux/x11/X11KeyGrabs.h"
 
 #include <map>
 #include <memory>
@@ -18,12 +19,15 @@ class X11Connection;
 // grabbed four times, with and without Caps Lock and Num Lock, so that lock states do not stop
 // it; a grab that another client holds is reported with its X error code (BadAccess). After a
 // keyboard mapping change every combination is grabbed again on the key that now produces it.
+// Each grab it holds is recorded in the given record of this process's grabs, which the event
+// monitors share.
 class X11HotKeyRegistrar final : public QObject, public HotKeyRegistrar {
     Q_OBJECT
 
 public:
     // Throws PlatformError when no display is reachable.
-    explicit X11HotKeyRegistrar(QObject* parent = nullptr);
+    explicit X11HotKeyRegistrar(std::shared_ptr<X11KeyGrabs> ownGrabs = std::make_shared<X11KeyGrabs>(),
+                                QObject* parent = nullptr);
     ~X11HotKeyRegistrar() override;
 
     int installPressedHandler(PressedHandler handler) override;
@@ -44,14 +48,15 @@ private:
         }
     };
 
-    int grab(Registration& registration) const;
-    void ungrab(const Registration& registration) const;
+    int grab(Registration& registration);
+    void ungrab(const Registration& registration);
     unsigned int currentNumLockMask() const;
     void processPendingEvents();
     void handle(_XEvent& event);
     void grabAgainAfterMappingChange();
 
     std::unique_ptr<X11Connection> connection_;
+    std::shared_ptr<X11KeyGrabs> ownGrabs_;
     PressedHandler handler_;
     std::map<HotKeyID, Registration, IdOrder> registrations_;
     // Keys held down, so that auto-repeated presses are not reported again.
