@@ -101,7 +101,11 @@ protected:
             }
             return outcome != LateCopy::unsettled;
         });
-        if (outcome == LateCopy::undone) {
+        if (outcome == LateCopy::unsettled) {
+            std::string said;
+            for (const auto& message : log_.messages()) said += "\n  " + message;
+            ADD_FAILURE() << "the log tells nothing of the late copy:" << said;
+        } else if (outcome == LateCopy::undone) {
             EXPECT_EQ(testing::targetsNotKept(clipboardBefore_, testing::clipboardTargets(clipboardTool)),
                       std::vector<std::string>{});
         } else if (outcome == LateCopy::keptAsTheUsers) {
@@ -211,6 +215,10 @@ TEST_F(CaptureLive, OnlyInputThatCanReachAnotherApplicationKeepsALateCopy) {
         std::function<void()> whileTheSourceIsBusy;
         LateCopy expected;
     };
+    const auto heldFromBeforeTheCopy = [&](const char* keysymName) {
+        return Case{keysymName, [&, keysymName] { input_.press(keysymName); },
+                    [&, keysymName] { input_.release(keysymName); }, LateCopy::undone};
+    };
     const std::vector<Case> cases{
         {"the shortcut pressed again", nothing, pressTheShortcut, LateCopy::undone},
         {"the shortcut pressed again with Caps Lock and Num Lock on", toggleTheLocks,
@@ -219,12 +227,15 @@ TEST_F(CaptureLive, OnlyInputThatCanReachAnotherApplicationKeepsALateCopy) {
              toggleTheLocks();
          },
          LateCopy::undone},
-        {"AltGr held", [&] { input_.press("ISO_Level3_Shift"); }, [&] { input_.release("ISO_Level3_Shift"); }, LateCopy::undone},
-        {"Mode_switch held", [&] { input_.press("Mode_switch"); }, [&] { input_.release("Mode_switch"); }, LateCopy::undone},
-        {"Hyper held", [&] { input_.press("Hyper_L"); }, [&] { input_.release("Hyper_L"); }, LateCopy::undone},
+        heldFromBeforeTheCopy("ISO_Level3_Shift"),
+        heldFromBeforeTheCopy("Mode_switch"),
+        heldFromBeforeTheCopy("Hyper_L"),
         {"a key typed into the editor", nothing, [&] { input_.tap({"x"}); }, LateCopy::keptAsTheUsers},
         {"the shortcut's former combination once the shortcut has moved",
-         [&] { ASSERT_EQ(hotKeys.registerHotKey(keyJ, modifierFlags::control | modifierFlags::option, shortcutId), 0); },
+         [&] {
+             constexpr std::uint64_t controlOption = modifierFlags::control | modifierFlags::option;
+             ASSERT_EQ(hotKeys.registerHotKey(keyJ, controlOption, shortcutId), 0);
+         },
          pressTheShortcut, LateCopy::keptAsTheUsers},
     };
     for (const auto& each : cases) {

@@ -100,7 +100,9 @@ TEST_F(EventMonitorLive, ModifiersGiveFlagsChangedEventsAndOtherKeysKeyDowns) {
 TEST_F(EventMonitorLive, EveryKeyTheModifierMapNamesIsAModifier) {
     std::vector<InputEvent> events;
     ASSERT_TRUE(monitors_.addGlobalMonitor(inputEventMask::keysAndFlags, recordInto(events)));
-    const std::vector<const char*> modifiersWithoutFlags{"ISO_Level3_Shift", "Mode_switch", "Hyper_L", "Num_Lock", "Num_Lock"};
+    // Num Lock twice, to leave it as it was.
+    const std::vector<const char*> modifiersWithoutFlags{"ISO_Level3_Shift", "Mode_switch", "Hyper_L", "Num_Lock",
+                                                         "Num_Lock"};
 
     input_.press("Shift_L");
     for (const char* name : modifiersWithoutFlags) input_.tap({name});
@@ -152,9 +154,9 @@ TEST_F(EventMonitorLive, TheKeysOfALayoutSetAnewAreReadByIt) {
     std::vector<InputEvent> events;
     ASSERT_TRUE(monitors_.addGlobalMonitor(inputEventMask::keysAndFlags, recordInto(events)));
     const unsigned int capsLockKey = input_.keyCodeOf("Caps_Lock");
+    const Seen modifierWithoutFlag{InputEventType::flagsChanged, unmappedVirtualKeyCode, 0};
     const std::pair<QString, std::vector<Seen>> cases[] = {
-        {"lv3:caps_switch",
-         {{InputEventType::flagsChanged, unmappedVirtualKeyCode, 0}, {InputEventType::flagsChanged, unmappedVirtualKeyCode, 0}}},
+        {"lv3:caps_switch", {modifierWithoutFlag, modifierWithoutFlag}},
         {"caps:none", {{InputEventType::keyDown, unmappedVirtualKeyCode, 0}}},
     };
     for (const auto& [options, expected] : cases) {
@@ -257,9 +259,9 @@ TEST_F(EventMonitorLive, AnOwnHotKeyFollowsItsSymbolToAnotherKey) {
 
     ASSERT_TRUE(runEventsUntil([&] { return local.size() + global.size() >= 2; }));
     runEventsFor(std::chrono::milliseconds(100));
-    EXPECT_EQ(seen(local), (std::vector<Seen>{{InputEventType::keyDown, keyK, modifierFlags::option | modifierFlags::shift}}));
-    EXPECT_EQ(seen(global),
-              (std::vector<Seen>{{InputEventType::keyDown, unmappedVirtualKeyCode, modifierFlags::option | modifierFlags::shift}}));
+    constexpr std::uint64_t optionShift = modifierFlags::option | modifierFlags::shift;
+    EXPECT_EQ(seen(local), (std::vector<Seen>{{InputEventType::keyDown, keyK, optionShift}}));
+    EXPECT_EQ(seen(global), (std::vector<Seen>{{InputEventType::keyDown, unmappedVirtualKeyCode, optionShift}}));
 }
 
 TEST_F(EventMonitorLive, RemovedMonitorHearsNothingMoreAndMasksFilter) {

@@ -202,7 +202,8 @@ bool X11EventMonitors::takenByOwnGrab(unsigned int x11KeyCode, bool pressed) {
 X11EventMonitors::KeyMeaning X11EventMonitors::meaningOf(unsigned int x11KeyCode) const {
     const auto keyCode = static_cast<KeyCode>(x11KeyCode);
     const KeySym keysym = XkbKeycodeToKeysym(connection_->display(), keyCode, 0, 0);
-    const std::uint16_t virtualKeyCode = keyCodeForX11Keysym(static_cast<X11Keysym>(keysym)).value_or(unmappedVirtualKeyCode);
+    const std::uint16_t virtualKeyCode =
+        keyCodeForX11Keysym(static_cast<X11Keysym>(keysym)).value_or(unmappedVirtualKeyCode);
     // A layout may put a modifier's symbol on a key that the modifier map does not name (AltGr
     // on Caps Lock sets its modifier through XKB's virtual modifiers), and the map may name a
     // key whose first level holds no modifier's symbol (Hyper and Meta on levels of their own).
