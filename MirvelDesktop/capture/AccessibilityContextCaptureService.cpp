@@ -39,8 +39,8 @@ bool isSuspicious(const SelectionContext& capture) {
            capture.editability == SelectionEditability::readOnly && page_hints::isBrowser(appName, std::nullopt);
 }
 
-// The reading with what a copy of the selection, the application's own word for it, tells: its
-// text and the white space at its ends where `text` says so. What the reading tells of the
+// The reading with what a copy of the selection, the application's own word for it, tells: the
+// white space at its ends, and its text where `takesText` says so. What the reading tells of the
 // element (its editability, its role, how its document pastes) stays.
 SelectionContext confirmedBy(SelectionContext reading, const SelectionContext& copy, bool takesText) {
     if (takesText) {
