@@ -12,20 +12,10 @@
 #include <gio/gio.h>
 
 #include "AccessibleHelperProcess.h"
+#include "LiveCaptureForms.h"
 #include "PrivateAccessibilityBus.h"
 #include "PublishedTrees.h"
-#include "capture/AccessibilityContextCaptureService.h"
 #include "capture/AccessibilitySelectionReader.h"
-#include "capture/LiveContextCaptureBackend.h"
-#include "platform/linux/atspi/AtspiAccessibility.h"
-#include "platform/linux/x11/X11EventMonitors.h"
-#include "platform/linux/x11/X11KeyboardEvents.h"
-#include "platform/linux/x11/X11Pasteboard.h"
-#include "platform/linux/x11/X11Workspace.h"
-#include "platform/simulated/RecordingLog.h"
-#include "platform/simulated/SimulatedAccessibility.h"
-#include "platform/simulated/SimulatedRichTextImporter.h"
-#include "runtime/QtScheduler.h"
 #include "x11/LiveDesktop.h"
 
 #include <QCoro/QCoroTask>
@@ -60,49 +50,31 @@ public:
     LiveDocument(const char* tree, const char* selection)
         : tree_(live::PublishedTree{tree}),
           editor_(QStringLiteral(MIRVEL_EDITOR_WINDOW), {QStringLiteral("--text"), QString::fromUtf8(selection)},
-                  offTheAccessibilityBus()) {}
+                  live::offTheAccessibilityBus()) {}
 
     // The editor in front, and the document's focus known: what is timed is the capture alone.
     bool isReady() {
         if (!tree_.isReady() || !editor_.waitForLine("ready")) return false;
-        const auto frontmost = workspace_.frontmostApplication();
+        const auto frontmost = forms_.workspace.frontmostApplication();
         if (!frontmost || frontmost->processIdentifier != static_cast<pid_t>(editor_.processId())) return false;
         application_ = *frontmost;
-        const AccessibilitySelectionReader reader(accessibility_);
+        const AccessibilitySelectionReader reader(forms_.accessibility);
         return live::waitUntil([&] {
             const auto focused = reader.focusedElements(*application_);
             return !focused.empty() && focused.front()->processIdentifier() == tree_.processIdentifier();
         });
     }
 
-    SelectionContext capture() { return QCoro::waitFor(service_.captureSelection(application_)); }
+    SelectionContext capture() { return QCoro::waitFor(forms_.service.captureSelection(application_)); }
     std::optional<SelectionContext> copy() {
-        return QCoro::waitFor(backend_->captureClipboardSelection(*application_)).context;
+        return QCoro::waitFor(forms_.backend->captureClipboardSelection(*application_)).context;
     }
 
 private:
-    static QProcessEnvironment offTheAccessibilityBus() {
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-        return environment;
-    }
-
     AccessibleHelperProcess tree_;
     HelperProcess editor_;
     std::optional<RunningApplication> application_;
-    AtspiAccessibility accessibility_;
-    SimulatedAccessibilityTrust trust_;
-    X11Pasteboard pasteboard_;
-    X11KeyboardEvents keyboard_;
-    X11Workspace workspace_;
-    X11EventMonitors eventMonitors_;
-    SimulatedRichTextImporter richText_;
-    QtScheduler scheduler_;
-    RecordingLog log_;
-    std::shared_ptr<LiveContextCaptureBackend> backend_ = std::make_shared<LiveContextCaptureBackend>(
-        CapturePlatform{accessibility_, trust_, pasteboard_, keyboard_, workspace_, eventMonitors_, richText_,
-                        scheduler_, log_});
-    AccessibilityContextCaptureService service_{backend_, scheduler_, log_};
+    live::LiveCaptureForms forms_;
 };
 
 enum class Timed { capture, copyAlone };

@@ -9,20 +9,9 @@
 
 #include "AccessibleHelperProcess.h"
 #include "LiveAccessibilityBus.h"
-#include "PublishedTrees.h"
-#include "capture/AccessibilityContextCaptureService.h"
+#include "LiveCaptureForms.h"
 #include "capture/AccessibilitySelectionReader.h"
-#include "capture/LiveContextCaptureBackend.h"
 #include "core/Unicode.h"
-#include "platform/linux/atspi/AtspiAccessibility.h"
-#include "platform/linux/x11/X11EventMonitors.h"
-#include "platform/linux/x11/X11KeyboardEvents.h"
-#include "platform/linux/x11/X11Pasteboard.h"
-#include "platform/linux/x11/X11Workspace.h"
-#include "platform/simulated/RecordingLog.h"
-#include "platform/simulated/SimulatedAccessibility.h"
-#include "platform/simulated/SimulatedRichTextImporter.h"
-#include "runtime/QtScheduler.h"
 #include "x11/LiveDesktop.h"
 
 #include <QCoro/QCoroTask>
@@ -37,18 +26,12 @@ namespace {
 
 using live::AccessibleHelperProcess;
 using live::LiveAccessibilityBus;
+using live::offTheAccessibilityBus;
 using testing::HelperProcess;
 
 const auto* const bus = ::testing::AddGlobalTestEnvironment(new LiveAccessibilityBus);
 
 const QString editorWindow = QStringLiteral(MIRVEL_EDITOR_WINDOW);
-
-// The editor stays off the accessibility bus: only the published tree tells of the selection.
-QProcessEnvironment offTheAccessibilityBus() {
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    return environment;
-}
 
 std::string paragraphNode(const std::string& text, const char* selection, int caret) {
     return R"({"role": "paragraph", "states": ["showing", "editable"], "text": ")" + text + R"(", "selections": [)" +
@@ -142,9 +125,9 @@ protected:
     // The editor in front holding the text, all of it selected, beside the tree; once the tree's
     // focus shows, so that what it publishes is read.
     RunningApplication editorInFront(const AccessibleHelperProcess& tree, const HelperProcess& editor) {
-        const auto frontmost = workspace_.frontmostApplication();
+        const auto frontmost = forms_.workspace.frontmostApplication();
         EXPECT_TRUE(frontmost && frontmost->processIdentifier == static_cast<pid_t>(editor.processId()));
-        const AccessibilitySelectionReader reader(accessibility_);
+        const AccessibilitySelectionReader reader(forms_.accessibility);
         EXPECT_TRUE(live::waitUntil([&] {
             const auto focused = reader.focusedElements(*frontmost);
             return !focused.empty() && focused.front()->processIdentifier() == tree.processIdentifier();
@@ -153,7 +136,7 @@ protected:
     }
 
     std::string capturePath() const {
-        for (const auto& line : log_.messages()) {
+        for (const auto& line : forms_.log.messages()) {
             if (line.starts_with("Captured selection through ")) {
                 const auto from = line.find(" from ");
                 return line.substr(27, from - 27);
@@ -163,26 +146,13 @@ protected:
     }
 
     testing::ScratchFolder scratch_;
-    AtspiAccessibility accessibility_;
-    SimulatedAccessibilityTrust trust_;
-    X11Pasteboard pasteboard_;
-    X11KeyboardEvents keyboard_;
-    X11Workspace workspace_;
-    X11EventMonitors eventMonitors_;
-    SimulatedRichTextImporter richText_;
-    QtScheduler scheduler_;
-    RecordingLog log_;
-    AccessibilityContextCaptureService service_{
-        std::make_shared<LiveContextCaptureBackend>(CapturePlatform{accessibility_, trust_, pasteboard_, keyboard_,
-                                                                    workspace_, eventMonitors_, richText_, scheduler_,
-                                                                    log_}),
-        scheduler_, log_};
+    live::LiveCaptureForms forms_;
 };
 
 TEST_F(DocumentCaptureLive, TheTextSentIsTheApplicationsOwnCopyAndARewriteReplacesExactlyThat) {
     for (const auto& shape : shapes()) {
         SCOPED_TRACE(shape.name);
-        log_.clear();
+        forms_.log.clear();
         AccessibleHelperProcess tree(live::PublishedTree{shape.tree});
         ASSERT_TRUE(tree.isReady());
         const QString out = scratch_.path(QString::fromUtf8(shape.name).replace(' ', '-'));
@@ -190,13 +160,13 @@ TEST_F(DocumentCaptureLive, TheTextSentIsTheApplicationsOwnCopyAndARewriteReplac
         ASSERT_TRUE(editor.waitForLine("ready"));
         const auto application = editorInFront(tree, editor);
 
-        auto capture = service_.captureSelection(application);
+        auto capture = forms_.service.captureSelection(application);
         const auto context = QCoro::waitFor(capture);
         EXPECT_EQ(context.selectedText, Text(unicode::trimmed(shape.copied.toStdString())));
         EXPECT_FALSE(context.unconfirmed);
         EXPECT_EQ(capturePath(), shape.path);
 
-        EXPECT_EQ(QCoro::waitFor(failureOf(service_.replaceSelection("REWRITE", application, context))),
+        EXPECT_EQ(QCoro::waitFor(failureOf(forms_.service.replaceSelection("REWRITE", application, context))),
                   std::nullopt);
         const QByteArray expected = QByteArray::fromStdString(context.selectionEdges.around("REWRITE"));
         EXPECT_TRUE(testing::runEventsUntil([&] { return testing::readWholeFile(out) == expected; }))
@@ -218,14 +188,14 @@ TEST_F(DocumentCaptureLive, WithoutACopyAnUnconfirmedReadingIsAnsweredButNeverPa
     const auto pid = static_cast<pid_t>(editor.processId());
     ::kill(pid, SIGSTOP);
     auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
-    auto capture = service_.captureSelection(application);
+    auto capture = forms_.service.captureSelection(application);
     const auto context = QCoro::waitFor(capture);
     resume.dismiss();
     ::kill(pid, SIGCONT);
     EXPECT_EQ(context.selectedText, Text("Paragraph 1.\nParagraph 2.\nParagraph 3."));
     EXPECT_TRUE(context.unconfirmed);
 
-    EXPECT_EQ(QCoro::waitFor(failureOf(service_.replaceSelection("REWRITE", application, context))),
+    EXPECT_EQ(QCoro::waitFor(failureOf(forms_.service.replaceSelection("REWRITE", application, context))),
               ContextCaptureError::Kind::selectionNotConfirmed);
     testing::runEventsFor(std::chrono::milliseconds(500));
     EXPECT_NE(testing::readWholeFile(out), "REWRITE");
