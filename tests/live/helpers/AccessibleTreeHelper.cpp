@@ -17,7 +17,8 @@
 // (AT-SPI state names), "text", "selections" ([[start, end]...] in characters), "caret",
 // "attributes" {..}, "document" {..}, "extents" [x, y, width, height], "hypertext" (default
 // true), "runs" (the offsets in characters where one run of text attributes ends and the next
-// begins, as a word processor sets a list's label apart; none: one run), "children" [node...]}.
+// begins, as a word processor sets a list's label apart; none: one run), "runAttributes" (the
+// attributes each run sets, in order; none: none), "children" [node...]}.
 // The k-th U+FFFC of a node's text stands for its k-th child; with
 // "hypertext" false the node does not offer the hypertext interface that says so. Selections and
 // the caret are given in characters; "counting" says how the node reports them and counts its
@@ -101,6 +102,7 @@ struct Node {
     std::optional<std::array<int, 4>> extents;
     bool hypertext = true;
     std::vector<int> runs;
+    std::vector<std::map<std::string, std::string>> runAttributes;
     enum class Counting { characters, utf16Units, selectionsCountedTwice } counting = Counting::characters;
 
     bool has(AtspiStateType state) const { return states & (std::uint64_t(1) << state); }
@@ -196,6 +198,8 @@ private:
         if (description.contains("extents")) node.extents = description["extents"].get<std::array<int, 4>>();
         node.hypertext = description.value("hypertext", true);
         node.runs = description.value("runs", std::vector<int>());
+        node.runAttributes =
+            description.value("runAttributes", std::vector<std::map<std::string, std::string>>());
         nodes_.push_back(std::move(node));
         byPath_[nodes_.back().path] = index;
         for (const auto& child : description.value("children", json::array())) {
@@ -416,11 +420,17 @@ GVariant* call(const Node& node, const std::string& interface, const std::string
             const int length = static_cast<int>(node.text->size());
             int start = 0;
             int end = length;
+            std::size_t run = 0;
             for (const int boundary : node.runs) {
-                if (boundary <= offset) start = boundary;
+                if (boundary <= offset) {
+                    start = boundary;
+                    ++run;
+                }
                 if (boundary > offset) end = std::min(end, boundary);
             }
-            return g_variant_new("(@a{ss}ii)", stringMap({}), reported(node, start), reported(node, end));
+            const auto attributes =
+                run < node.runAttributes.size() ? node.runAttributes[run] : std::map<std::string, std::string>();
+            return g_variant_new("(@a{ss}ii)", stringMap(attributes), reported(node, start), reported(node, end));
         }
         if (member == "GetDefaultAttributes" || member == "GetDefaultAttributeSet") return nullptr;
     }

@@ -97,9 +97,15 @@ int AtspiSelectedText::listLabelEnd(AtspiAccessible* element, AtspiText* text, c
     if (!takesItIn) return 0;
     const auto role = session_.role(element);
     if (!role || !mayBeginWithAListLabel(*role)) return 0;
-    // The word processor draws a label as a run of its own, apart from the paragraph's text that
-    // begins with the same characters.
-    return session_.attributeRunEnd(element, text, 0) == candidate ? candidate : 0;
+    // The word processor draws a label as a run of its own, without attributes that set it apart
+    // from the text after it: a number its author typed in bold at a paragraph's start is a run of
+    // its own too, but for its attributes.
+    const auto label = session_.attributeRun(element, text, 0);
+    if (!label || label->end != candidate) return 0;
+    // The label of an empty list paragraph is all its text.
+    if (candidate == charactersIn(counted.whole)) return candidate;
+    const auto after = session_.attributeRun(element, text, candidate);
+    return after && after->attributes == label->attributes ? candidate : 0;
 }
 
 std::optional<atspi_text::LaidOutText> AtspiSelectedText::paragraphsSelection(AtspiAccessible* document) {

@@ -248,16 +248,25 @@ std::optional<int> AtspiSession::characterCount(AtspiAccessible* accessible, Ats
     return read(accessible, [&](GError** error) { return atspi_text_get_character_count(textInterface, error); });
 }
 
-std::optional<int> AtspiSession::attributeRunEnd(AtspiAccessible* accessible, AtspiText* textInterface, int offset) {
-    const auto end = read(accessible, [&](GError** error) {
+std::optional<AtspiSession::AttributeRun> AtspiSession::attributeRun(AtspiAccessible* accessible,
+                                                                     AtspiText* textInterface, int offset) {
+    auto run = read(accessible, [&](GError** error) {
         gint start = 0;
-        gint runEnd = 0;
+        AttributeRun found;
         const glib::HashTablePtr attributes(
-            atspi_text_get_attribute_run(textInterface, offset, FALSE, &start, &runEnd, error));
-        return runEnd;
+            atspi_text_get_attribute_run(textInterface, offset, FALSE, &start, &found.end, error));
+        if (!attributes) return found;
+        GHashTableIter entries;
+        gpointer name = nullptr;
+        gpointer value = nullptr;
+        g_hash_table_iter_init(&entries, attributes.get());
+        while (g_hash_table_iter_next(&entries, &name, &value)) {
+            found.attributes.emplace(static_cast<const char*>(name), value ? static_cast<const char*>(value) : "");
+        }
+        return found;
     });
-    if (!end || *end <= offset) return std::nullopt;
-    return end;
+    if (!run || run->end <= offset) return std::nullopt;
+    return run;
 }
 
 std::optional<AtspiSession::CountedText> AtspiSession::countedText(AtspiAccessible* accessible,

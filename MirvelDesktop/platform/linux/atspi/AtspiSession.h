@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -94,9 +95,14 @@ public:
     std::optional<int> caret(AtspiAccessible* accessible, AtspiText* textInterface);
     // The length of the element's text as the toolkit counts it.
     std::optional<int> characterCount(AtspiAccessible* accessible, AtspiText* textInterface);
-    // Where the run of text with the attributes of the character at the offset ends, as the
-    // toolkit counts offsets.
-    std::optional<int> attributeRunEnd(AtspiAccessible* accessible, AtspiText* textInterface, int offset);
+    // The run of text with the attributes of the character at the offset: where it ends, as the
+    // toolkit counts offsets, and the attributes it sets beyond the element's defaults.
+    struct AttributeRun {
+        int end = 0;
+        std::map<std::string, std::string> attributes;
+        bool operator==(const AttributeRun&) const = default;
+    };
+    std::optional<AttributeRun> attributeRun(AtspiAccessible* accessible, AtspiText* textInterface, int offset);
 
     // The process that owns the element, asked of the bus daemon (never of the application).
     std::optional<pid_t> processIdentifier(AtspiAccessible* accessible);
