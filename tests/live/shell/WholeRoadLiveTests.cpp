@@ -2,6 +2,8 @@
 // keyboard as a user drives it, and read from its log.
 #include "LiveShellTest.h"
 
+#include "AccessibleHelperProcess.h"
+
 #include "../x11/LiveDesktop.h"
 #include "ScriptedServer.h"
 #include "core/Json.h"
@@ -26,6 +28,8 @@
 namespace mirvel::live {
 namespace {
 
+using live::AccessibleHelperProcess;
+using live::PublishedTree;
 using testing::FakeInput;
 using testing::HelperProcess;
 using testing::runEventsFor;
@@ -696,6 +700,86 @@ TEST_F(WholeRoad, ARewriteKeepsTheSpacesAndLineBreaksAtTheEdgesOfTheSelection) {
         ASSERT_TRUE(clickAccessibleElement(mirvel.processId(), "REWRITE"));
         EXPECT_TRUE(runEventsUntil([&] { return editor.text() == each.expected; }))
             << "the editor holds: " << editor.text().toStdString();
+    }
+    EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
+}
+
+// A word processor shows the accessibility interface only the paragraphs on screen of a
+// selection across many. The model gets all of it, from the word processor's own copy, and the
+// rewrite replaces all of it. With the word processor busy when the copy is asked for, the answer
+// comes from what it shows, and a click on the rewrite pastes nothing over a selection that
+// holds more than the model got: the panel says why.
+TEST_F(WholeRoad, AWordProcessorsSelectionPastTheScreenIsSentAndReplacedWholeOrNotAtAll) {
+    const std::string answer = json::dump({
+        {"primarySuggestion", "REWRITE"},
+        {"alternatives", {"ANOTHER"}},
+        {"explanation", "Shorter."},
+    });
+    testing::ScriptedServer server;
+    server.onPost("/v1/chat/completions", [answer](const httplib::Request&, httplib::Response& response) {
+        testing::ScriptedServer::respondInPieces(response, chatCompletionEvents(PreviewLLMClient::chunks(answer, 40)));
+    });
+    desktop_->configureCompatibleProvider(server.url("/v1"), "loopback-model", "sk-loopback-3c1f");
+    MirvelProcess& mirvel = startMirvelAndWaitForTheLibrary();
+    // Published once Mirvel runs, so that it hears the paragraph with the caret take the focus.
+    const AccessibleHelperProcess document(PublishedTree{R"({"name": "Word Processor", "focus": "caret",
+      "windows": [{"role": "frame", "states": ["showing"], "children": [
+        {"role": "document text", "states": ["showing", "editable", "focusable"], "children": [
+          {"role": "paragraph", "states": ["showing", "editable"], "text": "Paragraph 1.", "selections": [[0, 12]], "caret": -1},
+          {"role": "paragraph", "states": ["showing", "editable"], "text": "Paragraph 2.", "selections": [[0, 12]], "caret": -1},
+          {"id": "caret", "role": "paragraph", "states": ["showing", "editable"], "text": "Paragraph 3.",
+           "selections": [[0, 12]], "caret": 12}]}]}]})"});
+    ASSERT_TRUE(document.isReady());
+    QString paragraphs;
+    // A few more than the three on screen: the panel shows the whole selection above the rewrite.
+    for (int index = 1; index <= 6; ++index) paragraphs += QStringLiteral("Paragraph %1.\n").arg(index);
+    const QString copied = paragraphs.trimmed();
+
+    struct Case {
+        const char* name;
+        bool busy;
+        // The last paragraph the model gets, and the first it does not.
+        const char* lastSent;
+        const char* firstNotSent;
+    };
+    const Case cases[] = {
+        {"its copy comes", false, "Paragraph 6.", "Paragraph 7."},
+        {"it is busy when the copy is asked for", true, "Paragraph 3.", "Paragraph 4."},
+    };
+    std::size_t flows = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        // Its whole text selected, as the word processor's copy gives the selection.
+        LiveEditor editor(desktop_->environment(), copied, false);
+        ASSERT_TRUE(editor.isReady());
+        ASSERT_TRUE(editorHoldsTheFocus(mirvel, editor));
+        const auto pid = static_cast<pid_t>(editor.processId());
+        if (each.busy) ::kill(pid, SIGSTOP);
+        auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+
+        pressShortcut();
+        ASSERT_TRUE(runEventsUntil([&] { return mirvel.count("Shortcut flow completed in ") == flows + 1; },
+                                   std::chrono::seconds(15)));
+        ++flows;
+        resume.dismiss();
+        ::kill(pid, SIGCONT);
+        const auto requests = server.requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_NE(requests.back().body.find(each.lastSent), std::string::npos) << "the model got part of it";
+        EXPECT_EQ(requests.back().body.find(each.firstNotSent), std::string::npos);
+
+        ASSERT_TRUE(clickAccessibleElement(mirvel.processId(), "REWRITE"));
+        if (!each.busy) {
+            EXPECT_TRUE(runEventsUntil([&] { return editor.text() == "REWRITE"; }))
+                << "the editor holds: " << editor.text().left(80).toStdString();
+            continue;
+        }
+        EXPECT_TRUE(mirvel.waitForMessage("Skipping selection replacement because the selection was never confirmed whole."));
+        EXPECT_TRUE(waitForAccessibleText(mirvel.processId(), "The rewrite was not pasted", "Mirvel"));
+        // The editor writes its text down whenever it changes: it never did, after its late copy
+        // and the click alike.
+        runEventsFor(std::chrono::milliseconds(1500));
+        EXPECT_EQ(editor.text(), QString());
     }
     EXPECT_EQ(mirvel.signalAndWait(SIGTERM), 0);
 }
