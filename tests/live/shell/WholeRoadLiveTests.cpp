@@ -38,6 +38,20 @@ using testing::ScratchFolder;
 
 class WholeRoad : public LiveShellTest {
 protected:
+    // A provider on loopback that answers every press with the rewrite "REWRITE", in pieces.
+    void answerEveryPressWithARewrite(testing::ScriptedServer& server) const {
+        const std::string answer = json::dump({
+            {"primarySuggestion", "REWRITE"},
+            {"alternatives", {"ANOTHER"}},
+            {"explanation", "Shorter."},
+        });
+        server.onPost("/v1/chat/completions", [answer](const httplib::Request&, httplib::Response& response) {
+            testing::ScriptedServer::respondInPieces(response,
+                                                     chatCompletionEvents(PreviewLLMClient::chunks(answer, 40)));
+        });
+        desktop_->configureCompatibleProvider(server.url("/v1"), "loopback-model", "sk-loopback-3c1f");
+    }
+
     // Mirvel as the user meets it: launched, its shortcut armed and the Library open once.
     MirvelProcess& startMirvelAndWaitForTheLibrary() {
         MirvelProcess& mirvel = startMirvel();
@@ -661,16 +675,8 @@ TEST_F(WholeRoad, ALongAnswerInTinyPiecesIsShownAsItComesAndItsRewriteGoesBack) 
 // the arrow keys or a triple click gives: the rewrite takes the words' place, and the space or
 // the line break stays in the document.
 TEST_F(WholeRoad, ARewriteKeepsTheSpacesAndLineBreaksAtTheEdgesOfTheSelection) {
-    const std::string answer = json::dump({
-        {"primarySuggestion", "REWRITE"},
-        {"alternatives", {"ANOTHER"}},
-        {"explanation", "Shorter."},
-    });
     testing::ScriptedServer server;
-    server.onPost("/v1/chat/completions", [answer](const httplib::Request&, httplib::Response& response) {
-        testing::ScriptedServer::respondInPieces(response, chatCompletionEvents(PreviewLLMClient::chunks(answer, 40)));
-    });
-    desktop_->configureCompatibleProvider(server.url("/v1"), "loopback-model", "sk-loopback-3c1f");
+    answerEveryPressWithARewrite(server);
     MirvelProcess& mirvel = startMirvelAndWaitForTheLibrary();
 
     struct Case {
@@ -710,16 +716,8 @@ TEST_F(WholeRoad, ARewriteKeepsTheSpacesAndLineBreaksAtTheEdgesOfTheSelection) {
 // comes from what it shows, and a click on the rewrite pastes nothing over a selection that
 // holds more than the model got: the panel says why.
 TEST_F(WholeRoad, AWordProcessorsSelectionPastTheScreenIsSentAndReplacedWholeOrNotAtAll) {
-    const std::string answer = json::dump({
-        {"primarySuggestion", "REWRITE"},
-        {"alternatives", {"ANOTHER"}},
-        {"explanation", "Shorter."},
-    });
     testing::ScriptedServer server;
-    server.onPost("/v1/chat/completions", [answer](const httplib::Request&, httplib::Response& response) {
-        testing::ScriptedServer::respondInPieces(response, chatCompletionEvents(PreviewLLMClient::chunks(answer, 40)));
-    });
-    desktop_->configureCompatibleProvider(server.url("/v1"), "loopback-model", "sk-loopback-3c1f");
+    answerEveryPressWithARewrite(server);
     MirvelProcess& mirvel = startMirvelAndWaitForTheLibrary();
     // Published once Mirvel runs, so that it hears the paragraph with the caret take the focus.
     const AccessibleHelperProcess document(PublishedTree{R"({"name": "Word Processor", "focus": "caret",
