@@ -11,7 +11,6 @@
 namespace mirvel {
 namespace {
 
-
 std::optional<SelectedTextCapture> selectedTextAttribute(const AccessibilityElement& element) {
     const auto value = element.attribute(ax::selectedText);
     if (!value) return std::nullopt;

@@ -86,10 +86,11 @@ public:
 
     // Copies of every item with all their representations. Incomplete as soon as one of them
     // cannot be read (refused, too slow, past the live form's time or byte budget; too large
-    // when past the bytes) or the item list itself cannot be read; what was read by then is kept. An empty pasteboard gives a
-    // complete, empty copy. Image types that are conversions of one picture are kept as such,
-    // without reading them. A live form may keep its own names for the types, so that writing
-    // the copy back offers exactly what was there and nothing made from it.
+    // when past the bytes) or the item list itself cannot be read; what was read by then is
+    // kept. An empty pasteboard gives a complete, empty copy. Image types that are conversions
+    // of one picture are kept as such, without reading them. A live form may keep its own names
+    // for the types, so that writing the copy back offers exactly what was there and nothing
+    // made from it.
     virtual PasteboardContents copyContents() const = 0;
     // The type names of each item, in item order, without reading their data. Nothing when the
     // owner offers no item list.

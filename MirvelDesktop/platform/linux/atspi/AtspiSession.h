@@ -8,8 +8,8 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
